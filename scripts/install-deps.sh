@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Bitloom needs that this machine lacks. Idempotent: apt-get runs
+# only when something is missing. Usage: scripts/install-deps.sh [--bench]
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqscintilla2-qt6-dev libgl-dev
+  fonts-wine fonts-dejavu-core
+  xvfb xauth xdotool
+  fp-compiler
+)
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(libbenchmark-dev imagemagick xxd time)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo=(sudo)
+fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

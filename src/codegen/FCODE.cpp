@@ -1,0 +1,352 @@
+#include "FCODE.h"
+
+#include "LineScanner.h"
+#include "matrix/Errors.h"
+#include "matrix/MatrixBitmap.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace bitloom {
+
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 20;
+
+const char* placeholderFor(int codeMode)
+{
+    switch (codeMode) {
+    case 0:
+        return "[]";
+    case 1:
+        return "@@";
+    case 2:
+        return "basiccount";
+    default:
+        return nullptr;
+    }
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The number text of every byte value for one language and radix.
+struct NumberTable {
+    char text[256][6];
+    int length = 0;
+
+    NumberTable(bool hex, int codeMode)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        const char* prefix = codeMode == 0 ? "0x" : codeMode == 1 ? "$" : "&h";
+        for (int v = 0; v < 256; ++v) {
+            char* out = text[v];
+            if (hex) {
+                const int p = int(std::strlen(prefix));
+                std::memcpy(out, prefix, std::size_t(p));
+                out[p] = digits[v >> 4];
+                out[p + 1] = digits[v & 15];
+                out[p + 2] = ',';
+                length = p + 3;
+            } else {
+                std::snprintf(out, sizeof text[v], "%-3d,", v);
+                length = 4;
+            }
+        }
+    }
+};
+
+// "#" for 1 and "." for 0, from bit 7 down, each followed by a space.
+struct BitPictureTable {
+    char text[256][16];
+    BitPictureTable()
+    {
+        for (int v = 0; v < 256; ++v)
+            for (int b = 0; b < 8; ++b) {
+                text[v][2 * b] = (v & (0x80 >> b)) ? '#' : '.';
+                text[v][2 * b + 1] = ' ';
+            }
+    }
+};
+
+const BitPictureTable& bitPictures()
+{
+    static const BitPictureTable table;
+    return table;
+}
+
+std::int64_t parseDelay(const std::string& item)
+{
+    const char* s = item.c_str();
+    const char* p = s;
+    if (*p == '+' || *p == '-')
+        ++p;
+    bool digits = *p != '\0';
+    for (const char* q = p; *q; ++q)
+        digits = digits && (*q >= '0' && *q <= '9');
+    if (!digits)
+        throw ConvertError("'" + item + "' is not a valid integer value");
+    errno = 0;
+    const long long value = std::strtoll(s, nullptr, 10);
+    if (errno == ERANGE)
+        throw ConvertError("'" + item + "' is not a valid integer value");
+    return value;
+}
+
+} // namespace
+
+std::string replaceAllIgnoringCase(const std::string& text, const std::string& pattern, const std::string& with)
+{
+    if (pattern.empty())
+        return text;
+    std::string result;
+    result.reserve(text.size());
+    const char first = lowerAscii(pattern[0]);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (lowerAscii(text[i]) == first && text.size() - i >= pattern.size()) {
+            std::size_t k = 1;
+            while (k < pattern.size() && lowerAscii(text[i + k]) == lowerAscii(pattern[k]))
+                ++k;
+            if (k == pattern.size()) {
+                result += with;
+                i += pattern.size();
+                continue;
+            }
+        }
+        result += text[i++];
+    }
+    return result;
+}
+
+TextSink& TCODE::memo() const
+{
+    if (!Memo)
+        throw Error("The code generator has no text buffer");
+    return *Memo;
+}
+
+const MatrixBitmap& TCODE::bitmap() const
+{
+    if (!Bitmap)
+        throw Error("The code generator has no picture");
+    return *Bitmap;
+}
+
+void TCODE::Clear()
+{
+    memo().clear();
+    fstarted = false;
+}
+
+long long TCODE::predictedCount() const
+{
+    if (!Bitmap || CodeMode > 2 || ScanMode > 1)
+        return 0;
+    const long long w = Bitmap->Width(), h = Bitmap->Height();
+    return ScanMode == 0 ? h * LineScanner::bytesFor(int(w)) : w * LineScanner::bytesFor(int(h));
+}
+
+void TCODE::Start()
+{
+    TextSink& out = memo();
+    fcount = 0;
+    std::string opening;
+    switch (CodeMode) {
+    case 0:
+        opening = "const unsigned char " + CodeName + "[]=\r\n{\r\n";
+        break;
+    case 1:
+        opening = "const " + CodeName + ": array[1..@@] of byte=\r\n(\r\n";
+        break;
+    case 2:
+        opening = CodeName + ":\t'  basiccount Byte\r\n";
+        break;
+    default:
+        break;
+    }
+    const char* placeholder = placeholderFor(CodeMode);
+    if (!placeholder) {
+        out.append(opening);
+        fstarted = false;
+        return;
+    }
+    fpredicted = predictedCount();
+    const std::string prefix = out.text();
+    frawHead = prefix + opening;
+    ffilledHead = replaceAllIgnoringCase(frawHead, placeholder, std::to_string(fpredicted));
+    if (ffilledHead.compare(0, prefix.size(), prefix) == 0)
+        out.append(std::string_view(ffilledHead).substr(prefix.size()));
+    else
+        out.setText(ffilledHead); // a placeholder stood in the text before the opening
+    fownEnd = out.size();
+    fstarted = true;
+}
+
+void TCODE::Process()
+{
+    if (ScanMode > 1)
+        return;
+    if (CodeMode <= 2)
+        TextLines();
+    else
+        BinaryFrame();
+}
+
+void TCODE::TextLines()
+{
+    TextSink& out = memo();
+    LineScanner scanner(bitmap(), ScanMode, BackColor, Invert);
+    const long long lines = scanner.lineCount();
+    const int n = scanner.bytesPerLine();
+    if (ProgressBar)
+        ProgressBar->setTotalParts(lines);
+
+    const NumberTable numbers(hex, CodeMode);
+    const BitPictureTable& pictures = bitPictures();
+    const std::string prefix = CodeMode >= 2 ? "Data " : "\t";
+    const std::string mark = CodeMode <= 1 ? "\t//\t" : "\t'\t";
+    const std::size_t pictureLength = CommentSpace ? 17 : 16;
+
+    const std::size_t lineMax = prefix.size() + std::size_t(n) * std::size_t(numbers.length) +
+                                (Comment ? mark.size() + 24 + 2 + std::size_t(n) * pictureLength : 0) + 2;
+    out.reserve(std::size_t(lines) * lineMax);
+
+    std::vector<std::uint8_t> bytes(std::size_t(n) + 1);
+    std::string chunk;
+    chunk.reserve(kChunkSize + lineMax);
+    std::vector<char> line(lineMax);
+    for (long long l = 0; l < lines; ++l) {
+        scanner.packLine(l, bytes.data());
+        char* p = line.data();
+        std::memcpy(p, prefix.data(), prefix.size());
+        p += prefix.size();
+        for (int i = 0; i < n; ++i) {
+            std::memcpy(p, numbers.text[bytes[std::size_t(i)]], std::size_t(numbers.length));
+            p += numbers.length;
+        }
+        fcount += n;
+        if (Comment) {
+            std::memcpy(p, mark.data(), mark.size());
+            p += mark.size();
+            char count[32];
+            const int c = hex ? std::snprintf(count, sizeof count, "%04llX", static_cast<long long>(fcount))
+                              : std::snprintf(count, sizeof count, "%-6lld", static_cast<long long>(fcount));
+            std::memcpy(p, count, std::size_t(c));
+            p += c;
+            *p++ = '\t';
+            *p++ = '\t';
+            for (int i = 0; i < n; ++i) {
+                std::memcpy(p, pictures.text[bytes[std::size_t(i)]], 16);
+                p += 16;
+                if (CommentSpace)
+                    *p++ = ' ';
+            }
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        chunk.append(line.data(), std::size_t(p - line.data()));
+        if (chunk.size() >= kChunkSize) {
+            out.append(chunk);
+            chunk.clear();
+        }
+        if (ProgressBar)
+            ProgressBar->setPartsComplete(l + 1);
+    }
+    out.append(chunk);
+    if (fstarted)
+        fownEnd = out.size();
+}
+
+void TCODE::Stop()
+{
+    TextSink& out = memo();
+    const std::string count = std::to_string(fcount);
+    const bool untouched = fstarted && out.size() == fownEnd;
+    if (CodeMode == 0)
+        out.append("};");
+    else if (CodeMode == 1)
+        out.append(");");
+
+    if (const char* placeholder = placeholderFor(CodeMode)) {
+        // The count went in at Start. Redo the whole text as written when the run did not
+        // produce the predicted count or someone else wrote into the buffer meanwhile.
+        if (!(untouched && fcount == fpredicted)) {
+            std::string text = out.text();
+            if (fstarted && text.compare(0, ffilledHead.size(), ffilledHead) == 0)
+                text = frawHead + text.substr(ffilledHead.size());
+            out.setText(replaceAllIgnoringCase(text, placeholder, count));
+        }
+    }
+    fstarted = false;
+
+    if (const auto comma = out.lastIndexOf(','))
+        out.setCharAt(*comma, ' ');
+}
+
+void TCODE::StartFile()
+{
+    fcount = 0;
+    ffile.create(CodeFilePath);
+    if (RecScanMode)
+        ffile.put(ScanMode);
+    if (RecColorMode)
+        ffile.put(0);
+    if (RecSize) {
+        ffile.putWord(SizeX);
+        ffile.putWord(SizeY);
+    }
+    if (RecFrameCount)
+        ffile.putWord(FrameCount);
+    if (RecFPS)
+        ffile.put(FPS);
+    if (BinMode == 1 || BinMode == 5)
+        writeDelayTable();
+}
+
+void TCODE::BinaryFrame()
+{
+    if (BinMode == 3)
+        writeDelay(fcount);
+    if (BinMode == 0 || (BinMode >= 2 && BinMode <= 5)) {
+        LineScanner scanner(bitmap(), ScanMode, BackColor, Invert);
+        const long long lines = scanner.lineCount();
+        std::vector<std::uint8_t> bytes(std::size_t(scanner.bytesPerLine()) + 1);
+        if (ProgressBar)
+            ProgressBar->setTotalParts(lines);
+        for (long long l = 0; l < lines; ++l) {
+            scanner.packLine(l, bytes.data());
+            ffile.write(bytes.data(), std::size_t(scanner.bytesPerLine()));
+            if (ProgressBar)
+                ProgressBar->setPartsComplete(l + 1);
+        }
+    }
+    if (BinMode == 2)
+        writeDelay(fcount);
+    ++fcount;
+}
+
+void TCODE::StopFile()
+{
+    if (BinMode == 4)
+        writeDelayTable();
+    ffile.close();
+}
+
+void TCODE::writeDelay(std::int64_t index)
+{
+    if (!DelayListBox || index < 0 || std::uint64_t(index) >= DelayListBox->size())
+        throw ListIndexError(index);
+    ffile.putWord(static_cast<std::uint16_t>(parseDelay((*DelayListBox)[std::size_t(index)]) & 0xFFFF));
+}
+
+void TCODE::writeDelayTable()
+{
+    if (!DelayListBox)
+        return;
+    for (const std::string& item : *DelayListBox)
+        ffile.putWord(static_cast<std::uint16_t>(parseDelay(item) & 0xFFFF));
+}
+
+} // namespace bitloom

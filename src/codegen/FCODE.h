@@ -1,0 +1,90 @@
+#pragma once
+// TCODE, the code generator: scans a picture by rows or columns, packs eight positions into a
+// byte and writes the bytes as the array text of C/C++, Pascal or Basic source, or raw into the
+// code file.
+//
+// One generator serves one run: set the properties, then either
+//   Clear, Start, Process, Stop            (text, CodeMode 0..2), or
+//   StartFile, Process (once per frame), StopFile   (binary, CodeMode 3).
+// Errors are exceptions (IoError, ConvertError, ListIndexError from matrix/Errors.h).
+
+#include "CodeFile.h"
+#include "TextSink.h"
+#include "matrix/Color.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bitloom {
+
+class MatrixBitmap;
+
+class TCODE {
+public:
+    TCODE() = default;
+    TCODE(const TCODE&) = delete;
+    TCODE& operator=(const TCODE&) = delete;
+
+    // Properties: read and written directly, no side effects.
+    const MatrixBitmap* Bitmap = nullptr;
+    TextSink* Memo = nullptr;
+    ProgressPane* ProgressBar = nullptr;
+    bool Comment = false;
+    bool CommentSpace = false;
+    bool hex = false;
+    std::uint8_t ScanMode = 0; // 0 rows, 1 columns
+    bool Invert = false;
+    std::uint8_t CodeMode = 0; // 0 C/C++, 1 Pascal, 2 Basic, 3 binary
+    Color BackColor = 0;
+    std::string CodeName;
+    const std::vector<std::string>* DelayListBox = nullptr;
+    std::uint8_t BinMode = 0;
+    std::uint16_t SizeX = 0;
+    std::uint16_t SizeY = 0;
+    std::uint16_t FrameCount = 0;
+    std::uint8_t FPS = 0;
+    bool RecScanMode = false;
+    bool RecColorMode = false;
+    bool RecSize = false;
+    bool RecFrameCount = false;
+    bool RecFPS = false;
+    // Where StartFile writes; the caller sets it to codeFilePath() of the work folder.
+    std::string CodeFilePath;
+
+    void Clear();
+    void Start();
+    void Process();
+    void Stop();
+    void StartFile();
+    void StopFile();
+
+    // Data bytes written since Start, or frames written since StartFile.
+    std::int64_t count() const noexcept { return fcount; }
+
+private:
+    void TextLines();
+    void BinaryFrame();
+    void writeDelayTable();
+    void writeDelay(std::int64_t index);
+    long long predictedCount() const;
+    TextSink& memo() const;
+    const MatrixBitmap& bitmap() const;
+
+    std::int64_t fcount = 0;
+    CodeFile ffile;
+
+    // Start fills the element count in ahead (it is known before the scan) so that Stop need
+    // not rewrite the whole text; what Start saw is kept to redo it exactly when the run did
+    // not go as predicted.
+    bool fstarted = false;
+    long long fpredicted = 0;
+    std::string frawHead;    // buffer text up to the end of the opening, placeholders unfilled
+    std::string ffilledHead; // the same text as Start left it in the buffer
+    std::size_t fownEnd = 0; // buffer size after the generator's last own write
+};
+
+// Replaces every occurrence of pattern (ASCII letters compared without case) in text.
+std::string replaceAllIgnoringCase(const std::string& text, const std::string& pattern, const std::string& with);
+
+} // namespace bitloom

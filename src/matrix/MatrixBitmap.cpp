@@ -1,0 +1,601 @@
+#include "MatrixBitmap.h"
+
+#include "Errors.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_set>
+
+namespace bitloom {
+
+namespace {
+
+// T1 = [[0]], T2m[i][j] = 4 Tm[i mod m][j mod m] + D[i div m][j div m], D = [[0, 2], [3, 1]].
+std::array<std::array<int, 8>, 8> buildBayer8()
+{
+    std::array<std::array<int, 8>, 8> t{};
+    const int d[2][2] = {{0, 2}, {3, 1}};
+    t[0][0] = 0;
+    for (int m = 1; m < 8; m *= 2) {
+        std::array<std::array<int, 8>, 8> next{};
+        for (int i = 0; i < 2 * m; ++i)
+            for (int j = 0; j < 2 * m; ++j)
+                next[i][j] = 4 * t[i % m][j % m] + d[i / m][j / m];
+        t = next;
+    }
+    return t;
+}
+
+const std::array<std::array<int, 8>, 8> kBayer = buildBayer8();
+
+// Level of a colour for ordered dithering: 64 for near white, else luminance div 4.
+int ditherLevel(Color c)
+{
+    if (red(c) >= 251 && green(c) >= 251 && blue(c) >= 251)
+        return 64;
+    return luminance(c) / 4;
+}
+
+int greyReduced(int v, int n) { return 256 * (v * n / 256) / n; }
+
+std::uint8_t reverseBits(std::uint8_t b)
+{
+    b = static_cast<std::uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+    b = static_cast<std::uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
+    b = static_cast<std::uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+    return b;
+}
+
+template <class Vector>
+void allocateOrThrow(Vector& v, std::size_t count, typename Vector::value_type fill, int width, int height)
+{
+    try {
+        v.assign(count, fill);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError("Not enough memory for a " + std::to_string(width) + " x " +
+                               std::to_string(height) + " picture");
+    } catch (const std::length_error&) {
+        throw OutOfMemoryError("Not enough memory for a " + std::to_string(width) + " x " +
+                               std::to_string(height) + " picture");
+    }
+}
+
+} // namespace
+
+const Color kStandardPalette16[16] = {
+    rgb(0, 0, 0),       rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(128, 128, 0),
+    rgb(0, 0, 128),     rgb(128, 0, 128), rgb(0, 128, 128), rgb(128, 128, 128),
+    rgb(192, 192, 192), rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(255, 255, 0),
+    rgb(0, 0, 255),     rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255),
+};
+
+int orderedDitherThreshold(int x, int y) noexcept { return kBayer[x & 7][y & 7]; }
+
+Color nearestStandardColor(Color color) noexcept
+{
+    Color best = kStandardPalette16[0];
+    int bestDistance = -1;
+    for (Color p : kStandardPalette16) {
+        const int dr = red(p) - red(color), dg = green(p) - green(color), db = blue(p) - blue(color);
+        const int distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = p;
+        }
+    }
+    return best;
+}
+
+MatrixBitmap::MatrixBitmap()
+    : MatrixBitmap(1, 1)
+{
+}
+
+MatrixBitmap::MatrixBitmap(int width, int height) { resetToBlank(width, height); }
+
+void MatrixBitmap::checkSize(int width, int height)
+{
+    if (width < kMinSide || width > kMaxSide || height < kMinSide || height > kMaxSide)
+        throw Error("The matrix size " + std::to_string(width) + " x " + std::to_string(height) +
+                    " is outside 1..32767");
+}
+
+void MatrixBitmap::resetToBlank(int width, int height)
+{
+    checkSize(width, height);
+    std::vector<std::uint8_t>().swap(rgb_);
+    format_ = PixelFormat::pf1bit;
+    colors_[0] = kWhite;
+    colors_[1] = kBlack;
+    allocatePlane(width, height, false);
+}
+
+void MatrixBitmap::allocatePlane(int width, int height, bool ones)
+{
+    const int stride = (width + 7) / 8;
+    if (width == width_ && height == height_ && stride == stride_ && bits_.size() == std::size_t(stride) * height) {
+        std::memset(bits_.data(), ones ? 0xFF : 0, bits_.size());
+    } else {
+        std::vector<std::uint8_t> fresh;
+        allocateOrThrow(fresh, std::size_t(stride) * std::size_t(height), ones ? 0xFF : 0, width, height);
+        bits_.swap(fresh);
+    }
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
+    if (ones) {
+        const std::uint8_t mask = lastByteMask();
+        for (int y = 0; y < height_; ++y)
+            planeRow(y)[stride_ - 1] &= mask;
+    }
+}
+
+std::uint8_t MatrixBitmap::lastByteMask() const noexcept
+{
+    const int rest = width_ & 7;
+    return rest == 0 ? 0xFF : static_cast<std::uint8_t>(0xFF << (8 - rest));
+}
+
+void MatrixBitmap::setPlaneBit(int x, int y, bool on) noexcept
+{
+    std::uint8_t& byte = planeRow(y)[x >> 3];
+    const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+    byte = on ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
+}
+
+bool MatrixBitmap::planeUsesBit(int bit) const noexcept
+{
+    const std::uint64_t ones = planeBitCount();
+    return bit ? ones > 0 : ones < pixelCount();
+}
+
+std::uint64_t MatrixBitmap::planeBitCount() const noexcept
+{
+    std::uint64_t count = 0;
+    const std::uint8_t* p = bits_.data();
+    const std::size_t n = bits_.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        count += static_cast<std::uint64_t>(__builtin_popcountll(word));
+    }
+    for (; i < n; ++i)
+        count += static_cast<std::uint64_t>(__builtin_popcount(p[i]));
+    return count;
+}
+
+void MatrixBitmap::normalizePlane()
+{
+    if (colors_[0] == colors_[1] && !bits_.empty())
+        std::memset(bits_.data(), 0, bits_.size());
+}
+
+void MatrixBitmap::setPlaneColors(Color zero, Color one)
+{
+    colors_[0] = zero;
+    colors_[1] = one;
+    normalizePlane();
+}
+
+void MatrixBitmap::mapPlaneBits(bool inkForZero, bool inkForOne)
+{
+    if (!inkForZero && inkForOne)
+        return;
+    if (!inkForZero && !inkForOne) {
+        std::memset(bits_.data(), 0, bits_.size());
+        return;
+    }
+    if (inkForZero && inkForOne)
+        std::memset(bits_.data(), 0xFF, bits_.size());
+    else
+        for (std::uint8_t& b : bits_)
+            b = static_cast<std::uint8_t>(~b);
+    const std::uint8_t mask = lastByteMask();
+    for (int y = 0; y < height_; ++y)
+        planeRow(y)[stride_ - 1] &= mask;
+}
+
+void MatrixBitmap::toColorStorage()
+{
+    if (!isPlane())
+        return;
+    std::vector<std::uint8_t> colour;
+    allocateOrThrow(colour, pixelCount() * 3, std::uint8_t(0), width_, height_);
+    std::size_t i = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x, i += 3) {
+            const Color c = colors_[planeBit(x, y)];
+            colour[i] = static_cast<std::uint8_t>(red(c));
+            colour[i + 1] = static_cast<std::uint8_t>(green(c));
+            colour[i + 2] = static_cast<std::uint8_t>(blue(c));
+        }
+    rgb_.swap(colour);
+    std::vector<std::uint8_t>().swap(bits_);
+}
+
+void MatrixBitmap::forceColorStorage()
+{
+    if (format_ == PixelFormat::pf1bit)
+        format_ = PixelFormat::pf24bit;
+    toColorStorage();
+}
+
+// Builds a one-bit plane from colour storage, a pixel being ink where inkOf(colour) holds.
+template <class InkOf> static void planeFromColors(MatrixBitmap& bitmap, const std::vector<std::uint8_t>& rgbData, InkOf inkOf)
+{
+    const int w = bitmap.Width();
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::uint8_t* row = bitmap.planeRow(y);
+        const std::uint8_t* src = rgbData.data() + std::size_t(y) * w * 3;
+        for (int x = 0; x < w; ++x, src += 3)
+            if (inkOf(rgb(src[0], src[1], src[2])))
+                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
+    }
+}
+
+void MatrixBitmap::setSize(int width, int height)
+{
+    checkSize(width, height);
+    if (width == width_ && height == height_)
+        return;
+
+    if (isPlane()) {
+        int whiteBit;
+        if (format_ == PixelFormat::pf1bit || colors_[0] == kWhite) {
+            whiteBit = 0;
+        } else if (colors_[1] == kWhite) {
+            whiteBit = 1;
+        } else if (colors_[0] == colors_[1]) {
+            colors_[1] = kWhite; // uniform picture: every bit is 0, so bit 1 is free for white
+            whiteBit = 1;
+        } else {
+            toColorStorage();
+            whiteBit = -1;
+        }
+        if (whiteBit >= 0) {
+            const int oldWidth = width_, oldHeight = height_, oldStride = stride_;
+            std::vector<std::uint8_t> old;
+            old.swap(bits_);
+            width_ = height_ = stride_ = 0; // force a fresh allocation
+            allocatePlane(width, height, whiteBit == 1);
+            const int keepWidth = std::min(oldWidth, width);
+            const int keepBytes = (keepWidth + 7) / 8;
+            const std::uint8_t keepMask =
+                (keepWidth & 7) ? static_cast<std::uint8_t>(0xFF << (8 - (keepWidth & 7))) : 0xFF;
+            const std::uint8_t fill = whiteBit ? 0xFF : 0x00;
+            for (int y = 0; y < std::min(oldHeight, height); ++y) {
+                std::uint8_t* dst = planeRow(y);
+                std::memcpy(dst, old.data() + std::size_t(y) * oldStride, std::size_t(keepBytes));
+                std::uint8_t& edge = dst[keepBytes - 1];
+                edge = static_cast<std::uint8_t>((edge & keepMask) | (fill & ~keepMask));
+                dst[stride_ - 1] &= lastByteMask();
+            }
+            return;
+        }
+    }
+
+    std::vector<std::uint8_t> fresh;
+    allocateOrThrow(fresh, std::size_t(width) * std::size_t(height) * 3, std::uint8_t(255), width, height);
+    const int keepWidth = std::min(width_, width);
+    for (int y = 0; y < std::min(height_, height); ++y)
+        std::memcpy(fresh.data() + std::size_t(y) * width * 3, rgb_.data() + std::size_t(y) * width_ * 3,
+                    std::size_t(keepWidth) * 3);
+    rgb_.swap(fresh);
+    width_ = width;
+    height_ = height;
+    stride_ = (width + 7) / 8;
+}
+
+Color MatrixBitmap::GetPixel(int x, int y) const noexcept
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return kInvalidColor;
+    if (isPlane())
+        return colors_[planeBit(x, y)];
+    const std::uint8_t* p = rgb_.data() + rgbIndex(x, y);
+    return rgb(p[0], p[1], p[2]);
+}
+
+void MatrixBitmap::SetPixel(int x, int y, Color color)
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    color &= 0xFFFFFFu;
+    if (isPlane()) {
+        if (format_ == PixelFormat::pf1bit) {
+            setPlaneBit(x, y, luminance(color) < 128);
+            return;
+        }
+        if (color == colors_[0]) {
+            setPlaneBit(x, y, false);
+            return;
+        }
+        if (color == colors_[1]) {
+            setPlaneBit(x, y, true);
+            return;
+        }
+        if (colors_[0] == colors_[1]) {
+            colors_[1] = color;
+            setPlaneBit(x, y, true);
+            return;
+        }
+        toColorStorage();
+    }
+    std::uint8_t* p = rgb_.data() + rgbIndex(x, y);
+    p[0] = static_cast<std::uint8_t>(red(color));
+    p[1] = static_cast<std::uint8_t>(green(color));
+    p[2] = static_cast<std::uint8_t>(blue(color));
+}
+
+void MatrixBitmap::Fill(Color color)
+{
+    color &= 0xFFFFFFu;
+    if (!isPlane()) {
+        std::vector<std::uint8_t>().swap(rgb_);
+        const int w = width_, h = height_;
+        width_ = height_ = stride_ = 0;
+        allocatePlane(w, h, false);
+    }
+    if (format_ == PixelFormat::pf1bit) {
+        const bool ink = luminance(color) < 128;
+        std::memset(bits_.data(), ink ? 0xFF : 0, bits_.size());
+        if (ink)
+            mapPlaneBits(true, true);
+        return;
+    }
+    std::memset(bits_.data(), 0, bits_.size());
+    colors_[0] = colors_[1] = color;
+}
+
+void MatrixBitmap::Clear() { Fill(format_ == PixelFormat::pf1bit ? kWhite : kViewBackground); }
+
+void MatrixBitmap::Negative()
+{
+    if (!isPlane()) {
+        for (std::uint8_t& v : rgb_)
+            v = static_cast<std::uint8_t>(255 - v);
+        return;
+    }
+    if (format_ == PixelFormat::pf1bit)
+        mapPlaneBits(true, false);
+    else
+        setPlaneColors(colors_[0] ^ 0xFFFFFFu, colors_[1] ^ 0xFFFFFFu);
+}
+
+void MatrixBitmap::Flip(FlipDirection direction)
+{
+    if (direction == FlipDirection::fdVertical) {
+        const std::size_t rowBytes = isPlane() ? std::size_t(stride_) : std::size_t(width_) * 3;
+        std::uint8_t* base = isPlane() ? bits_.data() : rgb_.data();
+        std::vector<std::uint8_t> tmp(rowBytes);
+        for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+            std::uint8_t* a = base + rowBytes * std::size_t(top);
+            std::uint8_t* b = base + rowBytes * std::size_t(bottom);
+            std::memcpy(tmp.data(), a, rowBytes);
+            std::memcpy(a, b, rowBytes);
+            std::memcpy(b, tmp.data(), rowBytes);
+        }
+        return;
+    }
+    if (!isPlane()) {
+        for (int y = 0; y < height_; ++y)
+            for (int l = 0, r = width_ - 1; l < r; ++l, --r)
+                for (int c = 0; c < 3; ++c)
+                    std::swap(rgb_[rgbIndex(l, y) + c], rgb_[rgbIndex(r, y) + c]);
+        return;
+    }
+    // Reversing the bytes and the bits of each byte mirrors the padded row; shifting it left
+    // by the padding puts pixel 0 back at the left edge.
+    const int pad = stride_ * 8 - width_;
+    std::vector<std::uint8_t> tmp(std::size_t(stride_) + 1, 0);
+    for (int y = 0; y < height_; ++y) {
+        std::uint8_t* row = planeRow(y);
+        for (int i = 0; i < stride_; ++i)
+            tmp[i] = reverseBits(row[stride_ - 1 - i]);
+        if (pad == 0) {
+            std::memcpy(row, tmp.data(), std::size_t(stride_));
+        } else {
+            for (int i = 0; i < stride_; ++i)
+                row[i] = static_cast<std::uint8_t>((tmp[i] << pad) | (tmp[i + 1] >> (8 - pad)));
+        }
+        row[stride_ - 1] &= lastByteMask();
+    }
+}
+
+void MatrixBitmap::ConvertTo(int colors, DitherMethod)
+{
+    if (colors > 1024)
+        throw Error("ConvertTo takes at most 1024 colours, not " + std::to_string(colors));
+
+    if (colors < 3) {
+        if (isPlane()) {
+            const int level0 = ditherLevel(colors_[0]), level1 = ditherLevel(colors_[1]);
+            std::uint8_t mask0[8], mask1[8];
+            for (int yy = 0; yy < 8; ++yy) {
+                mask0[yy] = mask1[yy] = 0;
+                for (int xx = 0; xx < 8; ++xx) {
+                    const int t = kBayer[xx][yy];
+                    const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> xx);
+                    if (level0 <= t)
+                        mask0[yy] |= bit;
+                    if (level1 <= t)
+                        mask1[yy] |= bit;
+                }
+            }
+            const std::uint8_t last = lastByteMask();
+            for (int y = 0; y < height_; ++y) {
+                std::uint8_t* row = planeRow(y);
+                const std::uint8_t m0 = mask0[y & 7], m1 = mask1[y & 7];
+                for (int i = 0; i < stride_; ++i)
+                    row[i] = static_cast<std::uint8_t>((row[i] & m1) | (~row[i] & m0));
+                row[stride_ - 1] &= last;
+            }
+        } else {
+            std::vector<std::uint8_t> colour;
+            colour.swap(rgb_);
+            const int w = width_, h = height_;
+            width_ = height_ = stride_ = 0;
+            allocatePlane(w, h, false);
+            for (int y = 0; y < h; ++y) {
+                std::uint8_t* row = planeRow(y);
+                const std::uint8_t* src = colour.data() + std::size_t(y) * w * 3;
+                for (int x = 0; x < w; ++x, src += 3)
+                    if (ditherLevel(rgb(src[0], src[1], src[2])) <= kBayer[x & 7][y & 7])
+                        row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
+            }
+        }
+        colors_[0] = kWhite;
+        colors_[1] = kBlack;
+        format_ = PixelFormat::pf1bit;
+        return;
+    }
+
+    format_ = PixelFormat::pf24bit;
+    if (isPlane()) {
+        const bool uses0 = planeUsesBit(0), uses1 = planeUsesBit(1);
+        const bool grey = (!uses0 || isGrey(colors_[0])) && (!uses1 || isGrey(colors_[1]));
+        if (grey) {
+            auto reduce = [colors](Color c) {
+                if (!isGrey(c))
+                    return c;
+                const int v = greyReduced(red(c), colors);
+                return rgb(v, v, v);
+            };
+            setPlaneColors(reduce(colors_[0]), reduce(colors_[1]));
+        }
+        return; // two colours or fewer: at most n, so the picture stays as it is
+    }
+
+    bool grey = true;
+    for (std::size_t i = 0; i < rgb_.size() && grey; i += 3)
+        grey = rgb_[i] == rgb_[i + 1] && rgb_[i + 1] == rgb_[i + 2];
+    if (grey) {
+        for (std::uint8_t& v : rgb_)
+            v = static_cast<std::uint8_t>(greyReduced(v, colors));
+        return;
+    }
+    std::unordered_set<Color> seen;
+    for (std::size_t i = 0; i < rgb_.size() && int(seen.size()) <= colors; i += 3)
+        seen.insert(rgb(rgb_[i], rgb_[i + 1], rgb_[i + 2]));
+    if (int(seen.size()) <= colors)
+        return;
+    // More colours than allowed: an even colour cube with at most n entries.
+    int levels = 1;
+    while ((levels + 1) * (levels + 1) * (levels + 1) <= colors)
+        ++levels;
+    for (std::uint8_t& v : rgb_) {
+        const int step = v * levels / 256;
+        v = static_cast<std::uint8_t>(levels == 1 ? 128 : step * 255 / (levels - 1));
+    }
+}
+
+int MatrixBitmap::automaticThreshold() const
+{
+    std::uint64_t sum[3] = {0, 0, 0};
+    const std::uint64_t w = std::uint64_t(width_);
+    if (isPlane()) {
+        for (int y = 0; y < height_; ++y) {
+            std::uint64_t ones = 0;
+            if (colors_[0] != colors_[1]) {
+                const std::uint8_t* row = planeRow(y);
+                for (int i = 0; i < stride_; ++i)
+                    ones += static_cast<std::uint64_t>(__builtin_popcount(row[i]));
+            }
+            const std::uint64_t zeros = w - ones;
+            sum[0] += (std::uint64_t(red(colors_[0])) * zeros + std::uint64_t(red(colors_[1])) * ones) / w;
+            sum[1] += (std::uint64_t(green(colors_[0])) * zeros + std::uint64_t(green(colors_[1])) * ones) / w;
+            sum[2] += (std::uint64_t(blue(colors_[0])) * zeros + std::uint64_t(blue(colors_[1])) * ones) / w;
+        }
+    } else {
+        for (int y = 0; y < height_; ++y) {
+            std::uint64_t row[3] = {0, 0, 0};
+            const std::uint8_t* p = rgb_.data() + std::size_t(y) * width_ * 3;
+            for (int x = 0; x < width_; ++x, p += 3) {
+                row[0] += p[0];
+                row[1] += p[1];
+                row[2] += p[2];
+            }
+            for (int c = 0; c < 3; ++c)
+                sum[c] += row[c] / w;
+        }
+    }
+    const std::uint64_t h = std::uint64_t(height_);
+    const int threshold = luminance(int(sum[0] / h), int(sum[1] / h), int(sum[2] / h));
+    // The mean of a (nearly) all-ink picture is 0; a threshold of 0 would turn that ink into
+    // background and a black drawing would generate as blank data.
+    return std::max(threshold, 1);
+}
+
+void MatrixBitmap::ConvertToBWThreshold(int threshold)
+{
+    const int t = threshold == -1 ? automaticThreshold() : threshold;
+    if (isPlane()) {
+        mapPlaneBits(luminance(colors_[0]) < t, luminance(colors_[1]) < t);
+    } else {
+        std::vector<std::uint8_t> colour;
+        colour.swap(rgb_);
+        const int w = width_, h = height_;
+        width_ = height_ = stride_ = 0;
+        allocatePlane(w, h, false);
+        planeFromColors(*this, colour, [t](Color c) { return luminance(c) < t; });
+    }
+    colors_[0] = kWhite;
+    colors_[1] = kBlack;
+    format_ = PixelFormat::pf1bit;
+}
+
+void MatrixBitmap::setPixelFormat(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::pf1bit:
+        if (format_ == PixelFormat::pf1bit)
+            return;
+        if (isPlane()) {
+            mapPlaneBits(luminance(colors_[0]) < 128, luminance(colors_[1]) < 128);
+        } else {
+            std::vector<std::uint8_t> colour;
+            colour.swap(rgb_);
+            const int w = width_, h = height_;
+            width_ = height_ = stride_ = 0;
+            allocatePlane(w, h, false);
+            planeFromColors(*this, colour, [](Color c) { return luminance(c) < 128; });
+        }
+        colors_[0] = kWhite;
+        colors_[1] = kBlack;
+        break;
+    case PixelFormat::pf4bit:
+        if (isPlane()) {
+            setPlaneColors(nearestStandardColor(colors_[0]), nearestStandardColor(colors_[1]));
+        } else {
+            for (std::size_t i = 0; i < rgb_.size(); i += 3) {
+                const Color c = nearestStandardColor(rgb(rgb_[i], rgb_[i + 1], rgb_[i + 2]));
+                rgb_[i] = static_cast<std::uint8_t>(red(c));
+                rgb_[i + 1] = static_cast<std::uint8_t>(green(c));
+                rgb_[i + 2] = static_cast<std::uint8_t>(blue(c));
+            }
+        }
+        break;
+    case PixelFormat::pf24bit:
+        break;
+    }
+    format_ = format;
+}
+
+bool operator==(const MatrixBitmap& a, const MatrixBitmap& b)
+{
+    if (a.width_ != b.width_ || a.height_ != b.height_ || a.format_ != b.format_)
+        return false;
+    if (a.isPlane() && b.isPlane() && a.colors_[0] == b.colors_[0] && a.colors_[1] == b.colors_[1])
+        return a.bits_ == b.bits_;
+    for (int y = 0; y < a.height_; ++y)
+        for (int x = 0; x < a.width_; ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y))
+                return false;
+    return true;
+}
+
+} // namespace bitloom

@@ -1,0 +1,123 @@
+#pragma once
+// The matrix bitmap: the one picture the whole program works on, with the image operations
+// the program applies to it.
+//
+// Storage. Most pictures hold at most two colours (every one-bit picture, and every colour
+// picture the program itself makes: the Generate conversion, Clear, Negative of those). They
+// are kept as a bit plane, one bit per pixel, rows padded to whole bytes, the most significant
+// bit leftmost, plus a two-entry colour table: bit 0 shows colours[0], bit 1 colours[1]. In the
+// one-bit form the table is fixed at {white, black}, so a set bit is ink. Only a colour picture
+// that really holds three or more colours falls back to three bytes per pixel. This keeps even
+// the largest matrix, 32767 x 32767, at 128 MiB through every operation the program uses.
+//
+// Invariants of the bit plane: padding bits past the right edge are 0, and when both table
+// entries are equal every bit is 0.
+
+#include "Color.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace bitloom {
+
+enum class PixelFormat { pf1bit, pf4bit, pf24bit };
+enum class FlipDirection { fdHorizontal, fdVertical };
+enum class DitherMethod { ieOrdered };
+
+class MatrixBitmap {
+public:
+    static constexpr int kMinSide = 1;
+    static constexpr int kMaxSide = 32767;
+
+    // A one-bit picture of background pixels.
+    MatrixBitmap();
+    MatrixBitmap(int width, int height);
+
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
+    // Every pixel keeps its coordinates; pixels beyond the new size are dropped, new ones are
+    // background (white). Sizes outside 1..32767 are refused with an Error.
+    void setWidth(int width) { setSize(width, height_); }
+    void setHeight(int height) { setSize(width_, height); }
+    void setSize(int width, int height);
+
+    PixelFormat pixelFormat() const noexcept { return format_; }
+    // pf1bit: every pixel becomes ink (luminance below 128) or background. pf4bit: every pixel
+    // takes the nearest of the 16 standard colours. pf24bit: the colours stay as they are.
+    void setPixelFormat(PixelFormat format);
+
+    Color GetPixel(int x, int y) const noexcept;
+    void SetPixel(int x, int y, Color color);
+    void Fill(Color color);
+    // The matrix view's Clear: background in the one-bit form, (42, 42, 42) in colour.
+    void Clear();
+    void Negative();
+    void Flip(FlipDirection direction);
+    // n below 3: ordered dithering to one bit. n from 3 to 1024: reduction to n colours.
+    void ConvertTo(int colors, DitherMethod method = DitherMethod::ieOrdered);
+    // Ink below the threshold; -1 computes it from the mean colour (at least 1, so that pure
+    // black stays ink even in an all-ink picture).
+    void ConvertToBWThreshold(int threshold = -1);
+
+    // The threshold ConvertToBWThreshold(-1) uses for this picture.
+    int automaticThreshold() const;
+
+    // Bit-plane access for code that works a byte at a time (generator, text rendering,
+    // import, the view). Valid only while isPlane() holds.
+    bool isPlane() const noexcept { return rgb_.empty(); }
+    int stride() const noexcept { return stride_; }
+    const std::uint8_t* planeRow(int y) const noexcept { return bits_.data() + std::size_t(y) * stride_; }
+    std::uint8_t* planeRow(int y) noexcept { return bits_.data() + std::size_t(y) * stride_; }
+    Color planeColor(int bit) const noexcept { return colors_[bit & 1]; }
+    // Mask of the valid bits in the last byte of a row.
+    std::uint8_t lastByteMask() const noexcept;
+
+    // Makes this a one-bit picture of the given size, all background; the fast start of every
+    // text rendering and import.
+    void resetToBlank(int width, int height);
+
+    // Number of set bits in the plane (ink pixels of a one-bit picture).
+    std::uint64_t planeBitCount() const noexcept;
+    std::uint64_t pixelCount() const noexcept { return std::uint64_t(width_) * std::uint64_t(height_); }
+
+    // Forces colour storage of three bytes per pixel; tests use it to reach the general path.
+    void forceColorStorage();
+
+    friend bool operator==(const MatrixBitmap& a, const MatrixBitmap& b);
+    friend bool operator!=(const MatrixBitmap& a, const MatrixBitmap& b) { return !(a == b); }
+
+private:
+    static void checkSize(int width, int height);
+    std::size_t rgbIndex(int x, int y) const noexcept { return (std::size_t(y) * width_ + x) * 3; }
+    bool planeBit(int x, int y) const noexcept
+    {
+        return (planeRow(y)[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+    void setPlaneBit(int x, int y, bool on) noexcept;
+    void allocatePlane(int width, int height, bool ones);
+    void normalizePlane();
+    void toColorStorage();
+    void fromColorStorage(const std::vector<bool>& ink);
+    bool planeUsesBit(int bit) const noexcept;
+    // Replaces every byte b of the plane by map(b) for one of: keep, invert, all 0, all 1.
+    void mapPlaneBits(bool inkForZero, bool inkForOne);
+    void setPlaneColors(Color zero, Color one);
+
+    int width_ = 1;
+    int height_ = 1;
+    int stride_ = 1;
+    PixelFormat format_ = PixelFormat::pf1bit;
+    std::vector<std::uint8_t> bits_;
+    Color colors_[2] = {kWhite, kBlack};
+    std::vector<std::uint8_t> rgb_; // R, G, B per pixel when not a plane
+};
+
+// The 8 x 8 ordered-dither table, indexed [x mod 8][y mod 8].
+int orderedDitherThreshold(int x, int y) noexcept;
+
+// The 16 standard colours of the four-bit form, and the nearest of them to a colour.
+extern const Color kStandardPalette16[16];
+Color nearestStandardColor(Color color) noexcept;
+
+} // namespace bitloom

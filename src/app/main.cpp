@@ -7,8 +7,7 @@
 
 #include <csignal>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // A write past a file-size limit then fails with an error instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);

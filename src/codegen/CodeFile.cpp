@@ -14,10 +14,11 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 }
 
-CodeFile::~CodeFile() { discard(); }
+CodeFile::~CodeFile() {
+    discard();
+}
 
-void CodeFile::create(const std::string& path)
-{
+void CodeFile::create(const std::string& path) {
     discard();
     path_ = path;
     ::unlink(path.c_str());
@@ -28,8 +29,7 @@ void CodeFile::create(const std::string& path)
     buffer_.reserve(kBufferSize);
 }
 
-void CodeFile::write(const std::uint8_t* data, std::size_t n)
-{
+void CodeFile::write(const std::uint8_t* data, std::size_t n) {
     while (n > 0) {
         if (buffer_.size() == buffer_.capacity())
             flush();
@@ -40,8 +40,7 @@ void CodeFile::write(const std::uint8_t* data, std::size_t n)
     }
 }
 
-void CodeFile::flush()
-{
+void CodeFile::flush() {
     if (fd_ < 0)
         throw IoError(EBADF, path_, "write");
     const std::uint8_t* p = buffer_.data();
@@ -61,8 +60,7 @@ void CodeFile::flush()
     buffer_.clear();
 }
 
-void CodeFile::close()
-{
+void CodeFile::close() {
     flush();
     const int fd = fd_;
     fd_ = -1;
@@ -73,14 +71,12 @@ void CodeFile::close()
     }
 }
 
-void CodeFile::fail(int error, const char* action)
-{
+void CodeFile::fail(int error, const char* action) {
     discard();
     throw IoError(error, path_, action);
 }
 
-void CodeFile::discard() noexcept
-{
+void CodeFile::discard() noexcept {
     if (fd_ < 0)
         return;
     ::close(fd_);

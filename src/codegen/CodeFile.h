@@ -20,14 +20,12 @@ public:
     // Deletes a file already at path (whatever the outcome), then creates it empty.
     void create(const std::string& path);
     void write(const std::uint8_t* data, std::size_t n);
-    void put(std::uint8_t byte)
-    {
+    void put(std::uint8_t byte) {
         if (buffer_.size() == buffer_.capacity())
             flush();
         buffer_.push_back(byte);
     }
-    void putWord(std::uint16_t value)
-    {
+    void putWord(std::uint16_t value) {
         put(static_cast<std::uint8_t>(value & 0xFF));
         put(static_cast<std::uint8_t>(value >> 8));
     }

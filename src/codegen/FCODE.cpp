@@ -15,8 +15,7 @@ namespace {
 
 constexpr std::size_t kChunkSize = 1 << 20;
 
-const char* placeholderFor(int codeMode)
-{
+const char* placeholderFor(int codeMode) {
     switch (codeMode) {
     case 0:
         return "[]";
@@ -29,15 +28,22 @@ const char* placeholderFor(int codeMode)
     }
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// What Stop puts in place of the placeholder: C keeps the brackets around the count.
+std::string filledPlaceholder(int codeMode, long long count) {
+    const std::string number = std::to_string(count);
+    return codeMode == 0 ? "[" + number + "]" : number;
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The number text of every byte value for one language and radix.
 struct NumberTable {
     char text[256][6];
     int length = 0;
 
-    NumberTable(bool hex, int codeMode)
-    {
+    NumberTable(bool hex, int codeMode) {
         static const char digits[] = "0123456789ABCDEF";
         const char* prefix = codeMode == 0 ? "0x" : codeMode == 1 ? "$" : "&h";
         for (int v = 0; v < 256; ++v) {
@@ -60,8 +66,7 @@ struct NumberTable {
 // "#" for 1 and "." for 0, from bit 7 down, each followed by a space.
 struct BitPictureTable {
     char text[256][16];
-    BitPictureTable()
-    {
+    BitPictureTable() {
         for (int v = 0; v < 256; ++v)
             for (int b = 0; b < 8; ++b) {
                 text[v][2 * b] = (v & (0x80 >> b)) ? '#' : '.';
@@ -70,14 +75,12 @@ struct BitPictureTable {
     }
 };
 
-const BitPictureTable& bitPictures()
-{
+const BitPictureTable& bitPictures() {
     static const BitPictureTable table;
     return table;
 }
 
-std::int64_t parseDelay(const std::string& item)
-{
+std::int64_t parseDelay(const std::string& item) {
     const char* s = item.c_str();
     const char* p = s;
     if (*p == '+' || *p == '-')
@@ -96,8 +99,8 @@ std::int64_t parseDelay(const std::string& item)
 
 } // namespace
 
-std::string replaceAllIgnoringCase(const std::string& text, const std::string& pattern, const std::string& with)
-{
+std::string replaceAllIgnoringCase(const std::string& text, const std::string& pattern,
+                                   const std::string& with) {
     if (pattern.empty())
         return text;
     std::string result;
@@ -120,36 +123,31 @@ std::string replaceAllIgnoringCase(const std::string& text, const std::string& p
     return result;
 }
 
-TextSink& TCODE::memo() const
-{
+TextSink& TCODE::memo() const {
     if (!Memo)
         throw Error("The code generator has no text buffer");
     return *Memo;
 }
 
-const MatrixBitmap& TCODE::bitmap() const
-{
+const MatrixBitmap& TCODE::bitmap() const {
     if (!Bitmap)
         throw Error("The code generator has no picture");
     return *Bitmap;
 }
 
-void TCODE::Clear()
-{
+void TCODE::Clear() {
     memo().clear();
     fstarted = false;
 }
 
-long long TCODE::predictedCount() const
-{
+long long TCODE::predictedCount() const {
     if (!Bitmap || CodeMode > 2 || ScanMode > 1)
         return 0;
     const long long w = Bitmap->Width(), h = Bitmap->Height();
     return ScanMode == 0 ? h * LineScanner::bytesFor(int(w)) : w * LineScanner::bytesFor(int(h));
 }
 
-void TCODE::Start()
-{
+void TCODE::Start() {
     TextSink& out = memo();
     fcount = 0;
     std::string opening;
@@ -175,7 +173,7 @@ void TCODE::Start()
     fpredicted = predictedCount();
     const std::string prefix = out.text();
     frawHead = prefix + opening;
-    ffilledHead = replaceAllIgnoringCase(frawHead, placeholder, std::to_string(fpredicted));
+    ffilledHead = replaceAllIgnoringCase(frawHead, placeholder, filledPlaceholder(CodeMode, fpredicted));
     if (ffilledHead.compare(0, prefix.size(), prefix) == 0)
         out.append(std::string_view(ffilledHead).substr(prefix.size()));
     else
@@ -184,8 +182,7 @@ void TCODE::Start()
     fstarted = true;
 }
 
-void TCODE::Process()
-{
+void TCODE::Process() {
     if (ScanMode > 1)
         return;
     if (CodeMode <= 2)
@@ -194,8 +191,7 @@ void TCODE::Process()
         BinaryFrame();
 }
 
-void TCODE::TextLines()
-{
+void TCODE::TextLines() {
     TextSink& out = memo();
     LineScanner scanner(bitmap(), ScanMode, BackColor, Invert);
     const long long lines = scanner.lineCount();
@@ -259,10 +255,8 @@ void TCODE::TextLines()
         fownEnd = out.size();
 }
 
-void TCODE::Stop()
-{
+void TCODE::Stop() {
     TextSink& out = memo();
-    const std::string count = std::to_string(fcount);
     const bool untouched = fstarted && out.size() == fownEnd;
     if (CodeMode == 0)
         out.append("};");
@@ -276,7 +270,7 @@ void TCODE::Stop()
             std::string text = out.text();
             if (fstarted && text.compare(0, ffilledHead.size(), ffilledHead) == 0)
                 text = frawHead + text.substr(ffilledHead.size());
-            out.setText(replaceAllIgnoringCase(text, placeholder, count));
+            out.setText(replaceAllIgnoringCase(text, placeholder, filledPlaceholder(CodeMode, fcount)));
         }
     }
     fstarted = false;
@@ -285,8 +279,7 @@ void TCODE::Stop()
         out.setCharAt(*comma, ' ');
 }
 
-void TCODE::StartFile()
-{
+void TCODE::StartFile() {
     fcount = 0;
     ffile.create(CodeFilePath);
     if (RecScanMode)
@@ -305,8 +298,7 @@ void TCODE::StartFile()
         writeDelayTable();
 }
 
-void TCODE::BinaryFrame()
-{
+void TCODE::BinaryFrame() {
     if (BinMode == 3)
         writeDelay(fcount);
     if (BinMode == 0 || (BinMode >= 2 && BinMode <= 5)) {
@@ -327,22 +319,19 @@ void TCODE::BinaryFrame()
     ++fcount;
 }
 
-void TCODE::StopFile()
-{
+void TCODE::StopFile() {
     if (BinMode == 4)
         writeDelayTable();
     ffile.close();
 }
 
-void TCODE::writeDelay(std::int64_t index)
-{
+void TCODE::writeDelay(std::int64_t index) {
     if (!DelayListBox || index < 0 || std::uint64_t(index) >= DelayListBox->size())
         throw ListIndexError(index);
     ffile.putWord(static_cast<std::uint16_t>(parseDelay((*DelayListBox)[std::size_t(index)]) & 0xFFFF));
 }
 
-void TCODE::writeDelayTable()
-{
+void TCODE::writeDelayTable() {
     if (!DelayListBox)
         return;
     for (const std::string& item : *DelayListBox)

@@ -85,6 +85,7 @@ private:
 };
 
 // Replaces every occurrence of pattern (ASCII letters compared without case) in text.
-std::string replaceAllIgnoringCase(const std::string& text, const std::string& pattern, const std::string& with);
+std::string replaceAllIgnoringCase(const std::string& text, const std::string& pattern,
+                                   const std::string& with);
 
 } // namespace bitloom

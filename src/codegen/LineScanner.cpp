@@ -10,8 +10,7 @@ LineScanner::LineScanner(const MatrixBitmap& bitmap, int scanMode, Color backCol
     : bitmap_(bitmap)
     , scanMode_(scanMode)
     , backColor_(backColor)
-    , invertMask_(invert ? 0xFF : 0x00)
-{
+    , invertMask_(invert ? 0xFF : 0x00) {
     const int w = bitmap.Width(), h = bitmap.Height();
     if (scanMode == 0) {
         lines_ = h;
@@ -27,15 +26,13 @@ LineScanner::LineScanner(const MatrixBitmap& bitmap, int scanMode, Color backCol
     }
 }
 
-bool LineScanner::ink(int x, int y) const noexcept
-{
+bool LineScanner::ink(int x, int y) const noexcept {
     if (x >= bitmap_.Width() || y >= bitmap_.Height())
         return true; // beyond the edge: always ink, whatever the background colour
     return bitmap_.GetPixel(x, y) != backColor_;
 }
 
-void LineScanner::packRowFast(int y, std::uint8_t* out) const
-{
+void LineScanner::packRowFast(int y, std::uint8_t* out) const {
     const std::uint8_t* row = bitmap_.planeRow(y);
     const int n = bytesPerLine_;
     const std::uint8_t one = inkForOne_, zero = inkForZero_, inv = invertMask_;
@@ -53,8 +50,7 @@ void LineScanner::packRowFast(int y, std::uint8_t* out) const
     }
 }
 
-void LineScanner::packColumnBlock(int block)
-{
+void LineScanner::packColumnBlock(int block) {
     const int h = bitmap_.Height();
     const int n = bytesPerLine_;
     block_.assign(std::size_t(8) * std::size_t(n), 0);
@@ -75,14 +71,14 @@ void LineScanner::packColumnBlock(int block)
         for (int i = 0; i < 8; ++i) {
             const std::uint64_t bits = (word >> (7 - i)) & 0x0101010101010101ULL;
             const auto byte = static_cast<std::uint8_t>((bits * 0x0102040810204080ULL) >> 56);
-            block_[std::size_t(i) * n + std::size_t(n - 1 - k)] = static_cast<std::uint8_t>(byte ^ invertMask_);
+            block_[std::size_t(i) * n + std::size_t(n - 1 - k)] =
+                static_cast<std::uint8_t>(byte ^ invertMask_);
         }
     }
     cachedBlock_ = block;
 }
 
-void LineScanner::packLine(long long line, std::uint8_t* out)
-{
+void LineScanner::packLine(long long line, std::uint8_t* out) {
     const int n = bytesPerLine_;
     if (scanMode_ == 0) {
         const int y = static_cast<int>(line);

@@ -4,8 +4,7 @@
 
 namespace bitloom {
 
-std::optional<std::size_t> TextSink::lastIndexOf(char c) const
-{
+std::optional<std::size_t> TextSink::lastIndexOf(char c) const {
     constexpr std::size_t kChunk = 64 * 1024;
     std::size_t end = size();
     while (end > 0) {
@@ -19,8 +18,7 @@ std::optional<std::size_t> TextSink::lastIndexOf(char c) const
     return std::nullopt;
 }
 
-std::string StringSink::read(std::size_t pos, std::size_t n) const
-{
+std::string StringSink::read(std::size_t pos, std::size_t n) const {
     if (pos >= text_.size())
         return {};
     return text_.substr(pos, std::min(n, text_.size() - pos));

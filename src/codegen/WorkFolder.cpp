@@ -11,32 +11,31 @@
 namespace bitloom {
 
 namespace {
-bool writableDirectory(const QString& path)
-{
+bool writableDirectory(const QString& path) {
     // access() also honours read-only mounts, which file modes do not show to root.
     return QFileInfo(path).isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
 } // namespace
 
-QString chooseWorkFolder(const QString& executableDir, const QString& userDataDir)
-{
+QString chooseWorkFolder(const QString& executableDir, const QString& userDataDir) {
     const QString beside = QDir(executableDir).filePath(QStringLiteral("Temp"));
-    const bool usable = QFileInfo(beside).isDir() ? writableDirectory(beside) : writableDirectory(executableDir);
+    const bool usable =
+        QFileInfo(beside).isDir() ? writableDirectory(beside) : writableDirectory(executableDir);
     if (usable || userDataDir.isEmpty())
         return beside;
     return QDir(userDataDir).filePath(QStringLiteral("Temp"));
 }
 
-QString workFolderPath()
-{
+QString workFolderPath() {
     return chooseWorkFolder(QCoreApplication::applicationDirPath(),
                             QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
 }
 
-QString codeFilePath() { return QDir(workFolderPath()).filePath(QStringLiteral("Code.tmp")); }
+QString codeFilePath() {
+    return QDir(workFolderPath()).filePath(QStringLiteral("Code.tmp"));
+}
 
-void ensureWorkFolder()
-{
+void ensureWorkFolder() {
     const QString folder = workFolderPath();
     if (QFileInfo(folder).isDir())
         return;

@@ -1,0 +1,99 @@
+#include "TextRender.h"
+
+#include "Canvas.h"
+#include "Errors.h"
+#include "MatrixBitmap.h"
+
+#include <algorithm>
+#include <string>
+
+namespace bitloom {
+
+namespace {
+
+void checkRange(const char* what, int value, int low, int high) {
+    if (value < low || value > high)
+        throw Error(std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(low) +
+                    ".." + std::to_string(high));
+}
+
+} // namespace
+
+void TextRenderSettings::validate() const {
+    checkRange("The font size", fontSize, kMinFontSize, kMaxFontSize);
+    checkRange("The x offset", offsetX, kMinOffset, kMaxOffset);
+    checkRange("The y offset", offsetY, kMinOffset, kMaxOffset);
+    if (!autoSize) {
+        checkRange("The matrix width", matrixWidth, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
+        checkRange("The matrix height", matrixHeight, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
+    }
+}
+
+TextRenderResult renderText(Canvas& canvas, const TextRenderSettings& settings) {
+    settings.validate();
+
+    TFont& font = canvas.Font;
+    font.Color = kBlack;
+    // Only the three style bits change; any other bit stays as it was.
+    const auto setBit = [&font](int bit, bool on) {
+        font.Style = on ? (font.Style | bit) : (font.Style & ~bit);
+    };
+    setBit(fsBold, settings.bold);
+    setBit(fsItalic, settings.italic);
+    setBit(fsUnderline, settings.underline);
+    if (!settings.fontName.isEmpty())
+        font.Name = settings.fontName;
+    font.Size = settings.fontSize;
+
+    // The size is settled before anything is drawn, so the matrix is blank exactly once and
+    // the text lands on it exactly once.
+    TextRenderResult result{settings.matrixWidth, settings.matrixHeight};
+    if (settings.autoSize) {
+        result.width = clampMatrixSide(canvas.TextWidth(settings.text));
+        result.height = clampMatrixSide(canvas.TextHeight(settings.text));
+    }
+
+    MatrixBitmap& matrix = canvas.bitmap();
+    matrix.resetToBlank(result.width, result.height);
+    canvas.TextOut(settings.offsetX, settings.offsetY, settings.text);
+    if (settings.flipHorizontal)
+        matrix.Flip(FlipDirection::fdHorizontal);
+    if (settings.flipVertical)
+        matrix.Flip(FlipDirection::fdVertical);
+    // The closing reduction to one bit per pixel has nothing to do: the text was drawn without
+    // smoothing into a one-bit picture, which it leaves unchanged.
+    return result;
+}
+
+int clampMatrixSide(long long value) noexcept {
+    return static_cast<int>(std::clamp<long long>(value, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide));
+}
+
+int matrixSideFromText(const QString& typed) {
+    const QString trimmed = typed.trimmed();
+    bool ok = false;
+    const long long value = trimmed.toLongLong(&ok);
+    if (ok)
+        return clampMatrixSide(value);
+    // A run of digits too long for any integer type is still a number, far above the maximum.
+    const QStringView digits = QStringView(trimmed).mid(trimmed.startsWith(QLatin1Char('+')) ? 1 : 0);
+    const bool allDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    return allDigits ? MatrixBitmap::kMaxSide : MatrixBitmap::kMinSide;
+}
+
+int styleButtonImage(StyleButton button, bool on) noexcept {
+    const int off = button == StyleButton::Bold ? 1 : button == StyleButton::Italic ? 3 : 5;
+    return on ? off - 1 : off;
+}
+
+QString offsetStatusText(int offsetX, int offsetY) {
+    return QStringLiteral("Scroll X:%1   ,   Scroll Y:%2").arg(offsetX).arg(offsetY);
+}
+
+QString sizeStatusText(int width, int height) {
+    return QStringLiteral("Size: %1 x %2").arg(width).arg(height);
+}
+
+} // namespace bitloom

@@ -1,0 +1,371 @@
+// bitloom-cli: its options, its output against the core's for the same settings, its failures,
+// and that what it writes compiles.
+
+#include "cli/CliOptions.h"
+#include "codegen/Generate.h"
+#include "matrix/Canvas.h"
+#include "matrix/Fonts.h"
+#include "matrix/MatrixBitmap.h"
+#include "matrix/TextRender.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace bitloom;
+
+namespace {
+
+const QByteArray kEpoch = "1741528800"; // 2025-03-09 14:00:00 UTC
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runCli(const QStringList& args, const QByteArray& epoch = kEpoch)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (epoch.isEmpty())
+        env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+    else
+        env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(epoch));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(BITLOOM_CLI), args);
+    if (!p.waitForFinished(120000))
+        qFatal("bitloom-cli did not finish");
+    Run r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// What the window's Generate gives for these settings.
+QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& generate, const QString& codeFile)
+{
+    MatrixBitmap matrix(render.matrixWidth, render.matrixHeight);
+    Canvas canvas(matrix);
+    renderText(canvas, render);
+    MatrixBitmap copy;
+    StringSink memo;
+    const FixedClock clock(QDateTime::fromSecsSinceEpoch(kEpoch.toLongLong(), QTimeZone::utc()));
+    makeCode(matrix, copy, generate, memo, nullptr, clock, QFile::encodeName(codeFile).toStdString());
+    if (generate.codeMode != CodeBinary)
+        return QByteArray::fromStdString(memo.str());
+    QFile file(codeFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TextRenderSettings)
+Q_DECLARE_METATYPE(GenerateSettings)
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ensureDefaultTypeface(); }
+
+    void parsesOptions()
+    {
+        const CliOptions o = parseCliOptions(
+            {QStringLiteral("--text=A=B"), QStringLiteral("--offset-x"), QStringLiteral("-500"),
+             QStringLiteral("--offset-y=500"), QStringLiteral("--size"), QStringLiteral("100"),
+             QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--lang"), QStringLiteral("basic"),
+             QStringLiteral("-oout.bas"), QStringLiteral("--bold"), QStringLiteral("--columns")});
+        QCOMPARE(o.text, QStringLiteral("A=B"));
+        QCOMPARE(o.offsetX, -500);
+        QCOMPARE(o.offsetY, 500);
+        QCOMPARE(o.size, 100);
+        QCOMPARE(o.width, 32767);
+        QCOMPARE(o.height, 16);
+        QCOMPARE(o.codeMode, 2);
+        QCOMPARE(o.output, QStringLiteral("out.bas"));
+        QVERIFY(o.bold && o.columns && !o.italic && !o.decimal);
+    }
+
+    void refusesBadOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown") << QStringList{QStringLiteral("--frobnicate")} << QStringLiteral("--frobnicate");
+        QTest::newRow("size 0") << QStringList{QStringLiteral("--size"), QStringLiteral("0")}
+                                << QStringLiteral("--size");
+        QTest::newRow("size 101") << QStringList{QStringLiteral("--size=101")} << QStringLiteral("--size");
+        QTest::newRow("width 32768") << QStringList{QStringLiteral("--width"), QStringLiteral("32768")}
+                                     << QStringLiteral("--width");
+        QTest::newRow("height not a number") << QStringList{QStringLiteral("--height"), QStringLiteral("1x")}
+                                             << QStringLiteral("--height");
+        QTest::newRow("offset 501") << QStringList{QStringLiteral("--offset-y"), QStringLiteral("501")}
+                                    << QStringLiteral("--offset-y");
+        QTest::newRow("language") << QStringList{QStringLiteral("--lang"), QStringLiteral("cobol")}
+                                  << QStringLiteral("--lang");
+        QTest::newRow("missing value") << QStringList{QStringLiteral("--text")} << QStringLiteral("--text");
+        QTest::newRow("flag with value") << QStringList{QStringLiteral("--bold=1")} << QStringLiteral("--bold");
+        QTest::newRow("stray argument") << QStringList{QStringLiteral("picture.bmp")}
+                                        << QStringLiteral("picture.bmp");
+    }
+
+    // A bad option: one line naming it, status 2, nothing written.
+    void refusesBadOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, named);
+        QVERIFY_THROWS_EXCEPTION(UsageError, parseCliOptions(args));
+
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out.h"));
+        const Run r = runCli(QStringList{QStringLiteral("-o"), out} + args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.split('\n').first().contains(named.toUtf8()), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    void matchesCore_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<TextRenderSettings>("render");
+        QTest::addColumn<GenerateSettings>("generate");
+
+        const TextRenderSettings defaults;
+        const GenerateSettings generateDefaults;
+        QTest::newRow("defaults: C") << QStringList() << defaults << generateDefaults;
+
+        GenerateSettings pascal = generateDefaults;
+        pascal.codeMode = CodePascal;
+        pascal.rowsChecked = false;
+        QTest::newRow("Pascal, columns") << QStringList{QStringLiteral("--lang"), QStringLiteral("pascal"),
+                                                        QStringLiteral("--columns")}
+                                         << defaults << pascal;
+
+        TextRenderSettings styled = defaults;
+        styled.text = QStringLiteral("Hi!");
+        styled.bold = styled.italic = styled.underline = true;
+        styled.autoSize = true;
+        styled.flipHorizontal = true;
+        styled.fontSize = 14;
+        GenerateSettings basic = generateDefaults;
+        basic.codeMode = CodeBasic;
+        basic.hex = false;
+        basic.comment = false;
+        basic.text = styled.text;
+        QTest::newRow("Basic, decimal, styled")
+            << QStringList{QStringLiteral("--lang=basic"), QStringLiteral("--decimal"), QStringLiteral("--no-comment"),
+                           QStringLiteral("--text"), QStringLiteral("Hi!"), QStringLiteral("--bold"),
+                           QStringLiteral("--italic"), QStringLiteral("--underline"), QStringLiteral("--auto-size"),
+                           QStringLiteral("--flip-h"), QStringLiteral("--size"), QStringLiteral("14")}
+            << styled << basic;
+
+        TextRenderSettings shifted = defaults;
+        shifted.matrixWidth = 20;
+        shifted.matrixHeight = 9;
+        shifted.offsetX = -3;
+        shifted.offsetY = 2;
+        shifted.flipVertical = true;
+        GenerateSettings binary = generateDefaults;
+        binary.codeMode = CodeBinary;
+        binary.recScanMode = true;
+        binary.recSize = true;
+        QTest::newRow("binary with header")
+            << QStringList{QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("--bin-scan-mode"),
+                           QStringLiteral("--bin-size"), QStringLiteral("--width"), QStringLiteral("20"),
+                           QStringLiteral("--height"), QStringLiteral("9"), QStringLiteral("--offset-x"),
+                           QStringLiteral("-3"), QStringLiteral("--offset-y"), QStringLiteral("2"),
+                           QStringLiteral("--flip-v")}
+            << shifted << binary;
+    }
+
+    // The same bytes on standard output and in a file, and the same as the core's.
+    void matchesCore()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(TextRenderSettings, render);
+        QFETCH(GenerateSettings, generate);
+        QTemporaryDir dir;
+        const QByteArray expected = coreOutput(render, generate, dir.filePath(QStringLiteral("Code.tmp")));
+        QVERIFY(!expected.isEmpty());
+
+        const Run toStdout = runCli(args);
+        QCOMPARE(toStdout.exitCode, 0);
+        QCOMPARE(toStdout.out, expected);
+
+        const QString out = dir.filePath(QStringLiteral("result.out"));
+        const Run toFile = runCli(args + QStringList{QStringLiteral("-o"), out});
+        QCOMPARE(toFile.exitCode, 0);
+        QVERIFY(toFile.out.isEmpty());
+        QCOMPARE(readFile(out), expected);
+    }
+
+    void defaultOutputStartsWithTheHeader()
+    {
+        const Run r = runCli({});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith("/*\r\n\tBitloom 1.5 - Beta\r\n"));
+        QVERIFY(r.out.contains("\tScan Mode: Rows\r\n"));
+        QVERIFY(r.out.contains("const unsigned short int text_length = 4;\r\n"));
+        QVERIFY(r.out.contains("const unsigned char image_code[64]=\r\n{\r\n"));
+        QVERIFY(r.out.endsWith(" \t//\t0040\t\t. . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . "
+                               "\r\n};"));
+    }
+
+    void imageInput()
+    {
+        QTemporaryDir dir;
+        QImage picture(12, 3, QImage::Format_Mono);
+        picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)}); // index 1 is black
+        picture.fill(0);
+        picture.setPixel(0, 0, 1);
+        picture.setPixel(11, 2, 1);
+        const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
+        QVERIFY(picture.save(bmp, "BMP"));
+
+        const Run r = runCli({QStringLiteral("--image"), bmp, QStringLiteral("--no-comment"), QStringLiteral("--text"),
+                              QStringLiteral("abc")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("image_width = 12;\r\nconst unsigned short int image_height = 3;\r\n"
+                                "const unsigned short int text_length = 3;"),
+                 r.out.constData());
+        QVERIFY2(r.out.endsWith("[6]=\r\n{\r\n\t0x80,0x0F,\r\n\t0x00,0x0F,\r\n\t0x00,0x1F \r\n};"), r.out.constData());
+    }
+
+    void fileFailures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing picture") << QStringList{QStringLiteral("--image"), QStringLiteral("@/missing.bmp")}
+                                         << QStringLiteral("@/missing.bmp") << QStringLiteral("does not exist");
+        QTest::newRow("not a picture") << QStringList{QStringLiteral("--image"), QStringLiteral("@/junk.bmp")}
+                                       << QStringLiteral("@/junk.bmp") << QString();
+        QTest::newRow("output folder missing")
+            << QStringList{QStringLiteral("-o"), QStringLiteral("@/no/such/out.h")}
+            << QStringLiteral("@/no/such/out.h") << QStringLiteral("No such file or directory");
+        QTest::newRow("binary output folder missing")
+            << QStringList{QStringLiteral("--lang=binary"), QStringLiteral("-o"), QStringLiteral("@/no/out.bin")}
+            << QStringLiteral("@/no/out.bin") << QStringLiteral("No such file or directory");
+    }
+
+    // A file that can't be read or written: the path and the reason, status 1, no output left.
+    void fileFailures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QFile junk(dir.filePath(QStringLiteral("junk.bmp")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("this is no picture");
+        junk.close();
+        for (QString& a : args)
+            a.replace(QLatin1Char('@'), dir.path());
+        path.replace(QLatin1Char('@'), dir.path());
+
+        const Run r = runCli(args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(path.toUtf8()), r.err.constData());
+        QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("junk.bmp")});
+    }
+
+    // A failed run leaves a file already at the output path as it was.
+    void failedRunKeepsExistingOutput()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("keep.h"));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("precious");
+        f.close();
+        const Run r = runCli({QStringLiteral("--image"), dir.filePath(QStringLiteral("none.bmp")), QStringLiteral("-o"), out});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(readFile(out), QByteArray("precious"));
+    }
+
+    void helpAndVersion()
+    {
+        const Run help = runCli({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains("--bin-scan-mode"));
+        const Run version = runCli({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("bitloom-cli " BITLOOM_VERSION "\n"));
+    }
+
+    void badSourceDateEpoch()
+    {
+        const Run r = runCli({}, "yesterday");
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("SOURCE_DATE_EPOCH"));
+    }
+
+    void compilesWithGcc()
+    {
+        const QString cc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+        QVERIFY2(!cc.isEmpty(), "gcc is missing: scripts/install-deps.sh installs it");
+        QTemporaryDir dir;
+        for (const QString& mode : {QStringLiteral("--decimal"), QStringLiteral("--columns")}) {
+            const QString source = dir.filePath(QStringLiteral("image.c"));
+            QCOMPARE(runCli({QStringLiteral("-o"), source, mode}).exitCode, 0);
+            QFile main(dir.filePath(QStringLiteral("main.c")));
+            QVERIFY(main.open(QIODevice::WriteOnly));
+            main.write("#include \"image.c\"\n"
+                       "_Static_assert(sizeof image_code == 64, \"64 bytes\");\n"
+                       "int main(void) { return image_code[0] + image_width + image_height + text_length; }\n");
+            main.close();
+            QProcess gcc;
+            gcc.setWorkingDirectory(dir.path());
+            gcc.start(cc, {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+                           QStringLiteral("-o"), QStringLiteral("image"), QStringLiteral("main.c")});
+            QVERIFY(gcc.waitForFinished(120000));
+            QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
+        }
+    }
+
+    void compilesWithFreePascal()
+    {
+        const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
+        QVERIFY2(!fpc.isEmpty(), "fpc is missing: scripts/install-deps.sh installs it (fp-compiler)");
+        QTemporaryDir dir;
+        QCOMPARE(runCli({QStringLiteral("--lang"), QStringLiteral("pascal"), QStringLiteral("-o"),
+                         dir.filePath(QStringLiteral("image.inc"))})
+                     .exitCode,
+                 0);
+        QFile program(dir.filePath(QStringLiteral("check.pas")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("program check;\n{$I image.inc}\n"
+                      "begin\n  if (High(image_code) <> 64) or (image_width <> 32) then Halt(1);\nend.\n");
+        program.close();
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(fpc, {QStringLiteral("-v0"), QStringLiteral("check.pas")});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, (p.readAllStandardOutput() + p.readAllStandardError()).constData());
+        QProcess check;
+        check.start(dir.filePath(QStringLiteral("check")), {});
+        QVERIFY(check.waitForFinished(30000));
+        QCOMPARE(check.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,282 @@
+// The Generate command: header comment, the conversion of the matrix, the text and binary branches.
+
+#include "codegen/Generate.h"
+#include "matrix/Errors.h"
+#include "matrix/MatrixBitmap.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace bitloom;
+
+namespace {
+
+const QDateTime kAfternoon(QDate(2026, 3, 9), QTime(14, 5, 7), QTimeZone::utc());
+const QDateTime kMidnight(QDate(2026, 3, 9), QTime(0, 0, 0, 500), QTimeZone::utc());
+
+std::string crlf(const char* lines)
+{
+    std::string out;
+    for (const char* p = lines; *p; ++p) {
+        if (*p == '\n')
+            out += '\r';
+        out += *p;
+    }
+    return out;
+}
+
+// The date line of kAfternoon in the C locale.
+const char* const kDate = "9 Mar 2026 14:05:07 UTC";
+
+MatrixBitmap pictureFromRows(const std::vector<std::string>& rows)
+{
+    MatrixBitmap m(int(rows[0].size()), int(rows.size()));
+    for (int y = 0; y < m.Height(); ++y)
+        for (int x = 0; x < m.Width(); ++x)
+            m.SetPixel(x, y, rows[std::size_t(y)][std::size_t(x)] == '#' ? kBlack : kWhite);
+    return m;
+}
+
+} // namespace
+
+class TestGenerate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void header_data()
+    {
+        QTest::addColumn<int>("codeMode");
+        QTest::addColumn<QByteArray>("expected");
+        const std::string c = crlf("/*\n"
+                                   "\tBitloom 1.5 - Beta\n"
+                                   "\tHalvorsk\n"
+                                   "\tQuenrow\n"
+                                   "\t2012\n"
+                                   "\tEmail:bitloom@bitloom.dev\n"
+                                   "\t\n"
+                                   "\tCode For C & C++\n"
+                                   "\tSize: Width: 32\t\t\tHeight: 16\n"
+                                   "\tScan Mode: Rows\n"
+                                   "\n"
+                                   "\t9 Mar 2026 14:05:07 UTC\n"
+                                   "*/\n"
+                                   "\n"
+                                   "//--------------------------------------------------------------\n"
+                                   "const unsigned short int image_width = 32;\n"
+                                   "const unsigned short int image_height = 16;\n"
+                                   "const unsigned short int text_length = 4;\n"
+                                   "//--------------------------------------------------------------\n"
+                                   "\n");
+        const std::string pascal = crlf("(*\n"
+                                        "\tBitloom 1.5 - Beta\n"
+                                        "\tHalvorsk\n"
+                                        "\tQuenrow\n"
+                                        "\t2012\n"
+                                        "\tEmail:bitloom@bitloom.dev\n"
+                                        "\t\n"
+                                        "\tCode For Pascal & Delphi\n"
+                                        "\tSize: Width: 32\t\t\tHeight: 16\n"
+                                        "\tScan Mode: Rows\n"
+                                        "\n"
+                                        "\t9 Mar 2026 14:05:07 UTC\n"
+                                        "*)\n"
+                                        "\n"
+                                        "//--------------------------------------------------------------\n"
+                                        "const image_width : word = 32;\n"
+                                        "const image_height : word = 16;\n"
+                                        "const text_length : word = 4;\n"
+                                        "//--------------------------------------------------------------\n"
+                                        "\n");
+        const std::string basic = crlf("'\tBitloom 1.5 - Beta\n"
+                                       "'\tHalvorsk\n"
+                                       "'\tQuenrow\n"
+                                       "'\t2012\n"
+                                       "'\tEmail:bitloom@bitloom.dev\n"
+                                       "'\t\n"
+                                       "'\tCode For Basic\n"
+                                       "'\tSize: Width: 32\t\t\tHeight: 16\n"
+                                       "'\tScan Mode: Rows\n"
+                                       "'\n"
+                                       "'\t9 Mar 2026 14:05:07 UTC\n"
+                                       "\n"
+                                       "'--------------------------------------------------------------\n"
+                                       "const image_width = 32\n"
+                                       "const image_height = 16\n"
+                                       "const text_length = 4\n"
+                                       "'--------------------------------------------------------------\n"
+                                       "\n");
+        QTest::newRow("C") << int(CodeC) << QByteArray::fromStdString(c);
+        QTest::newRow("Pascal") << int(CodePascal) << QByteArray::fromStdString(pascal);
+        QTest::newRow("Basic") << int(CodeBasic) << QByteArray::fromStdString(basic);
+        QTest::newRow("binary writes none") << int(CodeBinary) << QByteArray();
+    }
+
+    // The default start state: 32 x 16, "Test", rows.
+    void header()
+    {
+        QFETCH(int, codeMode);
+        QFETCH(QByteArray, expected);
+        const std::string got =
+            StartComment(32, 16, ScanRows, codeMode, kMainCaption, QStringLiteral("Test"), kAfternoon, QLocale::c());
+        QCOMPARE(QByteArray::fromStdString(got), expected);
+    }
+
+    void headerFields_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("scanMode");
+        QTest::addColumn<QString>("dateLine");
+        QTest::addColumn<QString>("lengthLine");
+        QTest::addColumn<QString>("scanLine");
+        QTest::addRow("midnight shows the date alone")
+            << kMidnight << QStringLiteral("Test") << int(ScanRows) << QStringLiteral("\r\n\t9 Mar 2026\r\n")
+            << QStringLiteral("text_length = 4;") << QStringLiteral("\tScan Mode: Rows\r\n");
+        QTest::addRow("empty text, columns")
+            << kAfternoon << QString() << int(ScanColumns) << QStringLiteral("\t") + QString::fromLatin1(kDate)
+            << QStringLiteral("text_length = 0;") << QStringLiteral("\tScan Mode: Columns\r\n");
+        QTest::addRow("UTF-16 code units") << kAfternoon << QString::fromUtf8("a\xF0\x9F\x98\x80\xC3\xA9")
+                                           << int(ScanRows) << QString::fromLatin1(kDate)
+                                           << QStringLiteral("text_length = 4;") << QStringLiteral("Rows");
+    }
+
+    void headerFields()
+    {
+        QFETCH(QDateTime, when);
+        QFETCH(QString, text);
+        QFETCH(int, scanMode);
+        QFETCH(QString, dateLine);
+        QFETCH(QString, lengthLine);
+        QFETCH(QString, scanLine);
+        const QString got =
+            QString::fromStdString(StartComment(7, 300, scanMode, CodeC, kMainCaption, text, when, QLocale::c()));
+        QVERIFY2(got.contains(QStringLiteral("\tSize: Width: 7\t\t\tHeight: 300\r\n")), qPrintable(got));
+        QVERIFY2(got.contains(dateLine), qPrintable(got));
+        QVERIFY2(got.contains(lengthLine), qPrintable(got));
+        QVERIFY2(got.contains(scanLine), qPrintable(got));
+    }
+
+    // The text branch: header, then the array; the matrix stays converted.
+    void textBranch()
+    {
+        MatrixBitmap matrix = pictureFromRows({"#......#", "........"});
+        MatrixBitmap copy;
+        GenerateSettings settings;
+        settings.comment = false;
+        StringSink memo;
+        memo.append("stale text from the last run");
+        const GenerateResult result =
+            makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon), std::string(), QLocale::c());
+        QCOMPARE(result.width, 8);
+        QCOMPARE(result.height, 2);
+        const std::string expected =
+            StartComment(8, 2, ScanRows, CodeC, kMainCaption, QStringLiteral("Test"), kAfternoon, QLocale::c()) +
+            "const unsigned char image_code[2]=\r\n{\r\n\t0x81,\r\n\t0x00 \r\n};";
+        QCOMPARE(QByteArray::fromStdString(memo.str()), QByteArray::fromStdString(expected));
+
+        // The user now sees black and light grey; the copy the generator read is black and white.
+        QCOMPARE(matrix.pixelFormat(), PixelFormat::pf24bit);
+        QCOMPARE(matrix.GetPixel(0, 0), kBlack);
+        QCOMPARE(matrix.GetPixel(1, 0), rgb(240, 240, 240));
+        QCOMPARE(copy.pixelFormat(), PixelFormat::pf4bit);
+        QCOMPARE(copy.GetPixel(1, 0), kWhite);
+
+        // A second run on the converted matrix gives the same text.
+        StringSink again;
+        makeCode(matrix, copy, settings, again, nullptr, FixedClock(kAfternoon), std::string(), QLocale::c());
+        QCOMPARE(again.str(), memo.str());
+    }
+
+    // A fully black drawing must not come out as blank data.
+    void allInkStaysInk()
+    {
+        MatrixBitmap matrix(32, 16);
+        matrix.Fill(kBlack);
+        matrix.SetPixel(5, 5, kWhite);
+        MatrixBitmap copy;
+        GenerateSettings settings;
+        settings.codeMode = CodeBasic;
+        settings.comment = false;
+        StringSink memo;
+        makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon), std::string(), QLocale::c());
+        QVERIFY(memo.str().find("Data &hFF,&hFF,&hFF,&hFF,\r\n") != std::string::npos);
+        QVERIFY(memo.str().find("Data &hFB,&hFF,&hFF,&hFF,\r\n") != std::string::npos);
+    }
+
+    void binaryBranch_data()
+    {
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<bool>("recScanMode");
+        QTest::addColumn<bool>("recSize");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("length");
+        QTest::newRow("bare frame") << true << false << false << QByteArray() << 64;
+        QTest::newRow("scan mode, columns") << false << true << false << QByteArray("\x01", 1) << 65;
+        QTest::newRow("size") << true << false << true << QByteArray("\x20\x00\x10\x00", 4) << 68;
+        QTest::newRow("both, rows") << true << true << true << QByteArray("\x00\x20\x00\x10\x00", 5) << 69;
+    }
+
+    void binaryBranch()
+    {
+        QFETCH(bool, rows);
+        QFETCH(bool, recScanMode);
+        QFETCH(bool, recSize);
+        QFETCH(QByteArray, head);
+        QFETCH(int, length);
+        QTemporaryDir dir;
+        const std::string path = QFile::encodeName(dir.filePath(QStringLiteral("Code.tmp"))).toStdString();
+        {
+            QFile longer(QString::fromStdString(path));
+            QVERIFY(longer.open(QIODevice::WriteOnly));
+            longer.write(QByteArray(1000, 'x'));
+        }
+        MatrixBitmap matrix(32, 16);
+        matrix.SetPixel(0, 0, kBlack);
+        MatrixBitmap copy;
+        GenerateSettings settings;
+        settings.codeMode = CodeBinary;
+        settings.rowsChecked = rows;
+        settings.recScanMode = recScanMode;
+        settings.recSize = recSize;
+        settings.hex = false; // no effect on binary output
+        StringSink memo;
+        memo.append("old text");
+        const GenerateResult result =
+            makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon), path, QLocale::c());
+        QVERIFY(result.codeFileWritten);
+        QVERIFY(memo.str().empty());
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), length);
+        QCOMPARE(bytes.left(head.size()), head);
+        // Pixel (0, 0) is the top bit of the first row byte, or bit 0 of column 0's last byte.
+        QCOMPARE(quint8(bytes[rows ? head.size() : head.size() + 1]), quint8(rows ? 0x80 : 0x01));
+    }
+
+    void binaryIntoMissingFolderFails()
+    {
+        QTemporaryDir dir;
+        const std::string path =
+            QFile::encodeName(dir.filePath(QStringLiteral("missing/Code.tmp"))).toStdString();
+        MatrixBitmap matrix(32, 16);
+        MatrixBitmap copy;
+        GenerateSettings settings;
+        settings.codeMode = CodeBinary;
+        StringSink memo;
+        try {
+            makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon), path, QLocale::c());
+            QFAIL("no error");
+        } catch (const IoError& e) {
+            QCOMPARE(e.code(), ENOENT);
+            QVERIFY(QByteArray(e.what()).contains(QByteArray::fromStdString(path)));
+        }
+        // The conversion made before the failure stays.
+        QCOMPARE(matrix.pixelFormat(), PixelFormat::pf24bit);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGenerate)
+#include "tst_generate.moc"

@@ -29,8 +29,7 @@ struct Run {
     QByteArray err;
 };
 
-Run runCli(const QStringList& args, const QByteArray& epoch = kEpoch)
-{
+Run runCli(const QStringList& args, const QByteArray& epoch = kEpoch) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (epoch.isEmpty())
@@ -49,8 +48,8 @@ Run runCli(const QStringList& args, const QByteArray& epoch = kEpoch)
 }
 
 // What the window's Generate gives for these settings.
-QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& generate, const QString& codeFile)
-{
+QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& generate,
+                      const QString& codeFile) {
     MatrixBitmap matrix(render.matrixWidth, render.matrixHeight);
     Canvas canvas(matrix);
     renderText(canvas, render);
@@ -66,8 +65,7 @@ QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& 
     return file.readAll();
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
@@ -83,13 +81,13 @@ class TestCli : public QObject {
 private slots:
     void initTestCase() { ensureDefaultTypeface(); }
 
-    void parsesOptions()
-    {
+    void parsesOptions() {
         const CliOptions o = parseCliOptions(
             {QStringLiteral("--text=A=B"), QStringLiteral("--offset-x"), QStringLiteral("-500"),
              QStringLiteral("--offset-y=500"), QStringLiteral("--size"), QStringLiteral("100"),
-             QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--lang"), QStringLiteral("basic"),
-             QStringLiteral("-oout.bas"), QStringLiteral("--bold"), QStringLiteral("--columns")});
+             QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--lang"),
+             QStringLiteral("basic"), QStringLiteral("-oout.bas"), QStringLiteral("--bold"),
+             QStringLiteral("--columns")});
         QCOMPARE(o.text, QStringLiteral("A=B"));
         QCOMPARE(o.offsetX, -500);
         QCOMPARE(o.offsetY, 500);
@@ -101,31 +99,31 @@ private slots:
         QVERIFY(o.bold && o.columns && !o.italic && !o.decimal);
     }
 
-    void refusesBadOptions_data()
-    {
+    void refusesBadOptions_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("named");
-        QTest::newRow("unknown") << QStringList{QStringLiteral("--frobnicate")} << QStringLiteral("--frobnicate");
+        QTest::newRow("unknown") << QStringList{QStringLiteral("--frobnicate")}
+                                 << QStringLiteral("--frobnicate");
         QTest::newRow("size 0") << QStringList{QStringLiteral("--size"), QStringLiteral("0")}
                                 << QStringLiteral("--size");
         QTest::newRow("size 101") << QStringList{QStringLiteral("--size=101")} << QStringLiteral("--size");
         QTest::newRow("width 32768") << QStringList{QStringLiteral("--width"), QStringLiteral("32768")}
                                      << QStringLiteral("--width");
-        QTest::newRow("height not a number") << QStringList{QStringLiteral("--height"), QStringLiteral("1x")}
-                                             << QStringLiteral("--height");
+        QTest::newRow("height not a number")
+            << QStringList{QStringLiteral("--height"), QStringLiteral("1x")} << QStringLiteral("--height");
         QTest::newRow("offset 501") << QStringList{QStringLiteral("--offset-y"), QStringLiteral("501")}
                                     << QStringLiteral("--offset-y");
         QTest::newRow("language") << QStringList{QStringLiteral("--lang"), QStringLiteral("cobol")}
                                   << QStringLiteral("--lang");
         QTest::newRow("missing value") << QStringList{QStringLiteral("--text")} << QStringLiteral("--text");
-        QTest::newRow("flag with value") << QStringList{QStringLiteral("--bold=1")} << QStringLiteral("--bold");
-        QTest::newRow("stray argument") << QStringList{QStringLiteral("picture.bmp")}
-                                        << QStringLiteral("picture.bmp");
+        QTest::newRow("flag with value")
+            << QStringList{QStringLiteral("--bold=1")} << QStringLiteral("--bold");
+        QTest::newRow("stray argument")
+            << QStringList{QStringLiteral("picture.bmp")} << QStringLiteral("picture.bmp");
     }
 
     // A bad option: one line naming it, status 2, nothing written.
-    void refusesBadOptions()
-    {
+    void refusesBadOptions() {
         QFETCH(QStringList, args);
         QFETCH(QString, named);
         QVERIFY_THROWS_EXCEPTION(UsageError, parseCliOptions(args));
@@ -140,8 +138,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
-    void matchesCore_data()
-    {
+    void matchesCore_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<TextRenderSettings>("render");
         QTest::addColumn<GenerateSettings>("generate");
@@ -153,9 +150,9 @@ private slots:
         GenerateSettings pascal = generateDefaults;
         pascal.codeMode = CodePascal;
         pascal.rowsChecked = false;
-        QTest::newRow("Pascal, columns") << QStringList{QStringLiteral("--lang"), QStringLiteral("pascal"),
-                                                        QStringLiteral("--columns")}
-                                         << defaults << pascal;
+        QTest::newRow("Pascal, columns")
+            << QStringList{QStringLiteral("--lang"), QStringLiteral("pascal"), QStringLiteral("--columns")}
+            << defaults << pascal;
 
         TextRenderSettings styled = defaults;
         styled.text = QStringLiteral("Hi!");
@@ -169,10 +166,12 @@ private slots:
         basic.comment = false;
         basic.text = styled.text;
         QTest::newRow("Basic, decimal, styled")
-            << QStringList{QStringLiteral("--lang=basic"), QStringLiteral("--decimal"), QStringLiteral("--no-comment"),
-                           QStringLiteral("--text"), QStringLiteral("Hi!"), QStringLiteral("--bold"),
-                           QStringLiteral("--italic"), QStringLiteral("--underline"), QStringLiteral("--auto-size"),
-                           QStringLiteral("--flip-h"), QStringLiteral("--size"), QStringLiteral("14")}
+            << QStringList{QStringLiteral("--lang=basic"), QStringLiteral("--decimal"),
+                           QStringLiteral("--no-comment"), QStringLiteral("--text"),
+                           QStringLiteral("Hi!"),          QStringLiteral("--bold"),
+                           QStringLiteral("--italic"),     QStringLiteral("--underline"),
+                           QStringLiteral("--auto-size"),  QStringLiteral("--flip-h"),
+                           QStringLiteral("--size"),       QStringLiteral("14")}
             << styled << basic;
 
         TextRenderSettings shifted = defaults;
@@ -186,17 +185,18 @@ private slots:
         binary.recScanMode = true;
         binary.recSize = true;
         QTest::newRow("binary with header")
-            << QStringList{QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("--bin-scan-mode"),
-                           QStringLiteral("--bin-size"), QStringLiteral("--width"), QStringLiteral("20"),
-                           QStringLiteral("--height"), QStringLiteral("9"), QStringLiteral("--offset-x"),
-                           QStringLiteral("-3"), QStringLiteral("--offset-y"), QStringLiteral("2"),
+            << QStringList{QStringLiteral("--lang"),          QStringLiteral("binary"),
+                           QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size"),
+                           QStringLiteral("--width"),         QStringLiteral("20"),
+                           QStringLiteral("--height"),        QStringLiteral("9"),
+                           QStringLiteral("--offset-x"),      QStringLiteral("-3"),
+                           QStringLiteral("--offset-y"),      QStringLiteral("2"),
                            QStringLiteral("--flip-v")}
             << shifted << binary;
     }
 
     // The same bytes on standard output and in a file, and the same as the core's.
-    void matchesCore()
-    {
+    void matchesCore() {
         QFETCH(QStringList, args);
         QFETCH(TextRenderSettings, render);
         QFETCH(GenerateSettings, generate);
@@ -215,20 +215,19 @@ private slots:
         QCOMPARE(readFile(out), expected);
     }
 
-    void defaultOutputStartsWithTheHeader()
-    {
+    void defaultOutputStartsWithTheHeader() {
         const Run r = runCli({});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("/*\r\n\tBitloom 1.5 - Beta\r\n"));
         QVERIFY(r.out.contains("\tScan Mode: Rows\r\n"));
         QVERIFY(r.out.contains("const unsigned short int text_length = 4;\r\n"));
         QVERIFY(r.out.contains("const unsigned char image_code[64]=\r\n{\r\n"));
-        QVERIFY(r.out.endsWith(" \t//\t0040\t\t. . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . "
-                               "\r\n};"));
+        QVERIFY(
+            r.out.endsWith(" \t//\t0040\t\t. . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . "
+                           "\r\n};"));
     }
 
-    void imageInput()
-    {
+    void imageInput() {
         QTemporaryDir dir;
         QImage picture(12, 3, QImage::Format_Mono);
         picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)}); // index 1 is black
@@ -238,35 +237,36 @@ private slots:
         const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
         QVERIFY(picture.save(bmp, "BMP"));
 
-        const Run r = runCli({QStringLiteral("--image"), bmp, QStringLiteral("--no-comment"), QStringLiteral("--text"),
-                              QStringLiteral("abc")});
+        const Run r = runCli({QStringLiteral("--image"), bmp, QStringLiteral("--no-comment"),
+                              QStringLiteral("--text"), QStringLiteral("abc")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains("image_width = 12;\r\nconst unsigned short int image_height = 3;\r\n"
                                 "const unsigned short int text_length = 3;"),
                  r.out.constData());
-        QVERIFY2(r.out.endsWith("[6]=\r\n{\r\n\t0x80,0x0F,\r\n\t0x00,0x0F,\r\n\t0x00,0x1F \r\n};"), r.out.constData());
+        QVERIFY2(r.out.endsWith("[6]=\r\n{\r\n\t0x80,0x0F,\r\n\t0x00,0x0F,\r\n\t0x00,0x1F \r\n};"),
+                 r.out.constData());
     }
 
-    void fileFailures_data()
-    {
+    void fileFailures_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing picture") << QStringList{QStringLiteral("--image"), QStringLiteral("@/missing.bmp")}
-                                         << QStringLiteral("@/missing.bmp") << QStringLiteral("does not exist");
+        QTest::newRow("missing picture")
+            << QStringList{QStringLiteral("--image"), QStringLiteral("@/missing.bmp")}
+            << QStringLiteral("@/missing.bmp") << QStringLiteral("does not exist");
         QTest::newRow("not a picture") << QStringList{QStringLiteral("--image"), QStringLiteral("@/junk.bmp")}
                                        << QStringLiteral("@/junk.bmp") << QString();
         QTest::newRow("output folder missing")
             << QStringList{QStringLiteral("-o"), QStringLiteral("@/no/such/out.h")}
             << QStringLiteral("@/no/such/out.h") << QStringLiteral("No such file or directory");
         QTest::newRow("binary output folder missing")
-            << QStringList{QStringLiteral("--lang=binary"), QStringLiteral("-o"), QStringLiteral("@/no/out.bin")}
+            << QStringList{QStringLiteral("--lang=binary"), QStringLiteral("-o"),
+                           QStringLiteral("@/no/out.bin")}
             << QStringLiteral("@/no/out.bin") << QStringLiteral("No such file or directory");
     }
 
     // A file that can't be read or written: the path and the reason, status 1, no output left.
-    void fileFailures()
-    {
+    void fileFailures() {
         QFETCH(QStringList, args);
         QFETCH(QString, path);
         QFETCH(QString, reason);
@@ -284,25 +284,25 @@ private slots:
         QVERIFY2(r.err.contains(path.toUtf8()), r.err.constData());
         QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("junk.bmp")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("junk.bmp")});
     }
 
     // A failed run leaves a file already at the output path as it was.
-    void failedRunKeepsExistingOutput()
-    {
+    void failedRunKeepsExistingOutput() {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("keep.h"));
         QFile f(out);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("precious");
         f.close();
-        const Run r = runCli({QStringLiteral("--image"), dir.filePath(QStringLiteral("none.bmp")), QStringLiteral("-o"), out});
+        const Run r = runCli(
+            {QStringLiteral("--image"), dir.filePath(QStringLiteral("none.bmp")), QStringLiteral("-o"), out});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(readFile(out), QByteArray("precious"));
     }
 
-    void helpAndVersion()
-    {
+    void helpAndVersion() {
         const Run help = runCli({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.contains("--bin-scan-mode"));
@@ -311,15 +311,13 @@ private slots:
         QCOMPARE(version.out, QByteArray("bitloom-cli " BITLOOM_VERSION "\n"));
     }
 
-    void badSourceDateEpoch()
-    {
+    void badSourceDateEpoch() {
         const Run r = runCli({}, "yesterday");
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains("SOURCE_DATE_EPOCH"));
     }
 
-    void compilesWithGcc()
-    {
+    void compilesWithGcc() {
         const QString cc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
         QVERIFY2(!cc.isEmpty(), "gcc is missing: scripts/install-deps.sh installs it");
         QTemporaryDir dir;
@@ -328,9 +326,10 @@ private slots:
             QCOMPARE(runCli({QStringLiteral("-o"), source, mode}).exitCode, 0);
             QFile main(dir.filePath(QStringLiteral("main.c")));
             QVERIFY(main.open(QIODevice::WriteOnly));
-            main.write("#include \"image.c\"\n"
-                       "_Static_assert(sizeof image_code == 64, \"64 bytes\");\n"
-                       "int main(void) { return image_code[0] + image_width + image_height + text_length; }\n");
+            main.write(
+                "#include \"image.c\"\n"
+                "_Static_assert(sizeof image_code == 64, \"64 bytes\");\n"
+                "int main(void) { return image_code[0] + image_width + image_height + text_length; }\n");
             main.close();
             QProcess gcc;
             gcc.setWorkingDirectory(dir.path());
@@ -341,8 +340,7 @@ private slots:
         }
     }
 
-    void compilesWithFreePascal()
-    {
+    void compilesWithFreePascal() {
         const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
         QVERIFY2(!fpc.isEmpty(), "fpc is missing: scripts/install-deps.sh installs it (fp-compiler)");
         QTemporaryDir dir;

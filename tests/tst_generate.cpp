@@ -16,8 +16,7 @@ namespace {
 const QDateTime kAfternoon(QDate(2026, 3, 9), QTime(14, 5, 7), QTimeZone::utc());
 const QDateTime kMidnight(QDate(2026, 3, 9), QTime(0, 0, 0, 500), QTimeZone::utc());
 
-std::string crlf(const char* lines)
-{
+std::string crlf(const char* lines) {
     std::string out;
     for (const char* p = lines; *p; ++p) {
         if (*p == '\n')
@@ -30,8 +29,7 @@ std::string crlf(const char* lines)
 // The date line of kAfternoon in the C locale.
 const char* const kDate = "9 Mar 2026 14:05:07 UTC";
 
-MatrixBitmap pictureFromRows(const std::vector<std::string>& rows)
-{
+MatrixBitmap pictureFromRows(const std::vector<std::string>& rows) {
     MatrixBitmap m(int(rows[0].size()), int(rows.size()));
     for (int y = 0; y < m.Height(); ++y)
         for (int x = 0; x < m.Width(); ++x)
@@ -45,8 +43,7 @@ class TestGenerate : public QObject {
     Q_OBJECT
 
 private slots:
-    void header_data()
-    {
+    void header_data() {
         QTest::addColumn<int>("codeMode");
         QTest::addColumn<QByteArray>("expected");
         const std::string c = crlf("/*\n"
@@ -114,17 +111,15 @@ private slots:
     }
 
     // The default start state: 32 x 16, "Test", rows.
-    void header()
-    {
+    void header() {
         QFETCH(int, codeMode);
         QFETCH(QByteArray, expected);
-        const std::string got =
-            StartComment(32, 16, ScanRows, codeMode, kMainCaption, QStringLiteral("Test"), kAfternoon, QLocale::c());
+        const std::string got = StartComment(32, 16, ScanRows, codeMode, kMainCaption, QStringLiteral("Test"),
+                                             kAfternoon, QLocale::c());
         QCOMPARE(QByteArray::fromStdString(got), expected);
     }
 
-    void headerFields_data()
-    {
+    void headerFields_data() {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("scanMode");
@@ -135,23 +130,23 @@ private slots:
             << kMidnight << QStringLiteral("Test") << int(ScanRows) << QStringLiteral("\r\n\t9 Mar 2026\r\n")
             << QStringLiteral("text_length = 4;") << QStringLiteral("\tScan Mode: Rows\r\n");
         QTest::addRow("empty text, columns")
-            << kAfternoon << QString() << int(ScanColumns) << QStringLiteral("\t") + QString::fromLatin1(kDate)
-            << QStringLiteral("text_length = 0;") << QStringLiteral("\tScan Mode: Columns\r\n");
-        QTest::addRow("UTF-16 code units") << kAfternoon << QString::fromUtf8("a\xF0\x9F\x98\x80\xC3\xA9")
-                                           << int(ScanRows) << QString::fromLatin1(kDate)
-                                           << QStringLiteral("text_length = 4;") << QStringLiteral("Rows");
+            << kAfternoon << QString() << int(ScanColumns)
+            << QStringLiteral("\t") + QString::fromLatin1(kDate) << QStringLiteral("text_length = 0;")
+            << QStringLiteral("\tScan Mode: Columns\r\n");
+        QTest::addRow("UTF-16 code units")
+            << kAfternoon << QString::fromUtf8("a\xF0\x9F\x98\x80\xC3\xA9") << int(ScanRows)
+            << QString::fromLatin1(kDate) << QStringLiteral("text_length = 4;") << QStringLiteral("Rows");
     }
 
-    void headerFields()
-    {
+    void headerFields() {
         QFETCH(QDateTime, when);
         QFETCH(QString, text);
         QFETCH(int, scanMode);
         QFETCH(QString, dateLine);
         QFETCH(QString, lengthLine);
         QFETCH(QString, scanLine);
-        const QString got =
-            QString::fromStdString(StartComment(7, 300, scanMode, CodeC, kMainCaption, text, when, QLocale::c()));
+        const QString got = QString::fromStdString(
+            StartComment(7, 300, scanMode, CodeC, kMainCaption, text, when, QLocale::c()));
         QVERIFY2(got.contains(QStringLiteral("\tSize: Width: 7\t\t\tHeight: 300\r\n")), qPrintable(got));
         QVERIFY2(got.contains(dateLine), qPrintable(got));
         QVERIFY2(got.contains(lengthLine), qPrintable(got));
@@ -159,21 +154,20 @@ private slots:
     }
 
     // The text branch: header, then the array; the matrix stays converted.
-    void textBranch()
-    {
+    void textBranch() {
         MatrixBitmap matrix = pictureFromRows({"#......#", "........"});
         MatrixBitmap copy;
         GenerateSettings settings;
         settings.comment = false;
         StringSink memo;
         memo.append("stale text from the last run");
-        const GenerateResult result =
-            makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon), std::string(), QLocale::c());
+        const GenerateResult result = makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon),
+                                               std::string(), QLocale::c());
         QCOMPARE(result.width, 8);
         QCOMPARE(result.height, 2);
-        const std::string expected =
-            StartComment(8, 2, ScanRows, CodeC, kMainCaption, QStringLiteral("Test"), kAfternoon, QLocale::c()) +
-            "const unsigned char image_code[2]=\r\n{\r\n\t0x81,\r\n\t0x00 \r\n};";
+        const std::string expected = StartComment(8, 2, ScanRows, CodeC, kMainCaption, QStringLiteral("Test"),
+                                                  kAfternoon, QLocale::c()) +
+                                     "const unsigned char image_code[2]=\r\n{\r\n\t0x81,\r\n\t0x00 \r\n};";
         QCOMPARE(QByteArray::fromStdString(memo.str()), QByteArray::fromStdString(expected));
 
         // The user now sees black and light grey; the copy the generator read is black and white.
@@ -190,8 +184,7 @@ private slots:
     }
 
     // A fully black drawing must not come out as blank data.
-    void allInkStaysInk()
-    {
+    void allInkStaysInk() {
         MatrixBitmap matrix(32, 16);
         matrix.Fill(kBlack);
         matrix.SetPixel(5, 5, kWhite);
@@ -205,8 +198,7 @@ private slots:
         QVERIFY(memo.str().find("Data &hFB,&hFF,&hFF,&hFF,\r\n") != std::string::npos);
     }
 
-    void binaryBranch_data()
-    {
+    void binaryBranch_data() {
         QTest::addColumn<bool>("rows");
         QTest::addColumn<bool>("recScanMode");
         QTest::addColumn<bool>("recSize");
@@ -218,8 +210,7 @@ private slots:
         QTest::newRow("both, rows") << true << true << true << QByteArray("\x00\x20\x00\x10\x00", 5) << 69;
     }
 
-    void binaryBranch()
-    {
+    void binaryBranch() {
         QFETCH(bool, rows);
         QFETCH(bool, recScanMode);
         QFETCH(bool, recSize);
@@ -256,8 +247,7 @@ private slots:
         QCOMPARE(quint8(bytes[rows ? head.size() : head.size() + 1]), quint8(rows ? 0x80 : 0x01));
     }
 
-    void binaryIntoMissingFolderFails()
-    {
+    void binaryIntoMissingFolderFails() {
         QTemporaryDir dir;
         const std::string path =
             QFile::encodeName(dir.filePath(QStringLiteral("missing/Code.tmp"))).toStdString();

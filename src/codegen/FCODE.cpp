@@ -40,7 +40,8 @@ char lowerAscii(char c) {
 
 // The number text of every byte value for one language and radix.
 struct NumberTable {
-    char text[256][6];
+    // Eight bytes a number, so that the scan copies each with one fixed-size store.
+    char text[256][8];
     int length = 0;
 
     NumberTable(bool hex, int codeMode) {
@@ -193,6 +194,9 @@ void TCODE::Process() {
 
 void TCODE::TextLines() {
     TextSink& out = memo();
+    // Text that someone else appended since the generator's last write may hold a placeholder
+    // the count filled in at Start never saw; Stop must then redo the whole text.
+    const bool ownSoFar = fstarted && out.size() == fownEnd;
     LineScanner scanner(bitmap(), ScanMode, BackColor, Invert);
     const long long lines = scanner.lineCount();
     const int n = scanner.bytesPerLine();
@@ -207,19 +211,21 @@ void TCODE::TextLines() {
 
     const std::size_t lineMax = prefix.size() + std::size_t(n) * std::size_t(numbers.length) +
                                 (Comment ? mark.size() + 24 + 2 + std::size_t(n) * pictureLength : 0) + 2;
-    out.reserve(std::size_t(lines) * lineMax);
+    // The closing "};" or ");" follows at Stop: room for it keeps the buffer from growing.
+    out.reserve(std::size_t(lines) * lineMax + 2);
 
     std::vector<std::uint8_t> bytes(std::size_t(n) + 1);
-    std::string chunk;
-    chunk.reserve(kChunkSize + lineMax);
-    std::vector<char> line(lineMax);
+    // Lines are written straight into the chunk; 8 bytes of slack for the last number's store.
+    std::string chunk(kChunkSize + lineMax + 8, '\0');
+    std::size_t used = 0;
     for (long long l = 0; l < lines; ++l) {
         scanner.packLine(l, bytes.data());
-        char* p = line.data();
+        char* const start = chunk.data() + used;
+        char* p = start;
         std::memcpy(p, prefix.data(), prefix.size());
         p += prefix.size();
         for (int i = 0; i < n; ++i) {
-            std::memcpy(p, numbers.text[bytes[std::size_t(i)]], std::size_t(numbers.length));
+            std::memcpy(p, numbers.text[bytes[std::size_t(i)]], 8);
             p += numbers.length;
         }
         fcount += n;
@@ -242,16 +248,16 @@ void TCODE::TextLines() {
         }
         *p++ = '\r';
         *p++ = '\n';
-        chunk.append(line.data(), std::size_t(p - line.data()));
-        if (chunk.size() >= kChunkSize) {
-            out.append(chunk);
-            chunk.clear();
+        used += std::size_t(p - start);
+        if (used >= kChunkSize) {
+            out.append(std::string_view(chunk.data(), used));
+            used = 0;
         }
         if (ProgressBar)
             ProgressBar->setPartsComplete(l + 1);
     }
-    out.append(chunk);
-    if (fstarted)
+    out.append(std::string_view(chunk.data(), used));
+    if (ownSoFar)
         fownEnd = out.size();
 }
 

@@ -14,8 +14,7 @@ namespace bitloom {
 namespace {
 
 // T1 = [[0]], T2m[i][j] = 4 Tm[i mod m][j mod m] + D[i div m][j div m], D = [[0, 2], [3, 1]].
-std::array<std::array<int, 8>, 8> buildBayer8()
-{
+std::array<std::array<int, 8>, 8> buildBayer8() {
     std::array<std::array<int, 8>, 8> t{};
     const int d[2][2] = {{0, 2}, {3, 1}};
     t[0][0] = 0;
@@ -32,26 +31,47 @@ std::array<std::array<int, 8>, 8> buildBayer8()
 const std::array<std::array<int, 8>, 8> kBayer = buildBayer8();
 
 // Level of a colour for ordered dithering: 64 for near white, else luminance div 4.
-int ditherLevel(Color c)
-{
+int ditherLevel(Color c) {
     if (red(c) >= 251 && green(c) >= 251 && blue(c) >= 251)
         return 64;
     return luminance(c) / 4;
 }
 
-int greyReduced(int v, int n) { return 256 * (v * n / 256) / n; }
+int greyReduced(int v, int n) {
+    return 256 * (v * n / 256) / n;
+}
 
-std::uint8_t reverseBits(std::uint8_t b)
-{
+std::uint8_t reverseBits(std::uint8_t b) {
     b = static_cast<std::uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
     b = static_cast<std::uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
     b = static_cast<std::uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
     return b;
 }
 
+// Bits set in a run of bytes. Counted a 64-bit word at a time with the usual bit tricks: the
+// baseline x86-64 target has no popcount instruction, and the library fallback is slow.
+std::uint64_t countBits(const std::uint8_t* p, std::size_t n) noexcept {
+    std::uint64_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        x = x - ((x >> 1) & 0x5555555555555555ULL);
+        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        count += (x * 0x0101010101010101ULL) >> 56;
+    }
+    for (; i < n; ++i) {
+        unsigned b = p[i];
+        b = b - ((b >> 1) & 0x55u);
+        b = (b & 0x33u) + ((b >> 2) & 0x33u);
+        count += (b + (b >> 4)) & 0x0Fu;
+    }
+    return count;
+}
+
 template <class Vector>
-void allocateOrThrow(Vector& v, std::size_t count, typename Vector::value_type fill, int width, int height)
-{
+void allocateOrThrow(Vector& v, std::size_t count, typename Vector::value_type fill, int width, int height) {
     try {
         v.assign(count, fill);
     } catch (const std::bad_alloc&) {
@@ -72,10 +92,11 @@ const Color kStandardPalette16[16] = {
     rgb(0, 0, 255),     rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255),
 };
 
-int orderedDitherThreshold(int x, int y) noexcept { return kBayer[x & 7][y & 7]; }
+int orderedDitherThreshold(int x, int y) noexcept {
+    return kBayer[x & 7][y & 7];
+}
 
-Color nearestStandardColor(Color color) noexcept
-{
+Color nearestStandardColor(Color color) noexcept {
     Color best = kStandardPalette16[0];
     int bestDistance = -1;
     for (Color p : kStandardPalette16) {
@@ -90,21 +111,19 @@ Color nearestStandardColor(Color color) noexcept
 }
 
 MatrixBitmap::MatrixBitmap()
-    : MatrixBitmap(1, 1)
-{
+    : MatrixBitmap(1, 1) {}
+
+MatrixBitmap::MatrixBitmap(int width, int height) {
+    resetToBlank(width, height);
 }
 
-MatrixBitmap::MatrixBitmap(int width, int height) { resetToBlank(width, height); }
-
-void MatrixBitmap::checkSize(int width, int height)
-{
+void MatrixBitmap::checkSize(int width, int height) {
     if (width < kMinSide || width > kMaxSide || height < kMinSide || height > kMaxSide)
         throw Error("The matrix size " + std::to_string(width) + " x " + std::to_string(height) +
                     " is outside 1..32767");
 }
 
-void MatrixBitmap::resetToBlank(int width, int height)
-{
+void MatrixBitmap::resetToBlank(int width, int height) {
     checkSize(width, height);
     std::vector<std::uint8_t>().swap(rgb_);
     format_ = PixelFormat::pf1bit;
@@ -113,10 +132,10 @@ void MatrixBitmap::resetToBlank(int width, int height)
     allocatePlane(width, height, false);
 }
 
-void MatrixBitmap::allocatePlane(int width, int height, bool ones)
-{
+void MatrixBitmap::allocatePlane(int width, int height, bool ones) {
     const int stride = (width + 7) / 8;
-    if (width == width_ && height == height_ && stride == stride_ && bits_.size() == std::size_t(stride) * height) {
+    if (width == width_ && height == height_ && stride == stride_ &&
+        bits_.size() == std::size_t(stride) * height) {
         std::memset(bits_.data(), ones ? 0xFF : 0, bits_.size());
     } else {
         std::vector<std::uint8_t> fresh;
@@ -133,56 +152,33 @@ void MatrixBitmap::allocatePlane(int width, int height, bool ones)
     }
 }
 
-std::uint8_t MatrixBitmap::lastByteMask() const noexcept
-{
+std::uint8_t MatrixBitmap::lastByteMask() const noexcept {
     const int rest = width_ & 7;
     return rest == 0 ? 0xFF : static_cast<std::uint8_t>(0xFF << (8 - rest));
 }
 
-void MatrixBitmap::setPlaneBit(int x, int y, bool on) noexcept
-{
+void MatrixBitmap::setPlaneBit(int x, int y, bool on) noexcept {
     std::uint8_t& byte = planeRow(y)[x >> 3];
     const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
     byte = on ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
 }
 
-bool MatrixBitmap::planeUsesBit(int bit) const noexcept
-{
-    const std::uint64_t ones = planeBitCount();
-    return bit ? ones > 0 : ones < pixelCount();
+std::uint64_t MatrixBitmap::planeBitCount() const noexcept {
+    return countBits(bits_.data(), bits_.size());
 }
 
-std::uint64_t MatrixBitmap::planeBitCount() const noexcept
-{
-    std::uint64_t count = 0;
-    const std::uint8_t* p = bits_.data();
-    const std::size_t n = bits_.size();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        count += static_cast<std::uint64_t>(__builtin_popcountll(word));
-    }
-    for (; i < n; ++i)
-        count += static_cast<std::uint64_t>(__builtin_popcount(p[i]));
-    return count;
-}
-
-void MatrixBitmap::normalizePlane()
-{
+void MatrixBitmap::normalizePlane() {
     if (colors_[0] == colors_[1] && !bits_.empty())
         std::memset(bits_.data(), 0, bits_.size());
 }
 
-void MatrixBitmap::setPlaneColors(Color zero, Color one)
-{
+void MatrixBitmap::setPlaneColors(Color zero, Color one) {
     colors_[0] = zero;
     colors_[1] = one;
     normalizePlane();
 }
 
-void MatrixBitmap::mapPlaneBits(bool inkForZero, bool inkForOne)
-{
+void MatrixBitmap::mapPlaneBits(bool inkForZero, bool inkForOne) {
     if (!inkForZero && inkForOne)
         return;
     if (!inkForZero && !inkForOne) {
@@ -199,8 +195,7 @@ void MatrixBitmap::mapPlaneBits(bool inkForZero, bool inkForOne)
         planeRow(y)[stride_ - 1] &= mask;
 }
 
-void MatrixBitmap::toColorStorage()
-{
+void MatrixBitmap::toColorStorage() {
     if (!isPlane())
         return;
     std::vector<std::uint8_t> colour;
@@ -217,16 +212,15 @@ void MatrixBitmap::toColorStorage()
     std::vector<std::uint8_t>().swap(bits_);
 }
 
-void MatrixBitmap::forceColorStorage()
-{
+void MatrixBitmap::forceColorStorage() {
     if (format_ == PixelFormat::pf1bit)
         format_ = PixelFormat::pf24bit;
     toColorStorage();
 }
 
 // Builds a one-bit plane from colour storage, a pixel being ink where inkOf(colour) holds.
-template <class InkOf> static void planeFromColors(MatrixBitmap& bitmap, const std::vector<std::uint8_t>& rgbData, InkOf inkOf)
-{
+template <class InkOf>
+static void planeFromColors(MatrixBitmap& bitmap, const std::vector<std::uint8_t>& rgbData, InkOf inkOf) {
     const int w = bitmap.Width();
     for (int y = 0; y < bitmap.Height(); ++y) {
         std::uint8_t* row = bitmap.planeRow(y);
@@ -237,8 +231,7 @@ template <class InkOf> static void planeFromColors(MatrixBitmap& bitmap, const s
     }
 }
 
-void MatrixBitmap::setSize(int width, int height)
-{
+void MatrixBitmap::setSize(int width, int height) {
     checkSize(width, height);
     if (width == width_ && height == height_)
         return;
@@ -290,8 +283,7 @@ void MatrixBitmap::setSize(int width, int height)
     stride_ = (width + 7) / 8;
 }
 
-Color MatrixBitmap::GetPixel(int x, int y) const noexcept
-{
+Color MatrixBitmap::GetPixel(int x, int y) const noexcept {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return kInvalidColor;
     if (isPlane())
@@ -300,8 +292,7 @@ Color MatrixBitmap::GetPixel(int x, int y) const noexcept
     return rgb(p[0], p[1], p[2]);
 }
 
-void MatrixBitmap::SetPixel(int x, int y, Color color)
-{
+void MatrixBitmap::SetPixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
     color &= 0xFFFFFFu;
@@ -331,8 +322,7 @@ void MatrixBitmap::SetPixel(int x, int y, Color color)
     p[2] = static_cast<std::uint8_t>(blue(color));
 }
 
-void MatrixBitmap::Fill(Color color)
-{
+void MatrixBitmap::Fill(Color color) {
     color &= 0xFFFFFFu;
     if (!isPlane()) {
         std::vector<std::uint8_t>().swap(rgb_);
@@ -351,10 +341,11 @@ void MatrixBitmap::Fill(Color color)
     colors_[0] = colors_[1] = color;
 }
 
-void MatrixBitmap::Clear() { Fill(format_ == PixelFormat::pf1bit ? kWhite : kViewBackground); }
+void MatrixBitmap::Clear() {
+    Fill(format_ == PixelFormat::pf1bit ? kWhite : kViewBackground);
+}
 
-void MatrixBitmap::Negative()
-{
+void MatrixBitmap::Negative() {
     if (!isPlane()) {
         for (std::uint8_t& v : rgb_)
             v = static_cast<std::uint8_t>(255 - v);
@@ -366,8 +357,7 @@ void MatrixBitmap::Negative()
         setPlaneColors(colors_[0] ^ 0xFFFFFFu, colors_[1] ^ 0xFFFFFFu);
 }
 
-void MatrixBitmap::Flip(FlipDirection direction)
-{
+void MatrixBitmap::Flip(FlipDirection direction) {
     if (direction == FlipDirection::fdVertical) {
         const std::size_t rowBytes = isPlane() ? std::size_t(stride_) : std::size_t(width_) * 3;
         std::uint8_t* base = isPlane() ? bits_.data() : rgb_.data();
@@ -406,8 +396,7 @@ void MatrixBitmap::Flip(FlipDirection direction)
     }
 }
 
-void MatrixBitmap::ConvertTo(int colors, DitherMethod)
-{
+void MatrixBitmap::ConvertTo(int colors, DitherMethod) {
     if (colors > 1024)
         throw Error("ConvertTo takes at most 1024 colours, not " + std::to_string(colors));
 
@@ -456,7 +445,8 @@ void MatrixBitmap::ConvertTo(int colors, DitherMethod)
 
     format_ = PixelFormat::pf24bit;
     if (isPlane()) {
-        const bool uses0 = planeUsesBit(0), uses1 = planeUsesBit(1);
+        const std::uint64_t ones = planeBitCount();
+        const bool uses0 = ones<pixelCount(), uses1 = ones> 0;
         const bool grey = (!uses0 || isGrey(colors_[0])) && (!uses1 || isGrey(colors_[1]));
         if (grey) {
             auto reduce = [colors](Color c) {
@@ -493,21 +483,17 @@ void MatrixBitmap::ConvertTo(int colors, DitherMethod)
     }
 }
 
-int MatrixBitmap::automaticThreshold() const
-{
+int MatrixBitmap::automaticThreshold() const {
     std::uint64_t sum[3] = {0, 0, 0};
     const std::uint64_t w = std::uint64_t(width_);
     if (isPlane()) {
         for (int y = 0; y < height_; ++y) {
-            std::uint64_t ones = 0;
-            if (colors_[0] != colors_[1]) {
-                const std::uint8_t* row = planeRow(y);
-                for (int i = 0; i < stride_; ++i)
-                    ones += static_cast<std::uint64_t>(__builtin_popcount(row[i]));
-            }
+            const std::uint64_t ones =
+                colors_[0] != colors_[1] ? countBits(planeRow(y), std::size_t(stride_)) : 0;
             const std::uint64_t zeros = w - ones;
             sum[0] += (std::uint64_t(red(colors_[0])) * zeros + std::uint64_t(red(colors_[1])) * ones) / w;
-            sum[1] += (std::uint64_t(green(colors_[0])) * zeros + std::uint64_t(green(colors_[1])) * ones) / w;
+            sum[1] +=
+                (std::uint64_t(green(colors_[0])) * zeros + std::uint64_t(green(colors_[1])) * ones) / w;
             sum[2] += (std::uint64_t(blue(colors_[0])) * zeros + std::uint64_t(blue(colors_[1])) * ones) / w;
         }
     } else {
@@ -530,8 +516,7 @@ int MatrixBitmap::automaticThreshold() const
     return std::max(threshold, 1);
 }
 
-void MatrixBitmap::ConvertToBWThreshold(int threshold)
-{
+void MatrixBitmap::ConvertToBWThreshold(int threshold) {
     const int t = threshold == -1 ? automaticThreshold() : threshold;
     if (isPlane()) {
         mapPlaneBits(luminance(colors_[0]) < t, luminance(colors_[1]) < t);
@@ -548,8 +533,7 @@ void MatrixBitmap::ConvertToBWThreshold(int threshold)
     format_ = PixelFormat::pf1bit;
 }
 
-void MatrixBitmap::setPixelFormat(PixelFormat format)
-{
+void MatrixBitmap::setPixelFormat(PixelFormat format) {
     switch (format) {
     case PixelFormat::pf1bit:
         if (format_ == PixelFormat::pf1bit)
@@ -585,8 +569,7 @@ void MatrixBitmap::setPixelFormat(PixelFormat format)
     format_ = format;
 }
 
-bool operator==(const MatrixBitmap& a, const MatrixBitmap& b)
-{
+bool operator==(const MatrixBitmap& a, const MatrixBitmap& b) {
     if (a.width_ != b.width_ || a.height_ != b.height_ || a.format_ != b.format_)
         return false;
     if (a.isPlane() && b.isPlane() && a.colors_[0] == b.colors_[0] && a.colors_[1] == b.colors_[1])

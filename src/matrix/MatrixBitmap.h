@@ -90,16 +90,12 @@ public:
 private:
     static void checkSize(int width, int height);
     std::size_t rgbIndex(int x, int y) const noexcept { return (std::size_t(y) * width_ + x) * 3; }
-    bool planeBit(int x, int y) const noexcept
-    {
-        return (planeRow(y)[x >> 3] >> (7 - (x & 7))) & 1;
-    }
+    bool planeBit(int x, int y) const noexcept { return (planeRow(y)[x >> 3] >> (7 - (x & 7))) & 1; }
     void setPlaneBit(int x, int y, bool on) noexcept;
     void allocatePlane(int width, int height, bool ones);
     void normalizePlane();
     void toColorStorage();
     void fromColorStorage(const std::vector<bool>& ink);
-    bool planeUsesBit(int bit) const noexcept;
     // Replaces every byte b of the plane by map(b) for one of: keep, invert, all 0, all 1.
     void mapPlaneBits(bool inkForZero, bool inkForOne);
     void setPlaneColors(Color zero, Color one);

@@ -1,0 +1,537 @@
+// The code file: header items, frames and delays byte for byte, the errors of a run, and that
+// no half-written file survives a failure.
+
+#include "TestPictures.h"
+#include "codegen/FCODE.h"
+#include "codegen/TextSink.h"
+#include "codegen/WorkFolder.h"
+#include "matrix/Errors.h"
+#include "matrix/MatrixBitmap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace bitloom;
+using testpics::picture;
+
+namespace {
+
+// 12 x 2: rows pack to 80 1F / 00 0F (the low four bits of each second byte lie beyond the
+// right edge); columns to FD, ten FC, FD (rows 2 to 7 lie beyond the bottom edge).
+MatrixBitmap twelveByTwo() {
+    return picture({"#..........#", "............"});
+}
+const QByteArray kRowFrame = QByteArray::fromHex("801F000F");
+const QByteArray kColumnFrame = QByteArray::fromHex("FDFCFCFCFCFCFCFCFCFCFCFD");
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+class RecordingPane : public ProgressPane {
+public:
+    void setTotalParts(long long total) override { calls.emplace_back('T', total); }
+    void setPartsComplete(long long done) override { calls.emplace_back('C', done); }
+    std::vector<std::pair<char, long long>> calls;
+};
+
+// Lowers the file size limit for the lifetime of the guard, with SIGXFSZ ignored so that writes
+// past it fail with EFBIG instead of ending the process; restores both afterwards.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+class TestCodeFile : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    StringSink memo_;
+
+    // A generator set up for binary output as Generate does it, writing into the test's folder.
+    void setUp(TCODE& g, const MatrixBitmap& m) {
+        g.Bitmap = &m;
+        g.Memo = &memo_;
+        g.CodeMode = 3;
+        g.BackColor = kWhite;
+        g.SizeX = std::uint16_t(m.Width());
+        g.SizeY = std::uint16_t(m.Height());
+        g.CodeFilePath = path_.toStdString();
+    }
+
+    QByteArray run(const MatrixBitmap& m, const std::function<void(TCODE&)>& adjust, int frames = 1) {
+        TCODE g;
+        setUp(g, m);
+        adjust(g);
+        g.Clear();
+        g.StartFile();
+        for (int i = 0; i < frames; ++i)
+            g.Process();
+        g.StopFile();
+        return readAll(path_);
+    }
+
+private slots:
+    void init();
+    void header_data();
+    void header();
+    void defaultMatrix();
+    void frameIsTheTextBytes();
+    void binMode_data();
+    void binMode();
+    void delayValues();
+    void badDelayIsConvertError_data();
+    void badDelayIsConvertError();
+    void missingDelayIsListIndexError_data();
+    void missingDelayIsListIndexError();
+    void otherScanModeWritesNothing();
+    void progressPane();
+    void longerOldFileIsGone();
+    void missingFolder();
+    void failedWriteRemovesFile_data();
+    void failedWriteRemovesFile();
+    void abandonedRunLeavesNoFile();
+    void workFolderChoice();
+    void workFolderReadOnly();
+};
+
+void TestCodeFile::init() {
+    QVERIFY(dir_.isValid());
+    path_ = dir_.filePath(QStringLiteral("Code.tmp"));
+    QFile::remove(path_);
+}
+
+void TestCodeFile::header_data() {
+    QTest::addColumn<bool>("scanModeItem");
+    QTest::addColumn<bool>("colorModeItem");
+    QTest::addColumn<bool>("sizeItem");
+    QTest::addColumn<bool>("frameCountItem");
+    QTest::addColumn<bool>("fpsItem");
+    QTest::addColumn<int>("scanMode");
+    QTest::addColumn<QByteArray>("expected");
+    // SizeX 0x1234, SizeY 0xABCD, FrameCount 0x0102, FPS 25: written as set, low byte first.
+    QTest::newRow("bare frame, rows") << false << false << false << false << false << 0 << kRowFrame;
+    QTest::newRow("bare frame, columns") << false << false << false << false << false << 1 << kColumnFrame;
+    QTest::newRow("scan mode, rows") << true << false << false << false << false << 0
+                                     << QByteArray::fromHex("00") + kRowFrame;
+    QTest::newRow("scan mode, columns")
+        << true << false << false << false << false << 1 << QByteArray::fromHex("01") + kColumnFrame;
+    QTest::newRow("colour mode") << false << true << false << false << false << 1
+                                 << QByteArray::fromHex("00") + kColumnFrame;
+    QTest::newRow("size") << false << false << true << false << false << 0
+                          << QByteArray::fromHex("3412CDAB") + kRowFrame;
+    QTest::newRow("frame count") << false << false << false << true << false << 0
+                                 << QByteArray::fromHex("0201") + kRowFrame;
+    QTest::newRow("frame rate") << false << false << false << false << true << 0
+                                << QByteArray::fromHex("19") + kRowFrame;
+    QTest::newRow("scan mode and size")
+        << true << false << true << false << false << 1 << QByteArray::fromHex("013412CDAB") + kColumnFrame;
+    QTest::newRow("everything, rows")
+        << true << true << true << true << true << 0 << QByteArray::fromHex("00003412CDAB020119") + kRowFrame;
+    QTest::newRow("everything, columns") << true << true << true << true << true << 1
+                                         << QByteArray::fromHex("01003412CDAB020119") + kColumnFrame;
+}
+
+void TestCodeFile::header() {
+    QFETCH(bool, scanModeItem);
+    QFETCH(bool, colorModeItem);
+    QFETCH(bool, sizeItem);
+    QFETCH(bool, frameCountItem);
+    QFETCH(bool, fpsItem);
+    QFETCH(int, scanMode);
+    QFETCH(QByteArray, expected);
+    const QByteArray bytes = run(twelveByTwo(), [&](TCODE& g) {
+        g.RecScanMode = scanModeItem;
+        g.RecColorMode = colorModeItem;
+        g.RecSize = sizeItem;
+        g.RecFrameCount = frameCountItem;
+        g.RecFPS = fpsItem;
+        g.ScanMode = std::uint8_t(scanMode);
+        g.SizeX = 0x1234;
+        g.SizeY = 0xABCD;
+        g.FrameCount = 0x0102;
+        g.FPS = 25;
+    });
+    QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
+}
+
+void TestCodeFile::defaultMatrix() {
+    const MatrixBitmap m(32, 16);
+    for (int scanMode : {0, 1}) {
+        QCOMPARE(run(m, [&](TCODE& g) { g.ScanMode = std::uint8_t(scanMode); }), QByteArray(64, '\0'));
+        const QByteArray withHeader = run(m, [&](TCODE& g) {
+            g.ScanMode = std::uint8_t(scanMode);
+            g.RecScanMode = true;
+            g.RecSize = true;
+        });
+        QCOMPARE(withHeader.size(), 69);
+        QCOMPARE(withHeader.left(5).toHex(' '),
+                 scanMode == 0 ? QByteArray("00 20 00 10 00") : QByteArray("01 20 00 10 00"));
+    }
+}
+
+void TestCodeFile::frameIsTheTextBytes() {
+    // A frame holds exactly the bytes text output prints, in the same order.
+    for (int w : {1, 7, 9, 15, 33}) {
+        const MatrixBitmap m = testpics::randomPicture(w, 11, quint32(w * 7));
+        for (int scanMode : {0, 1})
+            for (bool invert : {false, true}) {
+                const QByteArray frame = run(m, [&](TCODE& g) {
+                    g.ScanMode = std::uint8_t(scanMode);
+                    g.Invert = invert;
+                });
+                StringSink text;
+                TCODE t;
+                t.Bitmap = &m;
+                t.Memo = &text;
+                t.CodeMode = 0;
+                t.hex = true;
+                t.ScanMode = std::uint8_t(scanMode);
+                t.Invert = invert;
+                t.BackColor = kWhite;
+                t.Start();
+                t.Process();
+                t.Stop();
+                QByteArray printed;
+                const QByteArray all = QByteArray::fromStdString(text.str());
+                for (qsizetype at = all.indexOf("0x"); at >= 0; at = all.indexOf("0x", at + 2))
+                    printed += QByteArray::fromHex(all.mid(at + 2, 2));
+                QCOMPARE(frame.toHex(' '), printed.toHex(' '));
+            }
+    }
+}
+
+void TestCodeFile::binMode_data() {
+    QTest::addColumn<int>("binMode");
+    QTest::addColumn<int>("scanMode");
+    QTest::addColumn<QByteArray>("expected");
+    // Two frames, delays 300, 70000 and -1; the scan mode byte shows where the header ends.
+    const QByteArray r = kRowFrame, c = kColumnFrame;
+    const QByteArray d0 = QByteArray::fromHex("2C01"), d1 = QByteArray::fromHex("7011");
+    const QByteArray table = QByteArray::fromHex("2C017011FFFF");
+    const QByteArray rows("\x00", 1), columns("\x01", 1);
+    QTest::newRow("0: frames only") << 0 << 0 << rows + r + r;
+    QTest::newRow("1: table, no frames") << 1 << 0 << rows + table;
+    QTest::newRow("2: delay after each frame") << 2 << 0 << rows + r + d0 + r + d1;
+    QTest::newRow("3: delay before each frame") << 3 << 0 << rows + d0 + r + d1 + r;
+    QTest::newRow("4: table after the frames") << 4 << 0 << rows + r + r + table;
+    QTest::newRow("4: columns") << 4 << 1 << columns + c + c + table;
+    QTest::newRow("5: table before the frames") << 5 << 0 << rows + table + r + r;
+    QTest::newRow("5: columns") << 5 << 1 << columns + table + c + c;
+    QTest::newRow("6: nothing") << 6 << 0 << rows;
+    QTest::newRow("255: nothing") << 255 << 1 << columns;
+}
+
+void TestCodeFile::binMode() {
+    QFETCH(int, binMode);
+    QFETCH(int, scanMode);
+    QFETCH(QByteArray, expected);
+    const std::vector<std::string> delays = {"300", "70000", "-1"};
+    TCODE g;
+    const MatrixBitmap m = twelveByTwo();
+    setUp(g, m);
+    g.RecScanMode = true;
+    g.ScanMode = std::uint8_t(scanMode);
+    g.BinMode = std::uint8_t(binMode);
+    g.DelayListBox = &delays;
+    g.StartFile();
+    g.Process();
+    g.Process();
+    QCOMPARE(g.count(), std::int64_t(2));
+    g.StopFile();
+    QCOMPARE(readAll(path_).toHex(' '), expected.toHex(' '));
+}
+
+void TestCodeFile::delayValues() {
+    // Low 16 bits, low byte first; negative numbers in two's complement.
+    const std::vector<std::string> delays = {"300", "70000", "-1", "-300", "65536", "0", "+7", "0065535"};
+    const QByteArray bytes = run(twelveByTwo(), [&](TCODE& g) {
+        g.BinMode = 1;
+        g.DelayListBox = &delays;
+    });
+    QCOMPARE(bytes.toHex(' '), QByteArray("2c 01 70 11 ff ff d4 fe 00 00 00 00 07 00 ff ff"));
+}
+
+void TestCodeFile::badDelayIsConvertError_data() {
+    QTest::addColumn<int>("binMode");
+    QTest::addColumn<QByteArray>("item");
+    QTest::newRow("fraction, table first") << 1 << QByteArray("1.5");
+    QTest::newRow("letters, table first") << 5 << QByteArray("abc");
+    QTest::newRow("empty, table last") << 4 << QByteArray("");
+    QTest::newRow("trailing letter, leading delay") << 3 << QByteArray("12a");
+    QTest::newRow("sign only, trailing delay") << 2 << QByteArray("-");
+}
+
+void TestCodeFile::badDelayIsConvertError() {
+    QFETCH(int, binMode);
+    QFETCH(QByteArray, item);
+    const std::vector<std::string> delays = {item.toStdString()};
+    const MatrixBitmap m = twelveByTwo();
+    {
+        TCODE g;
+        setUp(g, m);
+        g.BinMode = std::uint8_t(binMode);
+        g.DelayListBox = &delays;
+        QVERIFY_THROWS_EXCEPTION(ConvertError, {
+            g.StartFile();
+            g.Process();
+            g.StopFile();
+        });
+    }
+    QVERIFY(!QFile::exists(path_)); // the failed run leaves nothing to show or export
+}
+
+void TestCodeFile::missingDelayIsListIndexError_data() {
+    QTest::addColumn<int>("binMode");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("failingFrame");
+    QTest::newRow("2, empty list") << 2 << 0 << 0;
+    QTest::newRow("3, empty list") << 3 << 0 << 0;
+    QTest::newRow("2, one item, second frame") << 2 << 1 << 1;
+    QTest::newRow("3, one item, second frame") << 3 << 1 << 1;
+}
+
+void TestCodeFile::missingDelayIsListIndexError() {
+    QFETCH(int, binMode);
+    QFETCH(int, items);
+    QFETCH(int, failingFrame);
+    const std::vector<std::string> delays(std::size_t(items), "5");
+    const MatrixBitmap m = twelveByTwo();
+    {
+        TCODE g;
+        setUp(g, m);
+        g.BinMode = std::uint8_t(binMode);
+        g.DelayListBox = &delays;
+        g.StartFile();
+        for (int f = 0; f < failingFrame; ++f)
+            g.Process();
+        QVERIFY_THROWS_EXCEPTION(ListIndexError, g.Process());
+    }
+    QVERIFY(!QFile::exists(path_));
+
+    // No list at all fails the same way.
+    TCODE g;
+    setUp(g, m);
+    g.BinMode = std::uint8_t(binMode);
+    g.StartFile();
+    QVERIFY_THROWS_EXCEPTION(ListIndexError, g.Process());
+}
+
+void TestCodeFile::otherScanModeWritesNothing() {
+    TCODE g;
+    const MatrixBitmap m = twelveByTwo();
+    setUp(g, m);
+    g.ScanMode = 2;
+    g.RecScanMode = true;
+    g.StartFile();
+    g.Process();
+    QCOMPARE(g.count(), std::int64_t(0));
+    g.StopFile();
+    QCOMPARE(readAll(path_).toHex(), QByteArray("02"));
+}
+
+void TestCodeFile::progressPane() {
+    const MatrixBitmap m(9, 3);
+    for (int scanMode : {0, 1}) {
+        RecordingPane pane;
+        run(m, [&](TCODE& g) {
+            g.ProgressBar = &pane;
+            g.ScanMode = std::uint8_t(scanMode);
+        });
+        const long long lines = scanMode == 0 ? 3 : 9;
+        QCOMPARE(pane.calls.size(), std::size_t(lines + 1));
+        QCOMPARE(pane.calls[0], std::make_pair('T', lines));
+        for (long long i = 1; i <= lines; ++i)
+            QCOMPARE(pane.calls[std::size_t(i)], std::make_pair('C', i));
+    }
+    RecordingPane idle; // no frame data, no progress
+    const std::vector<std::string> none;
+    run(m, [&](TCODE& g) {
+        g.ProgressBar = &idle;
+        g.BinMode = 1;
+        g.DelayListBox = &none;
+    });
+    QVERIFY(idle.calls.empty());
+}
+
+void TestCodeFile::longerOldFileIsGone() {
+    {
+        QFile old(path_);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1000, '\xEE'));
+    }
+    QCOMPARE(run(twelveByTwo(), [](TCODE&) {}).toHex(' '), kRowFrame.toHex(' '));
+}
+
+void TestCodeFile::missingFolder() {
+    const std::string path = dir_.filePath(QStringLiteral("missing/Code.tmp")).toStdString();
+    TCODE g;
+    const MatrixBitmap m = twelveByTwo();
+    setUp(g, m);
+    g.CodeFilePath = path;
+    try {
+        g.StartFile();
+        QFAIL("StartFile into a missing folder succeeded");
+    } catch (const IoError& e) {
+        QCOMPARE(e.code(), ENOENT);
+        QCOMPARE(e.path(), path);
+        QVERIFY2(std::string(e.what()).find(path) != std::string::npos, e.what());
+    }
+    QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("missing"))));
+}
+
+void TestCodeFile::failedWriteRemovesFile_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("failsInProcess");
+    QTest::newRow("fails when closing") << 8 << 1000 << false;     // 1000 bytes, all buffered
+    QTest::newRow("fails while scanning") << 32767 << 100 << true; // 400 KiB, flushed on the way
+}
+
+void TestCodeFile::failedWriteRemovesFile() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, failsInProcess);
+    const MatrixBitmap m(width, height);
+    int code = 0;
+    bool processFailed = false;
+    bool fileLeftAfterError = true;
+    {
+        TCODE g;
+        setUp(g, m);
+        const FileSizeLimit limit(100);
+        try {
+            g.StartFile();
+            try {
+                g.Process();
+            } catch (const IoError&) {
+                processFailed = true;
+                throw;
+            }
+            g.StopFile();
+        } catch (const IoError& e) {
+            code = e.code();
+            fileLeftAfterError = QFileInfo::exists(path_);
+        }
+    }
+    QCOMPARE(code, EFBIG);
+    QCOMPARE(processFailed, failsInProcess);
+    QVERIFY(!fileLeftAfterError); // removed as soon as the write failed
+    QVERIFY(!QFileInfo::exists(path_));
+}
+
+void TestCodeFile::abandonedRunLeavesNoFile() {
+    const MatrixBitmap m = twelveByTwo();
+    {
+        TCODE g;
+        setUp(g, m);
+        g.StartFile();
+        g.Process();
+        QVERIFY(QFileInfo::exists(path_));
+    }
+    QVERIFY(!QFileInfo::exists(path_));
+}
+
+void TestCodeFile::workFolderChoice() {
+    const QString exe = dir_.filePath(QStringLiteral("bin"));
+    const QString user = dir_.filePath(QStringLiteral("user"));
+    QVERIFY(QDir().mkpath(exe));
+    QCOMPARE(chooseWorkFolder(exe, user), exe + QStringLiteral("/Temp"));
+    QVERIFY(QDir().mkpath(exe + QStringLiteral("/Temp")));
+    QCOMPARE(chooseWorkFolder(exe, user), exe + QStringLiteral("/Temp"));
+
+    const QString missing = dir_.filePath(QStringLiteral("no/such/dir"));
+    QCOMPARE(chooseWorkFolder(missing, user), user + QStringLiteral("/Temp"));
+
+    // The program's own folder: beside the test executable, writable in a build tree.
+    QCOMPARE(QFileInfo(codeFilePath()).fileName(), QStringLiteral("Code.tmp"));
+    QCOMPARE(QFileInfo(workFolderPath()).fileName(), QStringLiteral("Temp"));
+    ensureWorkFolder();
+    QVERIFY(QFileInfo(workFolderPath()).isDir());
+}
+
+void TestCodeFile::workFolderReadOnly() {
+    // File modes do not stop root, so the checks run in a child that has given up root.
+    const QString base = dir_.filePath(QStringLiteral("ro"));
+    const QString readOnly = base + QStringLiteral("/bin");
+    const QString openTemp = base + QStringLiteral("/open");
+    const QString user = base + QStringLiteral("/user");
+    QVERIFY(QDir().mkpath(readOnly));
+    QVERIFY(QDir().mkpath(openTemp + QStringLiteral("/Temp")));
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/closed/Temp")));
+    const QString closedTemp = base + QStringLiteral("/closed");
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(base).constData(), 0755);
+    ::chmod(QFile::encodeName(readOnly).constData(), 0555);
+    ::chmod(QFile::encodeName(openTemp + QStringLiteral("/Temp")).constData(), 0777);
+    ::chmod(QFile::encodeName(openTemp).constData(), 0555);
+    ::chmod(QFile::encodeName(closedTemp + QStringLiteral("/Temp")).constData(), 0555);
+
+    const auto checks = [&]() {
+        int failed = 0;
+        if (chooseWorkFolder(readOnly, user) != user + QStringLiteral("/Temp"))
+            failed |= 1; // read-only executable folder: the user's folder
+        if (chooseWorkFolder(openTemp, user) != openTemp + QStringLiteral("/Temp"))
+            failed |= 2; // read-only folder with a writable Temp: that Temp
+        if (chooseWorkFolder(closedTemp, user) != user + QStringLiteral("/Temp"))
+            failed |= 4; // read-only Temp: the user's folder
+        return failed;
+    };
+
+    int failed = 0;
+    if (::geteuid() != 0) {
+        failed = checks();
+    } else {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(100);
+            ::_exit(checks());
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QVERIFY2(WEXITSTATUS(status) != 100, "could not give up root");
+        failed = WEXITSTATUS(status);
+    }
+    QCOMPARE(failed, 0);
+}
+
+QTEST_GUILESS_MAIN(TestCodeFile)
+#include "tst_codefile.moc"

@@ -1,0 +1,601 @@
+// Text rendering into the matrix: the canvas font and its measurements, TextOut with clipping,
+// and the whole rendering with its size, offset and mirroring settings.
+
+#include "TestPictures.h"
+#include "matrix/Canvas.h"
+#include "matrix/Errors.h"
+#include "matrix/Fonts.h"
+#include "matrix/MatrixBitmap.h"
+#include "matrix/TextRender.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using namespace bitloom;
+
+namespace {
+
+// The exact glyph shapes belong to Tahoma; on a machine without it those checks are skipped,
+// loudly, and everything that holds for any face still runs.
+#define REQUIRE_TAHOMA()                                                                                     \
+    do {                                                                                                     \
+        if (!defaultTypefaceIsTahoma())                                                                      \
+            QSKIP(qPrintable(QStringLiteral("Tahoma is neither installed nor in /usr/share/wine/fonts; "     \
+                                            "the stand-in face \"%1\" has other glyphs")                     \
+                                 .arg(ensureDefaultTypeface())));                                            \
+    } while (false)
+
+// The slow, obvious twin of TextOut: rasterize the text onto a white image of the whole
+// picture and take every dark pixel as ink.
+MatrixBitmap fullPictureRendering(const Canvas& canvas, int width, int height, int x, int y,
+                                  const QString& text) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(canvas.qfont());
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(x, y + QFontMetrics(canvas.qfont()).ascent()), text);
+    }
+    MatrixBitmap m(width, height);
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px)
+            if (qGray(image.pixel(px, py)) < 128)
+                m.SetPixel(px, py, kBlack);
+    return m;
+}
+
+// Pixel (x, y) takes the old pixel at map(x, y).
+template <typename Map> MatrixBitmap remapped(const MatrixBitmap& source, Map map) {
+    MatrixBitmap m(source.Width(), source.Height());
+    for (int y = 0; y < m.Height(); ++y)
+        for (int x = 0; x < m.Width(); ++x) {
+            const QPoint from = map(x, y);
+            m.SetPixel(x, y, source.GetPixel(from.x(), from.y()) == kBlack ? kBlack : kWhite);
+        }
+    return m;
+}
+
+int inkInRows(const MatrixBitmap& m, int fromRow, int toRow) {
+    int ink = 0;
+    for (int y = std::max(fromRow, 0); y < std::min(toRow, m.Height()); ++y)
+        for (int x = 0; x < m.Width(); ++x)
+            ink += m.GetPixel(x, y) == kBlack;
+    return ink;
+}
+
+TextRenderSettings autoSized(const QString& text, int points, int style) {
+    TextRenderSettings s;
+    s.text = text;
+    s.fontSize = points;
+    s.bold = style & fsBold;
+    s.italic = style & fsItalic;
+    s.underline = style & fsUnderline;
+    s.autoSize = true;
+    return s;
+}
+
+} // namespace
+
+class TextRenderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        qInfo("Default typeface on this machine: %s", qPrintable(ensureDefaultTypeface()));
+    }
+
+    void characterHeightFromPoints_data() {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("ppi");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("10 pt at 96") << 10 << 96 << 13;
+        QTest::newRow("12 pt at 96") << 12 << 96 << 16;
+        QTest::newRow("1 pt at 96") << 1 << 96 << 1;
+        QTest::newRow("100 pt at 96") << 100 << 96 << 133;
+        QTest::newRow("10 pt at 120") << 10 << 120 << 17;
+        QTest::newRow("half rounds up: 3 pt at 60 = 2.5") << 3 << 60 << 3;
+        QTest::newRow("half rounds up: 15 pt at 60 = 12.5") << 15 << 60 << 13;
+        QTest::newRow("never below one pixel") << 0 << 96 << 1;
+    }
+    void characterHeightFromPoints() {
+        QFETCH(int, points);
+        QFETCH(int, ppi);
+        QFETCH(int, pixels);
+        QCOMPARE(characterHeight(points, ppi), pixels);
+        MatrixBitmap m;
+        Canvas canvas(m, ppi);
+        canvas.Font.Size = points;
+        QCOMPARE(canvas.qfont().pixelSize(), pixels);
+    }
+
+    // The picture the program starts with: "Test" in Tahoma 10 pt, line box at (0, 0).
+    void defaultStartState() {
+        REQUIRE_TAHOMA();
+        MatrixBitmap m(32, 16);
+        Canvas canvas(m);
+        const TextRenderResult size = renderText(canvas, TextRenderSettings());
+        QCOMPARE(size.width, 32);
+        QCOMPARE(size.height, 16);
+        QCOMPARE(canvas.qfont().pixelSize(), 13);
+        QCOMPARE(canvas.Ascent(), 10);
+        QCOMPARE(canvas.TextHeight(QStringLiteral("Test")), 10 + 3);
+        // No kerning: the plain sum of T 8, e 7, s 6, t 4 (Qt's kerned width would be 23).
+        QCOMPARE(canvas.TextWidth(QStringLiteral("Test")), 25);
+        int sum = 0;
+        for (QChar c : QStringLiteral("Test"))
+            sum += canvas.TextWidth(QString(c));
+        QCOMPARE(sum, 25);
+
+        QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
+        const MatrixBitmap expected = testpics::picture({
+            "................................",
+            "#######...............#.........",
+            "...#..................#.........",
+            "...#.....####...###..####.......",
+            "...#....#....#.#...#..#.........",
+            "...#....#....#.#......#.........",
+            "...#....######..###...#.........",
+            "...#....#..........#..#.........",
+            "...#....#....#.#...#..#.........",
+            "...#.....####...###....##.......",
+            "................................",
+            "................................",
+            "................................",
+            "................................",
+            "................................",
+            "................................",
+        });
+        QCOMPARE(testpics::rows(m), testpics::rows(expected));
+    }
+
+    void emptyTextMeasures() {
+        MatrixBitmap m;
+        Canvas canvas(m);
+        QCOMPARE(canvas.TextWidth(QString()), 0);
+        // The line height, whatever the characters: also for no characters.
+        QCOMPARE(canvas.TextHeight(QString()), canvas.TextHeight(QStringLiteral("Test")));
+        QVERIFY(canvas.TextHeight(QString()) > 0);
+    }
+
+    // Drawing only the text's own area, then copying its ink, gives exactly what drawing on the
+    // whole picture gives: nothing of an overhang, an underline or a clipped edge is lost.
+    void textOutMatchesFullPictureRendering_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("plain") << QStringLiteral("Test") << 0 << 10 << QPoint(0, 0) << QSize(32, 16);
+        QTest::newRow("italic overhang")
+            << QStringLiteral("fjWy") << int(fsItalic) << 20 << QPoint(3, 2) << QSize(60, 40);
+        QTest::newRow("bold italic underline")
+            << QStringLiteral("\u00C1g jf|") << int(fsBold | fsItalic | fsUnderline) << 30 << QPoint(5, 0)
+            << QSize(120, 60);
+        QTest::newRow("cut at top left")
+            << QStringLiteral("Test") << int(fsUnderline) << 10 << QPoint(-3, -4) << QSize(32, 16);
+        QTest::newRow("cut at bottom right") << QStringLiteral("Wide text") << int(fsItalic | fsUnderline)
+                                             << 24 << QPoint(20, 10) << QSize(40, 20);
+        QTest::newRow("one pixel picture")
+            << QStringLiteral("#") << int(fsBold) << 100 << QPoint(-20, -40) << QSize(1, 1);
+    }
+    void textOutMatchesFullPictureRendering() {
+        QFETCH(QString, text);
+        QFETCH(int, style);
+        QFETCH(int, points);
+        QFETCH(QPoint, at);
+        QFETCH(QSize, size);
+        MatrixBitmap m(size.width(), size.height());
+        Canvas canvas(m);
+        canvas.Font.Size = points;
+        canvas.Font.Style = style;
+        canvas.TextOut(at.x(), at.y(), text);
+        const MatrixBitmap expected =
+            fullPictureRendering(canvas, size.width(), size.height(), at.x(), at.y(), text);
+        QCOMPARE(testpics::rows(m), testpics::rows(expected));
+        QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
+    }
+
+    void offsetsFarOutLeaveBackground_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("x -500") << -500 << 0;
+        QTest::newRow("x 500") << 500 << 0;
+        QTest::newRow("y -500") << 0 << -500;
+        QTest::newRow("y 500") << 0 << 500;
+    }
+    void offsetsFarOutLeaveBackground() {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        MatrixBitmap m(32, 16);
+        Canvas canvas(m);
+        TextRenderSettings s;
+        s.offsetX = x;
+        s.offsetY = y;
+        s.underline = true;
+        const TextRenderResult size = renderText(canvas, s);
+        QCOMPARE(size.width, 32);
+        QCOMPARE(size.height, 16);
+        QCOMPARE(m.Width(), 32);
+        QCOMPARE(m.planeBitCount(), 0u);
+    }
+
+    // An offset moves the whole picture of the text; what leaves the matrix is cut off.
+    void offsetMovesText_data() {
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("right and down") << QPoint(5, 3);
+        QTest::newRow("left and up") << QPoint(-4, -2);
+        QTest::newRow("mostly out on the left") << QPoint(-30, 0);
+    }
+    void offsetMovesText() {
+        QFETCH(QPoint, offset);
+        MatrixBitmap atOrigin(48, 24);
+        Canvas originCanvas(atOrigin);
+        TextRenderSettings s;
+        s.matrixWidth = 48;
+        s.matrixHeight = 24;
+        s.fontSize = 12;
+        renderText(originCanvas, s);
+
+        MatrixBitmap moved(48, 24);
+        Canvas movedCanvas(moved);
+        s.offsetX = offset.x();
+        s.offsetY = offset.y();
+        renderText(movedCanvas, s);
+        const MatrixBitmap expected = remapped(atOrigin, [&](int x, int y) { return QPoint(x, y) - offset; });
+        QCOMPARE(testpics::rows(moved), testpics::rows(expected));
+    }
+
+    void flips_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("autoSize");
+        QTest::newRow("default text, fixed size") << QStringLiteral("Test") << 0 << false;
+        QTest::newRow("italic underline, auto size")
+            << QStringLiteral("Rq7") << int(fsItalic | fsUnderline) << true;
+    }
+    void flips() {
+        QFETCH(QString, text);
+        QFETCH(int, style);
+        QFETCH(bool, autoSize);
+        TextRenderSettings s = autoSized(text, 14, style);
+        s.autoSize = autoSize;
+        MatrixBitmap m;
+        Canvas canvas(m);
+        renderText(canvas, s);
+        const MatrixBitmap plain = m;
+        const int w = plain.Width(), h = plain.Height();
+        QVERIFY(plain.planeBitCount() > 0);
+
+        s.flipHorizontal = true;
+        renderText(canvas, s);
+        QCOMPARE(testpics::rows(m),
+                 testpics::rows(remapped(plain, [&](int x, int y) { return QPoint(w - 1 - x, y); })));
+        s.flipVertical = true;
+        renderText(canvas, s);
+        QCOMPARE(testpics::rows(m),
+                 testpics::rows(remapped(plain, [&](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); })));
+        s.flipHorizontal = false;
+        renderText(canvas, s);
+        QCOMPARE(testpics::rows(m),
+                 testpics::rows(remapped(plain, [&](int x, int y) { return QPoint(x, h - 1 - y); })));
+    }
+
+    void autoSizeIsTextExtent_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("default") << QStringLiteral("Test") << 10 << 0 << QPoint();
+        QTest::newRow("bold") << QStringLiteral("Test") << 10 << int(fsBold) << QPoint();
+        QTest::newRow("italic underline, large")
+            << QStringLiteral("Hello, world!") << 36 << int(fsItalic | fsUnderline) << QPoint();
+        QTest::newRow("offset does not change the size")
+            << QStringLiteral("Hello") << 18 << 0 << QPoint(-7, 9);
+        QTest::newRow("1 pt, narrower than a pixel") << QStringLiteral("i") << 1 << 0 << QPoint();
+        QTest::newRow("100 pt, all styles")
+            << QStringLiteral("W") << 100 << int(fsBold | fsItalic | fsUnderline) << QPoint();
+    }
+    void autoSizeIsTextExtent() {
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        QFETCH(int, style);
+        QFETCH(QPoint, offset);
+        TextRenderSettings s = autoSized(text, points, style);
+        s.offsetX = offset.x();
+        s.offsetY = offset.y();
+        MatrixBitmap m(32, 16);
+        Canvas canvas(m);
+        const TextRenderResult size = renderText(canvas, s);
+        // Measured afterwards with the font the rendering set.
+        QCOMPARE(size.width, bitloom::clampMatrixSide(canvas.TextWidth(text)));
+        QCOMPARE(size.height, canvas.TextHeight(text));
+        QCOMPARE(m.Width(), size.width);
+        QCOMPARE(m.Height(), size.height);
+        QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
+    }
+
+    void autoSizeKeepsWithinRange() {
+        TextRenderSettings s = autoSized(QString(), 10, 0);
+        MatrixBitmap m(32, 16);
+        Canvas canvas(m);
+        TextRenderResult size = renderText(canvas, s);
+        QCOMPARE(size.width, 1); // advance 0, brought up to 1
+        QCOMPARE(size.height, canvas.TextHeight(QString()));
+        QCOMPARE(m.Width(), 1);
+        QCOMPARE(m.planeBitCount(), 0u);
+
+        // Wider than any matrix: the width stops at 32767 and the text is cut there.
+        s = autoSized(QStringLiteral("W").repeated(400), 100, 0);
+        size = renderText(canvas, s);
+        QVERIFY(canvas.TextWidth(s.text) > 32767);
+        QCOMPARE(size.width, 32767);
+        QCOMPARE(m.Width(), 32767);
+        QCOMPARE(m.Height(), canvas.TextHeight(s.text));
+    }
+
+    void emptyTextDrawsNothing() {
+        MatrixBitmap m(32, 16);
+        Canvas canvas(m);
+        TextRenderSettings s;
+        s.text.clear();
+        s.underline = true;
+        renderText(canvas, s);
+        QCOMPARE(m.Width(), 32);
+        QCOMPARE(m.Height(), 16);
+        QCOMPARE(m.planeBitCount(), 0u);
+    }
+
+    // Every rendering starts from a blank matrix: earlier drawing does not survive it.
+    void renderingReplacesThePicture() {
+        MatrixBitmap fresh(32, 16);
+        Canvas freshCanvas(fresh);
+        renderText(freshCanvas, TextRenderSettings());
+
+        MatrixBitmap drawnOn = testpics::randomPicture(32, 16, 7);
+        drawnOn.ConvertTo(16); // as after a Generate: a colour picture
+        Canvas canvas(drawnOn);
+        renderText(canvas, TextRenderSettings());
+        QCOMPARE(drawnOn.pixelFormat(), PixelFormat::pf1bit);
+        QVERIFY(drawnOn == fresh);
+    }
+
+    void boldTwiceGivesTheSamePicture_data() {
+        QTest::addColumn<int>("points");
+        QTest::newRow("10 pt, the start size") << 10;
+        QTest::newRow("20 pt") << 20;
+    }
+    void boldTwiceGivesTheSamePicture() {
+        QFETCH(int, points);
+        MatrixBitmap m(64, 32);
+        Canvas canvas(m);
+        canvas.Font.Style = 8; // a bit the rendering does not own stays as it is
+        TextRenderSettings s;
+        s.matrixWidth = 64;
+        s.matrixHeight = 32;
+        s.fontSize = points;
+        renderText(canvas, s);
+        const MatrixBitmap before = m;
+        s.bold = true;
+        renderText(canvas, s);
+        QCOMPARE(canvas.Font.Style, fsBold | 8);
+        // Wine's Tahoma Bold carries bitmaps at 13 and 16 pixels that equal the regular ones,
+        // so bold shows only at other sizes.
+        if (points == 20)
+            QVERIFY(m != before);
+        s.bold = false;
+        renderText(canvas, s);
+        QCOMPARE(canvas.Font.Style, 8);
+        QCOMPARE(testpics::rows(m), testpics::rows(before));
+    }
+
+    // A rendering never starts another one: with auto size and a mirror the matrix holds the
+    // text once, mirrored, and not the text beside or over its mirror image.
+    void autoSizeWithFlipDrawsOnce_data() {
+        QTest::addColumn<bool>("flipH");
+        QTest::addColumn<bool>("flipV");
+        QTest::newRow("no flip") << false << false;
+        QTest::newRow("horizontal") << true << false;
+        QTest::newRow("vertical") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void autoSizeWithFlipDrawsOnce() {
+        QFETCH(bool, flipH);
+        QFETCH(bool, flipV);
+        TextRenderSettings s = autoSized(QStringLiteral("Bitloom"), 16, fsItalic);
+        s.flipHorizontal = flipH;
+        s.flipVertical = flipV;
+        MatrixBitmap m(32, 16);
+        Canvas canvas(m);
+        renderText(canvas, s);
+        renderText(canvas, s); // again over its own result: no trace of the first
+
+        MatrixBitmap manual;
+        Canvas manualCanvas(manual);
+        manualCanvas.Font = canvas.Font;
+        manual.resetToBlank(manualCanvas.TextWidth(s.text), manualCanvas.TextHeight(s.text));
+        manualCanvas.TextOut(0, 0, s.text);
+        const std::uint64_t inkOnce = manual.planeBitCount();
+        if (flipH)
+            manual.Flip(FlipDirection::fdHorizontal);
+        if (flipV)
+            manual.Flip(FlipDirection::fdVertical);
+        QCOMPARE(testpics::rows(m), testpics::rows(manual));
+        QCOMPARE(m.planeBitCount(), inkOnce);
+    }
+
+    void emptyFontNameKeepsTheFace() {
+        const QStringList families = QFontDatabase::families();
+        const auto other = std::find_if(families.begin(), families.end(), [](const QString& f) {
+            return f.compare(ensureDefaultTypeface(), Qt::CaseInsensitive) != 0 &&
+                   QFontDatabase::isSmoothlyScalable(f);
+        });
+        if (other == families.end())
+            QSKIP("No second scalable typeface is installed to tell the faces apart");
+
+        TextRenderSettings s;
+        s.fontName = *other;
+        MatrixBitmap named(32, 16);
+        Canvas namedCanvas(named);
+        renderText(namedCanvas, s);
+
+        MatrixBitmap kept(32, 16);
+        Canvas keptCanvas(kept);
+        keptCanvas.Font.Name = *other;
+        s.fontName.clear();
+        renderText(keptCanvas, s);
+        QCOMPARE(keptCanvas.Font.Name, *other);
+        QVERIFY(kept == named);
+
+        // A new canvas starts with the default typeface.
+        MatrixBitmap fresh(32, 16);
+        Canvas freshCanvas(fresh);
+        renderText(freshCanvas, s);
+        QCOMPARE(freshCanvas.Font.Name, QStringLiteral("Tahoma"));
+    }
+
+    void underlineAddsInkBelowTheBaseline() {
+        TextRenderSettings s = autoSized(QStringLiteral("Test"), 20, 0); // no descenders
+        MatrixBitmap m;
+        Canvas canvas(m);
+        renderText(canvas, s);
+        const MatrixBitmap plain = m;
+        const int ascent = canvas.Ascent();
+        QCOMPARE(inkInRows(plain, ascent, plain.Height()), 0);
+
+        s.underline = true;
+        renderText(canvas, s);
+        QCOMPARE(m.Width(), plain.Width());
+        const int below = inkInRows(m, ascent, m.Height());
+        QVERIFY2(below >= m.Width() * 8 / 10, qPrintable(testpics::rows(m)));
+        // Above the baseline the glyphs are those of the plain text.
+        QCOMPARE(inkInRows(m, 0, ascent), inkInRows(plain, 0, ascent));
+    }
+
+    // TextOut in a light colour turns the covered pixels to background; on a colour picture
+    // the covered pixels take the colour. Either way exactly the text's pixels change.
+    void textOutColour_data() {
+        QTest::addColumn<bool>("colourStorage");
+        QTest::addColumn<uint>("colour");
+        QTest::newRow("white on an all-ink one-bit picture") << false << uint(kWhite);
+        QTest::newRow("black on a colour picture") << true << uint(kBlack);
+    }
+    void textOutColour() {
+        QFETCH(bool, colourStorage);
+        QFETCH(uint, colour);
+        MatrixBitmap reference(40, 20);
+        Canvas referenceCanvas(reference);
+        referenceCanvas.TextOut(2, 3, QStringLiteral("Hi!"));
+
+        MatrixBitmap m(40, 20);
+        if (colourStorage) {
+            m.forceColorStorage();
+            m.Fill(rgb(200, 100, 50));
+        } else {
+            m.Fill(kBlack);
+        }
+        const Color untouched = m.GetPixel(0, 0);
+        Canvas canvas(m);
+        canvas.Font.Color = colour;
+        canvas.TextOut(2, 3, QStringLiteral("Hi!"));
+        for (int y = 0; y < m.Height(); ++y)
+            for (int x = 0; x < m.Width(); ++x)
+                QCOMPARE(m.GetPixel(x, y), reference.GetPixel(x, y) == kBlack ? Color(colour) : untouched);
+    }
+
+    void settingsOutOfRangeAreRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("value");
+        QTest::newRow("font size 0") << QStringLiteral("fontSize") << 0;
+        QTest::newRow("font size 101") << QStringLiteral("fontSize") << 101;
+        QTest::newRow("x offset -501") << QStringLiteral("offsetX") << -501;
+        QTest::newRow("y offset 501") << QStringLiteral("offsetY") << 501;
+        QTest::newRow("width 0") << QStringLiteral("matrixWidth") << 0;
+        QTest::newRow("height 32768") << QStringLiteral("matrixHeight") << 32768;
+    }
+    void settingsOutOfRangeAreRefused() {
+        QFETCH(QString, field);
+        QFETCH(int, value);
+        TextRenderSettings s;
+        s.text = QStringLiteral("Other");
+        s.bold = true;
+        if (field == QLatin1String("fontSize"))
+            s.fontSize = value;
+        else if (field == QLatin1String("offsetX"))
+            s.offsetX = value;
+        else if (field == QLatin1String("offsetY"))
+            s.offsetY = value;
+        else if (field == QLatin1String("matrixWidth"))
+            s.matrixWidth = value;
+        else
+            s.matrixHeight = value;
+
+        MatrixBitmap m(32, 16);
+        Canvas canvas(m);
+        renderText(canvas, TextRenderSettings());
+        const MatrixBitmap before = m;
+        QVERIFY_THROWS_EXCEPTION(Error, renderText(canvas, s));
+        QVERIFY(m == before);
+        QCOMPARE(canvas.Font.Style, 0);
+    }
+
+    void autoSizeIgnoresTheSizeFields() {
+        TextRenderSettings s = autoSized(QStringLiteral("Test"), 10, 0);
+        s.matrixWidth = 0; // whatever the fields held, auto size replaces it
+        MatrixBitmap m;
+        Canvas canvas(m);
+        QCOMPARE(renderText(canvas, s).width, canvas.TextWidth(s.text));
+    }
+
+    void matrixSideFromText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("side");
+        QTest::newRow("in range") << QStringLiteral("32") << 32;
+        QTest::newRow("maximum") << QStringLiteral("32767") << 32767;
+        QTest::newRow("one above") << QStringLiteral("32768") << 32767;
+        QTest::newRow("six digits") << QStringLiteral("999999") << 32767;
+        QTest::newRow("too long for any integer")
+            << QStringLiteral("123456789012345678901234567890") << 32767;
+        QTest::newRow("zero") << QStringLiteral("0") << 1;
+        QTest::newRow("negative") << QStringLiteral("-5") << 1;
+        QTest::newRow("plus sign") << QStringLiteral("+7") << 7;
+        QTest::newRow("sign alone") << QStringLiteral("-") << 1;
+        QTest::newRow("empty") << QString() << 1;
+        QTest::newRow("not a number") << QStringLiteral("12a") << 1;
+        QTest::newRow("blanks around") << QStringLiteral(" 40 ") << 40;
+    }
+    void matrixSideFromText() {
+        QFETCH(QString, typed);
+        QFETCH(int, side);
+        QCOMPARE(bitloom::matrixSideFromText(typed), side);
+    }
+
+    void clampMatrixSide() {
+        QCOMPARE(bitloom::clampMatrixSide(0), 1);
+        QCOMPARE(bitloom::clampMatrixSide(-40000), 1);
+        QCOMPARE(bitloom::clampMatrixSide(1), 1);
+        QCOMPARE(bitloom::clampMatrixSide(32767), 32767);
+        QCOMPARE(bitloom::clampMatrixSide(1LL << 40), 32767);
+    }
+
+    void styleButtonImages() {
+        QCOMPARE(styleButtonImage(StyleButton::Bold, false), 1);
+        QCOMPARE(styleButtonImage(StyleButton::Bold, true), 0);
+        QCOMPARE(styleButtonImage(StyleButton::Italic, false), 3);
+        QCOMPARE(styleButtonImage(StyleButton::Italic, true), 2);
+        QCOMPARE(styleButtonImage(StyleButton::Underline, false), 5);
+        QCOMPARE(styleButtonImage(StyleButton::Underline, true), 4);
+    }
+
+    void statusTexts() {
+        QCOMPARE(offsetStatusText(0, 0), QStringLiteral("Scroll X:0   ,   Scroll Y:0"));
+        QCOMPARE(offsetStatusText(-3, 500), QStringLiteral("Scroll X:-3   ,   Scroll Y:500"));
+        QCOMPARE(sizeStatusText(32, 16), QStringLiteral("Size: 32 x 16"));
+    }
+};
+
+QTEST_MAIN(TextRenderTest)
+#include "tst_textrender.moc"

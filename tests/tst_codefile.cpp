@@ -478,6 +478,14 @@ void TestCodeFile::workFolderChoice() {
     const QString missing = dir_.filePath(QStringLiteral("no/such/dir"));
     QCOMPARE(chooseWorkFolder(missing, user), user + QStringLiteral("/Temp"));
 
+    // A file named Temp where the folder should be: the folder can't be made there.
+    const QString blocked = dir_.filePath(QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(blocked));
+    QFile file(blocked + QStringLiteral("/Temp"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(chooseWorkFolder(blocked, user), user + QStringLiteral("/Temp"));
+
     // The program's own folder: beside the test executable, writable in a build tree.
     QCOMPARE(QFileInfo(codeFilePath()).fileName(), QStringLiteral("Code.tmp"));
     QCOMPARE(QFileInfo(workFolderPath()).fileName(), QStringLiteral("Temp"));

@@ -19,8 +19,9 @@ bool writableDirectory(const QString& path) {
 
 QString chooseWorkFolder(const QString& executableDir, const QString& userDataDir) {
     const QString beside = QDir(executableDir).filePath(QStringLiteral("Temp"));
+    // A "Temp" that exists must be a folder we can write; else we must be able to make it.
     const bool usable =
-        QFileInfo(beside).isDir() ? writableDirectory(beside) : writableDirectory(executableDir);
+        QFileInfo::exists(beside) ? writableDirectory(beside) : writableDirectory(executableDir);
     if (usable || userDataDir.isEmpty())
         return beside;
     return QDir(userDataDir).filePath(QStringLiteral("Temp"));

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -300,6 +301,35 @@ private slots:
             {QStringLiteral("--image"), dir.filePath(QStringLiteral("none.bmp")), QStringLiteral("-o"), out});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(readFile(out), QByteArray("precious"));
+    }
+
+    // "-" and paths that are no regular file are written straight through; a link to a file
+    // keeps being a link, and the file it names gets the result.
+    void outputTargets() {
+        const QByteArray expected = runCli({}).out;
+        QCOMPARE(runCli({QStringLiteral("-o"), QStringLiteral("-")}).out, expected);
+        QCOMPARE(runCli({QStringLiteral("-o"), QStringLiteral("/dev/null")}).exitCode, 0);
+
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.h"));
+        const QString link = dir.filePath(QStringLiteral("link.h"));
+        QVERIFY(QFile::link(real, link));
+        QCOMPARE(runCli({QStringLiteral("-o"), link}).exitCode, 0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(real), expected);
+
+        const Run intoFolder = runCli({QStringLiteral("-o"), dir.path()});
+        QCOMPARE(intoFolder.exitCode, 1);
+        QVERIFY2(intoFolder.err.contains(dir.path().toUtf8()), intoFolder.err.constData());
+    }
+
+    void unknownTypeface() {
+        const Run r = runCli({QStringLiteral("--font"), QStringLiteral("No Such Face 12345")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("--font"));
+        QVERIFY(r.out.isEmpty());
+        // Family names are matched without regard to case.
+        QCOMPARE(runCli({QStringLiteral("--font"), QStringLiteral("tahoma")}).out, runCli({}).out);
     }
 
     void helpAndVersion() {

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimeZone>
 
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace bitloom;
@@ -58,8 +60,11 @@ MatrixBitmap buildMatrix(const CliOptions& options) {
         return readPictureFile(options.image);
 
     const QString face = ensureDefaultTypeface();
-    if (options.font == defaultTypefaceName() && face != defaultTypefaceName())
-        printError(QStringLiteral("no Tahoma typeface here; rendering with \"%1\" instead").arg(face));
+    if (!typefaceAvailable(options.font))
+        throw UsageError("--font: no typeface named '" + options.font.toStdString() + "' is installed");
+    if (options.font.compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0 &&
+        face != defaultTypefaceName())
+        printError(QStringLiteral("note: no Tahoma typeface here; rendering with \"%1\" instead").arg(face));
     MatrixBitmap matrix(options.width, options.height);
     Canvas canvas(matrix);
     TextRenderSettings settings;
@@ -80,17 +85,61 @@ MatrixBitmap buildMatrix(const CliOptions& options) {
     return matrix;
 }
 
-void writeToStdout(const char* data, std::size_t n) {
+void writeAll(int fd, const char* data, std::size_t n, const std::string& name) {
     while (n > 0) {
-        const ssize_t done = ::write(STDOUT_FILENO, data, n);
+        const ssize_t done = ::write(fd, data, n);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
-            throw IoError(done < 0 ? errno : EIO, "standard output", "write");
+            throw IoError(done < 0 ? errno : EIO, name, "write");
         data += done;
         n -= std::size_t(done);
     }
 }
+
+// Where the result goes. A regular file (or a link to one) is written beside itself and moved
+// into place when complete; standard output, "-", and paths such as /dev/stdout or a FIFO are
+// written straight through, since nothing can be moved onto them.
+struct Destination {
+    std::string path; // the file to replace, or the stream's name
+    bool stream = false;
+
+    explicit Destination(const QString& output) {
+        if (output.isEmpty() || output == QStringLiteral("-")) {
+            path = "standard output";
+            stream = true;
+            return;
+        }
+        const std::string name = QFile::encodeName(output).toStdString();
+        struct stat st;
+        if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            path = name; // a device, a FIFO, /dev/stdout: write through it
+            stream = true;
+            return;
+        }
+        // A link is followed to the file it names, so the link itself stays a link.
+        const QFileInfo info(output);
+        path = info.isSymLink() ? QFile::encodeName(info.symLinkTarget()).toStdString() : name;
+    }
+
+    void writeStream(const char* data, std::size_t n) const {
+        if (path == "standard output") {
+            writeAll(STDOUT_FILENO, data, n, path);
+            return;
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw IoError(errno, path, "open");
+        try {
+            writeAll(fd, data, n, path);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0)
+            throw IoError(errno, path, "write");
+    }
+};
 
 // A file name for the code file beside `target`, unused until the generator creates it.
 std::string reserveTempName(const std::string& target) {
@@ -102,10 +151,50 @@ std::string reserveTempName(const std::string& target) {
     return pattern;
 }
 
+void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const Clock& clock,
+                    const Destination& destination) {
+    const std::string temp = reserveTempName(
+        destination.stream
+            ? QFile::encodeName(QDir::temp().filePath(QStringLiteral("bitloom-cli"))).toStdString()
+            : destination.path);
+    try {
+        MatrixBitmap generatorCopy;
+        StringSink memo;
+        makeCode(matrix, generatorCopy, settings, memo, nullptr, clock, temp);
+        if (destination.stream) {
+            QFile file(QFile::decodeName(temp.c_str()));
+            if (!file.open(QIODevice::ReadOnly))
+                throw IoError(ENOENT, temp, "read");
+            const QByteArray bytes = file.readAll();
+            destination.writeStream(bytes.constData(), std::size_t(bytes.size()));
+            ::unlink(temp.c_str());
+        } else if (::rename(temp.c_str(), destination.path.c_str()) != 0) {
+            throw IoError(errno, destination.path, "write");
+        }
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+}
+
+void generateText(MatrixBitmap& matrix, const GenerateSettings& settings, const Clock& clock,
+                  const Destination& destination) {
+    MatrixBitmap generatorCopy;
+    if (destination.stream) {
+        StringSink memo;
+        makeCode(matrix, generatorCopy, settings, memo, nullptr, clock, std::string());
+        destination.writeStream(memo.str().data(), memo.str().size());
+        return;
+    }
+    FileSink memo(destination.path);
+    makeCode(matrix, generatorCopy, settings, memo, nullptr, clock, std::string());
+    memo.commit();
+}
+
 int run(const CliOptions& options) {
     const std::unique_ptr<Clock> clock = makeClock();
+    const Destination destination(options.output);
     MatrixBitmap matrix = buildMatrix(options);
-    MatrixBitmap generatorCopy;
 
     GenerateSettings settings;
     settings.codeMode = options.codeMode;
@@ -116,44 +205,10 @@ int run(const CliOptions& options) {
     settings.recSize = options.binSize;
     settings.text = options.text;
 
-    const std::string output =
-        options.output.isEmpty() ? std::string() : QFile::encodeName(options.output).toStdString();
-
-    if (options.codeMode == CodeBinary) {
-        const std::string target =
-            output.empty()
-                ? QFile::encodeName(QDir::temp().filePath(QStringLiteral("bitloom-cli"))).toStdString()
-                : output;
-        const std::string temp = reserveTempName(target);
-        StringSink memo;
-        try {
-            makeCode(matrix, generatorCopy, settings, memo, nullptr, *clock, temp);
-            if (output.empty()) {
-                QFile file(QFile::decodeName(temp.c_str()));
-                if (!file.open(QIODevice::ReadOnly))
-                    throw IoError(ENOENT, temp, "read");
-                const QByteArray bytes = file.readAll();
-                writeToStdout(bytes.constData(), std::size_t(bytes.size()));
-                ::unlink(temp.c_str());
-            } else if (::rename(temp.c_str(), output.c_str()) != 0) {
-                throw IoError(errno, output, "write");
-            }
-        } catch (...) {
-            ::unlink(temp.c_str());
-            throw;
-        }
-        return 0;
-    }
-
-    if (output.empty()) {
-        StringSink memo;
-        makeCode(matrix, generatorCopy, settings, memo, nullptr, *clock, std::string());
-        writeToStdout(memo.str().data(), memo.str().size());
-        return 0;
-    }
-    FileSink memo(output);
-    makeCode(matrix, generatorCopy, settings, memo, nullptr, *clock, std::string());
-    memo.commit();
+    if (options.codeMode == CodeBinary)
+        generateBinary(matrix, settings, *clock, destination);
+    else
+        generateText(matrix, settings, *clock, destination);
     return 0;
 }
 
@@ -170,8 +225,7 @@ int main(int argc, char* argv[]) {
     try {
         options = parseCliOptions(args);
     } catch (const UsageError& e) {
-        printError(QString::fromStdString(e.what()));
-        std::fprintf(stderr, "Try 'bitloom-cli --help'.\n");
+        printError(QString::fromStdString(e.what()) + QStringLiteral(" (see bitloom-cli --help)"));
         return kExitUsage;
     }
     if (options.help) {

@@ -54,6 +54,11 @@ QString ensureDefaultTypeface() {
     return family;
 }
 
+bool typefaceAvailable(const QString& family) {
+    ensureDefaultTypeface();
+    return family.compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0 || hasFamily(family);
+}
+
 bool defaultTypefaceIsTahoma() {
     return ensureDefaultTypeface().compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0;
 }

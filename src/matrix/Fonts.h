@@ -21,6 +21,10 @@ inline QString defaultTypefaceName() {
 // without one.
 QString ensureDefaultTypeface();
 
+// True when text can be set in `family`: an installed typeface (letter case ignored) or the
+// default name, which always finds its face or stand-in. Calls ensureDefaultTypeface().
+bool typefaceAvailable(const QString& family);
+
 // True when the family ensureDefaultTypeface() settled on is the real Tahoma.
 bool defaultTypefaceIsTahoma();
 

@@ -4,6 +4,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 export BITLOOM_BUILD_DIR=${BITLOOM_BUILD_DIR:-$root/build}
-"$root/scripts/build.sh" -DBITLOOM_BUILD_TESTS=ON
+# CI holds the build to zero warnings.
+werror=OFF
+[[ -n "${CI:-}" ]] && werror=ON
+"$root/scripts/build.sh" -DBITLOOM_BUILD_TESTS=ON -DBITLOOM_WERROR=$werror
 cd "$BITLOOM_BUILD_DIR"
 ctest --output-on-failure -j"$(nproc)"

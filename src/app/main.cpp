@@ -1,8 +1,10 @@
-// Bitloom's entry: the application object, the work folder, the main window.
+// Bitloom's entry: the application object, the work folder, the main window. The program takes
+// no command line; Qt's own options (-platform and the like) still apply.
 
+#include "Application.h"
 #include "codegen/WorkFolder.h"
+#include "matrix/Fonts.h"
 
-#include <QApplication>
 #include <QMainWindow>
 
 #include <csignal>
@@ -10,10 +12,9 @@
 int main(int argc, char* argv[]) {
     // A write past a file-size limit then fails with an error instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Bitloom"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Bitloom"));
+    bitloom::Application app(argc, argv);
     bitloom::ensureWorkFolder();
+    bitloom::ensureDefaultTypeface();
 
     QMainWindow window;
     window.setObjectName(QStringLiteral("Form1"));

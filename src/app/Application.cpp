@@ -1,0 +1,38 @@
+#include "Application.h"
+
+#include <QMessageBox>
+
+#include <exception>
+#include <new>
+
+namespace bitloom {
+
+QString errorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Bitloom"));
+    setApplicationDisplayName(QStringLiteral("Bitloom"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        showError(QStringLiteral("Out of memory"));
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void Application::showError(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Bitloom"), errorBoxText(message), QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace bitloom

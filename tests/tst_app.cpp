@@ -1,0 +1,77 @@
+// The application object: errors thrown by a handler reach the error box, and its text rule.
+
+#include "app/Application.h"
+#include "matrix/Errors.h"
+
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace bitloom;
+
+class Thrower : public QObject {
+    Q_OBJECT
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw IoError(28, "/work/Temp/Code.tmp", "write");
+        return QObject::event(e);
+    }
+};
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void errorBoxText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << QStringLiteral("Disk full") << QStringLiteral("Disk full.");
+        QTest::newRow("full stop") << QStringLiteral("Done.") << QStringLiteral("Done.");
+        QTest::newRow("digit comes after '.'")
+            << QStringLiteral("I/O error 5") << QStringLiteral("I/O error 5.");
+        QTest::newRow("')' comes before '.'")
+            << QStringLiteral("failed (13)") << QStringLiteral("failed (13)");
+        QTest::newRow("'!' comes before '.'") << QStringLiteral("Oops!") << QStringLiteral("Oops!");
+        QTest::newRow("quote comes before '.'")
+            << QStringLiteral("file \"a\"") << QStringLiteral("file \"a\"");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void errorBoxText() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(bitloom::errorBoxText(message), shown);
+    }
+
+    // A handler's exception ends up in one error box and the program goes on.
+    void handlerErrorShowsTheBox() {
+        QString caption, text;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(50, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                caption = box->windowTitle();
+                text = box->text();
+                box->accept();
+            });
+            Thrower thrower;
+            QEvent event(QEvent::User);
+            QApplication::sendEvent(&thrower, &event);
+        });
+        QTRY_VERIFY(!text.isEmpty());
+        QCOMPARE(caption, QStringLiteral("Bitloom"));
+        QVERIFY2(
+            text.startsWith(QStringLiteral("Cannot write \"/work/Temp/Code.tmp\": No space left on device")),
+            qPrintable(text));
+        QVERIFY(text.endsWith(QLatin1Char(')')));
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestApp test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_app.moc"

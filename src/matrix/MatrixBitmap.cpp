@@ -48,18 +48,28 @@ std::uint8_t reverseBits(std::uint8_t b) {
     return b;
 }
 
-// Bits set in a run of bytes. Counted a 64-bit word at a time with the usual bit tricks: the
-// baseline x86-64 target has no popcount instruction, and the library fallback is slow.
+// Bits set in a run of bytes. The baseline x86-64 target has no popcount instruction and the
+// library fallback is slow, so the counts are summed a byte lane at a time: up to 31 words add
+// into one accumulator (a lane holds at most 8 per word) before its lanes are added up. (The
+// textbook per-word sum with a multiply is recognised by the compiler and turned back into
+// the slow library call.)
 std::uint64_t countBits(const std::uint8_t* p, std::size_t n) noexcept {
+    constexpr std::uint64_t k1 = 0x5555555555555555ULL, k2 = 0x3333333333333333ULL,
+                            k4 = 0x0F0F0F0F0F0F0F0FULL;
     std::uint64_t count = 0;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p + i, 8);
-        x = x - ((x >> 1) & 0x5555555555555555ULL);
-        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-        count += (x * 0x0101010101010101ULL) >> 56;
+    while (i + 8 <= n) {
+        std::uint64_t lanes = 0;
+        for (int k = 0; k < 31 && i + 8 <= n; ++k, i += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p + i, 8);
+            x = x - ((x >> 1) & k1);
+            x = (x & k2) + ((x >> 2) & k2);
+            lanes += (x + (x >> 4)) & k4;
+        }
+        lanes = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
+        lanes = (lanes & 0x0000FFFF0000FFFFULL) + ((lanes >> 16) & 0x0000FFFF0000FFFFULL);
+        count += (lanes & 0xFFFFFFFFULL) + (lanes >> 32);
     }
     for (; i < n; ++i) {
         unsigned b = p[i];

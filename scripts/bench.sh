@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the benchmarks need, builds them into build-bench/ (Release) and runs them: the
+# Google benchmarks of the core, then bench/compare.sh against xxd -i and the C reference, and
+# bench/compare_cli.sh (bitloom-cli end to end against the C reference and ImageMagick).
+# Extra arguments go to the Google benchmark programs (e.g. --benchmark_filter=codefile).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-bench
+
+"$root/scripts/install-deps.sh" --bench
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBITLOOM_BUILD_BENCH=ON -DBITLOOM_BUILD_TESTS=OFF >/dev/null
+# Only the benchmark targets (and the core they link): the machine has few cores.
+mapfile -t targets < <(sed -n 's/^bitloom_add_bench\(_tool\)\?(\([^ )]*\).*/\2/p' "$root/bench/CMakeLists.txt")
+mapfile -t programs < <(sed -n 's/^bitloom_add_bench(\([^ )]*\).*/\1/p' "$root/bench/CMakeLists.txt")
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" bitloom-cli
+
+for program in "${programs[@]}"; do
+  echo "== $program"
+  QT_QPA_PLATFORM=offscreen "$build/bench/$program" "$@"
+done
+echo "== bench/compare.sh"
+"$root/bench/compare.sh" "$build"
+echo "== bench/compare_cli.sh"
+"$root/bench/compare_cli.sh" "$build"

@@ -8,9 +8,10 @@
 #
 # Each figure is a whole process: start-up, reading and decoding the picture, the text, writing
 # the file. Prints the median wall time and the median peak resident memory (/usr/bin/time %M) of
-# each, the ratios, and the aims: bitloom-cli at most 3x anchor's time, and its peak memory within
-# a small multiple (at most 4x) of the picture's one-bit size. A first line, bitloom-cli on a
-# 32 x 16 picture, shows what start-up alone costs.
+# each, the ratios, and the aims: bitloom-cli at most 3x anchor's time, and the memory its picture
+# costs within a small multiple (at most 4x) of the picture's one-bit size. A first line,
+# bitloom-cli on a 32 x 16 picture, shows what start-up alone costs (Qt's libraries, about 17 MB,
+# whatever the picture); the memory aim is judged above that.
 #
 # Before timing it checks that our array holds the same bits as anchor's packed rows (both
 # 1 = dark). The pictures' palette has black as entry 0, so a copy that ignored the palette
@@ -146,8 +147,8 @@ for side in $sizes; do
     cli)
       factor=$(awk -v k="$kb" -v b="$bits_mib" 'BEGIN { printf "%.1f", k / 1024 / b }')
       above=$(awk -v k="$kb" -v s="$startup_kb" -v b="$bits_mib" 'BEGIN { printf "%.1f", (k - s) / 1024 / b }')
-      verdicts+=("${side}x${side}: bitloom-cli peaks at ${factor}x the picture's one-bit size of $bits_mib MiB, ${above}x above its start-up (aim: at most 4) $(
-        awk -v f="$factor" 'BEGIN { print (f <= 4) ? "met" : "MISSED" }')")
+      verdicts+=("${side}x${side}: bitloom-cli takes ${above}x the picture's one-bit size of $bits_mib MiB above its start-up, ${factor}x in all (aim: at most 4 above start-up) $(
+        awk -v f="$above" 'BEGIN { print (f <= 4) ? "met" : "MISSED" }')")
       ;;
     anchor)
       verdicts+=("${side}x${side}: bitloom-cli takes $(awk -v r="$ratio" 'BEGIN { printf "%.2f", 1 / r }')x anchor's time (aim: at most 3) $(

@@ -89,15 +89,16 @@ private slots:
              QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--lang"),
              QStringLiteral("basic"), QStringLiteral("-oout.bas"), QStringLiteral("--bold"),
              QStringLiteral("--columns")});
-        QCOMPARE(o.text, QStringLiteral("A=B"));
-        QCOMPARE(o.offsetX, -500);
-        QCOMPARE(o.offsetY, 500);
-        QCOMPARE(o.size, 100);
-        QCOMPARE(o.width, 32767);
-        QCOMPARE(o.height, 16);
-        QCOMPARE(o.codeMode, 2);
+        QCOMPARE(o.render.text, QStringLiteral("A=B"));
+        QCOMPARE(o.generate.text, QStringLiteral("A=B"));
+        QCOMPARE(o.render.offsetX, -500);
+        QCOMPARE(o.render.offsetY, 500);
+        QCOMPARE(o.render.fontSize, 100);
+        QCOMPARE(o.render.matrixWidth, 32767);
+        QCOMPARE(o.render.matrixHeight, 16);
+        QCOMPARE(o.generate.codeMode, int(CodeBasic));
         QCOMPARE(o.output, QStringLiteral("out.bas"));
-        QVERIFY(o.bold && o.columns && !o.italic && !o.decimal);
+        QVERIFY(o.render.bold && !o.generate.rowsChecked && !o.render.italic && o.generate.hex);
     }
 
     void refusesBadOptions_data() {

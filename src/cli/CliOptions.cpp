@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "matrix/MatrixBitmap.h"
+
 #include <functional>
 #include <map>
 
@@ -25,42 +27,57 @@ int parseInt(const QString& option, const QString& value, int low, int high) {
 
 CliOptions parseCliOptions(const QStringList& args) {
     CliOptions o;
-    using Flag = bool CliOptions::*;
-    const std::map<QString, Flag> flags = {
-        {QStringLiteral("--bold"), &CliOptions::bold},
-        {QStringLiteral("--italic"), &CliOptions::italic},
-        {QStringLiteral("--underline"), &CliOptions::underline},
-        {QStringLiteral("--auto-size"), &CliOptions::autoSize},
-        {QStringLiteral("--flip-h"), &CliOptions::flipH},
-        {QStringLiteral("--flip-v"), &CliOptions::flipV},
-        {QStringLiteral("--columns"), &CliOptions::columns},
-        {QStringLiteral("--decimal"), &CliOptions::decimal},
-        {QStringLiteral("--no-comment"), &CliOptions::noComment},
-        {QStringLiteral("--bin-scan-mode"), &CliOptions::binScanMode},
-        {QStringLiteral("--bin-size"), &CliOptions::binSize},
-        {QStringLiteral("--help"), &CliOptions::help},
-        {QStringLiteral("-h"), &CliOptions::help},
-        {QStringLiteral("--version"), &CliOptions::version},
+    TextRenderSettings& r = o.render;
+    GenerateSettings& g = o.generate;
+    const std::map<QString, std::function<void()>> flags = {
+        {QStringLiteral("--bold"), [&] { r.bold = true; }},
+        {QStringLiteral("--italic"), [&] { r.italic = true; }},
+        {QStringLiteral("--underline"), [&] { r.underline = true; }},
+        {QStringLiteral("--auto-size"), [&] { r.autoSize = true; }},
+        {QStringLiteral("--flip-h"), [&] { r.flipHorizontal = true; }},
+        {QStringLiteral("--flip-v"), [&] { r.flipVertical = true; }},
+        {QStringLiteral("--columns"), [&] { g.rowsChecked = false; }},
+        {QStringLiteral("--decimal"), [&] { g.hex = false; }},
+        {QStringLiteral("--no-comment"), [&] { g.comment = false; }},
+        {QStringLiteral("--bin-scan-mode"), [&] { g.recScanMode = true; }},
+        {QStringLiteral("--bin-size"), [&] { g.recSize = true; }},
+        {QStringLiteral("--help"), [&] { o.help = true; }},
+        {QStringLiteral("-h"), [&] { o.help = true; }},
+        {QStringLiteral("--version"), [&] { o.version = true; }},
     };
     using Setter = std::function<void(const QString& option, const QString& value)>;
     const std::map<QString, Setter> valued = {
-        {QStringLiteral("--text"), [&](const QString&, const QString& v) { o.text = v; }},
+        {QStringLiteral("--text"),
+         [&](const QString&, const QString& v) {
+             r.text = v;
+             g.text = v; // text_length counts it, also when a picture is the matrix
+         }},
         {QStringLiteral("--font"),
          [&](const QString& n, const QString& v) {
              if (v.trimmed().isEmpty())
                  usage(QStringLiteral("%1: the typeface name is empty").arg(n));
-             o.font = v;
+             r.fontName = v;
          }},
         {QStringLiteral("--size"),
-         [&](const QString& n, const QString& v) { o.size = parseInt(n, v, 1, 100); }},
+         [&](const QString& n, const QString& v) {
+             r.fontSize = parseInt(n, v, TextRenderSettings::kMinFontSize, TextRenderSettings::kMaxFontSize);
+         }},
         {QStringLiteral("--width"),
-         [&](const QString& n, const QString& v) { o.width = parseInt(n, v, 1, 32767); }},
+         [&](const QString& n, const QString& v) {
+             r.matrixWidth = parseInt(n, v, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
+         }},
         {QStringLiteral("--height"),
-         [&](const QString& n, const QString& v) { o.height = parseInt(n, v, 1, 32767); }},
+         [&](const QString& n, const QString& v) {
+             r.matrixHeight = parseInt(n, v, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
+         }},
         {QStringLiteral("--offset-x"),
-         [&](const QString& n, const QString& v) { o.offsetX = parseInt(n, v, -500, 500); }},
+         [&](const QString& n, const QString& v) {
+             r.offsetX = parseInt(n, v, TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset);
+         }},
         {QStringLiteral("--offset-y"),
-         [&](const QString& n, const QString& v) { o.offsetY = parseInt(n, v, -500, 500); }},
+         [&](const QString& n, const QString& v) {
+             r.offsetY = parseInt(n, v, TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset);
+         }},
         {QStringLiteral("--image"),
          [&](const QString& n, const QString& v) {
              if (v.isEmpty())
@@ -74,7 +91,7 @@ CliOptions parseCliOptions(const QStringList& args) {
              const int mode = int(names.indexOf(v));
              if (mode < 0)
                  usage(QStringLiteral("%1: '%2' is not one of c, pascal, basic, binary").arg(n, v));
-             o.codeMode = mode;
+             g.codeMode = mode;
          }},
         {QStringLiteral("-o"),
          [&](const QString& n, const QString& v) {
@@ -92,7 +109,7 @@ CliOptions parseCliOptions(const QStringList& args) {
             arg = QStringLiteral("-o=") + arg.mid(9);
 
         if (const auto f = flags.find(arg); f != flags.end()) {
-            o.*(f->second) = true;
+            f->second();
             continue;
         }
         QString name = arg, value;

@@ -2,35 +2,22 @@
 // bitloom-cli's options, parsed without any Qt application so that a bad command line is
 // refused before anything starts.
 
+#include "codegen/Generate.h"
 #include "matrix/Errors.h"
+#include "matrix/TextRender.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace bitloom {
 
+// Every option lands in the settings value of the core code it steers, whose defaults are the
+// window's start state: the converter and the window share one idea of each setting.
 struct CliOptions {
-    QString text = QStringLiteral("Test");
-    QString font = QStringLiteral("Tahoma");
-    int size = 10;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    int width = 32;
-    int height = 16;
-    bool autoSize = false;
-    int offsetX = 0;
-    int offsetY = 0;
-    bool flipH = false;
-    bool flipV = false;
-    QString image;    // a picture file to use as the matrix instead of the text
-    int codeMode = 0; // 0 c, 1 pascal, 2 basic, 3 binary
-    bool columns = false;
-    bool decimal = false;
-    bool noComment = false;
-    bool binScanMode = false;
-    bool binSize = false;
-    QString output; // empty: standard output
+    TextRenderSettings render; // --text, --font, --size, styles, size, offsets, flips
+    GenerateSettings generate; // --lang, --columns, --decimal, --no-comment, --bin-*; text
+    QString image;             // a picture file to use as the matrix instead of the text
+    QString output;            // empty: standard output
     bool help = false;
     bool version = false;
 };

@@ -4,6 +4,7 @@
 #include "CliOptions.h"
 #include "codegen/FileSink.h"
 #include "codegen/Generate.h"
+#include "codegen/PosixIo.h"
 #include "matrix/Canvas.h"
 #include "matrix/Fonts.h"
 #include "matrix/ImageImport.h"
@@ -60,41 +61,20 @@ MatrixBitmap buildMatrix(const CliOptions& options) {
         return readPictureFile(options.image);
 
     const QString face = ensureDefaultTypeface();
-    if (!typefaceAvailable(options.font))
-        throw UsageError("--font: no typeface named '" + options.font.toStdString() + "' is installed");
-    if (options.font.compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0 &&
-        face != defaultTypefaceName())
+    const QString& font = options.render.fontName;
+    if (!typefaceAvailable(font))
+        throw UsageError("--font: no typeface named '" + font.toStdString() + "' is installed");
+    if (font.compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0 && face != defaultTypefaceName())
         printError(QStringLiteral("note: no Tahoma typeface here; rendering with \"%1\" instead").arg(face));
-    MatrixBitmap matrix(options.width, options.height);
+    MatrixBitmap matrix;
     Canvas canvas(matrix);
-    TextRenderSettings settings;
-    settings.text = options.text;
-    settings.fontName = options.font;
-    settings.fontSize = options.size;
-    settings.bold = options.bold;
-    settings.italic = options.italic;
-    settings.underline = options.underline;
-    settings.autoSize = options.autoSize;
-    settings.matrixWidth = options.width;
-    settings.matrixHeight = options.height;
-    settings.offsetX = options.offsetX;
-    settings.offsetY = options.offsetY;
-    settings.flipHorizontal = options.flipH;
-    settings.flipVertical = options.flipV;
-    renderText(canvas, settings);
+    renderText(canvas, options.render);
     return matrix;
 }
 
 void writeAll(int fd, const char* data, std::size_t n, const std::string& name) {
-    while (n > 0) {
-        const ssize_t done = ::write(fd, data, n);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            throw IoError(done < 0 ? errno : EIO, name, "write");
-        data += done;
-        n -= std::size_t(done);
-    }
+    if (const int error = writeFully(fd, data, n))
+        throw IoError(error, name, "write");
 }
 
 // Where the result goes. A regular file (or a link to one) is written beside itself and moved
@@ -196,19 +176,10 @@ int run(const CliOptions& options) {
     const Destination destination(options.output);
     MatrixBitmap matrix = buildMatrix(options);
 
-    GenerateSettings settings;
-    settings.codeMode = options.codeMode;
-    settings.rowsChecked = !options.columns;
-    settings.comment = !options.noComment;
-    settings.hex = !options.decimal;
-    settings.recScanMode = options.binScanMode;
-    settings.recSize = options.binSize;
-    settings.text = options.text;
-
-    if (options.codeMode == CodeBinary)
-        generateBinary(matrix, settings, *clock, destination);
+    if (options.generate.codeMode == CodeBinary)
+        generateBinary(matrix, options.generate, *clock, destination);
     else
-        generateText(matrix, settings, *clock, destination);
+        generateText(matrix, options.generate, *clock, destination);
     return 0;
 }
 

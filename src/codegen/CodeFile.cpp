@@ -1,5 +1,6 @@
 #include "CodeFile.h"
 
+#include "PosixIo.h"
 #include "matrix/Errors.h"
 
 #include <algorithm>
@@ -43,20 +44,8 @@ void CodeFile::write(const std::uint8_t* data, std::size_t n) {
 void CodeFile::flush() {
     if (fd_ < 0)
         throw IoError(EBADF, path_, "write");
-    const std::uint8_t* p = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd_, p, left);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno, "write");
-        }
-        if (done == 0)
-            fail(EIO, "write");
-        p += done;
-        left -= static_cast<std::size_t>(done);
-    }
+    if (const int error = writeFully(fd_, buffer_.data(), buffer_.size()))
+        fail(error, "write");
     buffer_.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "FileSink.h"
 
+#include "PosixIo.h"
 #include "matrix/Errors.h"
 
 #include <algorithm>
@@ -61,19 +62,8 @@ void FileSink::fail(int error, const char* action) {
 void FileSink::writeAll(const char* data, std::size_t n, std::size_t offset) {
     if (fd_ < 0)
         throw IoError(EBADF, path_, "write");
-    while (n > 0) {
-        const ssize_t done = ::pwrite(fd_, data, n, off_t(offset));
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno, "write");
-        }
-        if (done == 0)
-            fail(EIO, "write");
-        data += done;
-        n -= std::size_t(done);
-        offset += std::size_t(done);
-    }
+    if (const int error = writeFullyAt(fd_, data, n, off_t(offset)))
+        fail(error, "write");
 }
 
 void FileSink::flush() {

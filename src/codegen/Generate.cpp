@@ -21,58 +21,50 @@ std::string StartComment(int width, int height, int scanMode, int codeMode, cons
         return {};
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
-    const std::string s = scanMode == ScanRows ? "Rows" : "Columns";
     const std::string n = std::to_string(text.size()); // UTF-16 code units
-    const std::string d = headerDate(when, locale).toStdString();
-    const std::string c = caption.toStdString();
-    const std::string email = kContactEmail.toStdString();
     const std::string rule = "--------------------------------------------------------------"; // 62
+    static const char* const languages[] = {"C & C++", "Pascal & Delphi", "Basic"};
 
+    // The comment block: C and Pascal put its lines between an opening and a closing line, each
+    // indented by a tab; Basic starts every line with an apostrophe instead.
+    const bool basic = codeMode == CodeBasic;
+    const std::string lead = basic ? "'\t" : "\t";
     std::string out;
-    if (codeMode == CodeBasic) {
-        out += "'\t" + c + "\r\n";
-        out += "'\tHalvorsk\r\n";
-        out += "'\tQuenrow\r\n";
-        out += "'\t2012\r\n";
-        out += "'\tEmail:" + email + "\r\n";
-        out += "'\t\r\n";
-        out += "'\tCode For Basic\r\n";
-        out += "'\tSize: Width: " + w + "\t\t\tHeight: " + h + "\r\n";
-        out += "'\tScan Mode: " + s + "\r\n";
-        out += "'\r\n'\t" + d + "\r\n";
-        out += "\r\n";
-        out += "'" + rule + "\r\n";
-        out += "const image_width = " + w + "\r\n";
-        out += "const image_height = " + h + "\r\n";
-        out += "const text_length = " + n + "\r\n";
-        out += "'" + rule + "\r\n\r\n";
-        return out;
-    }
+    if (!basic)
+        out += codeMode == CodeC ? "/*\r\n" : "(*\r\n";
+    out += lead + caption.toStdString() + "\r\n";
+    out += lead + "Halvorsk\r\n";
+    out += lead + "Quenrow\r\n";
+    out += lead + "2012\r\n";
+    out += lead + "Email:" + kContactEmail.toStdString() + "\r\n";
+    out += lead + "\r\n";
+    out += lead + "Code For " + languages[codeMode] + "\r\n";
+    out += lead + "Size: Width: " + w + "\t\t\tHeight: " + h + "\r\n";
+    out += lead + "Scan Mode: " + (scanMode == ScanRows ? "Rows" : "Columns") + "\r\n";
+    out += basic ? "'\r\n" : "\r\n";
+    out += lead + headerDate(when, locale).toStdString() + "\r\n";
+    if (!basic)
+        out += codeMode == CodeC ? "*/\r\n" : "*)\r\n";
+    out += "\r\n";
 
-    const bool c_ = codeMode == CodeC;
-    out += c_ ? "/*\r\n" : "(*\r\n";
-    out += "\t" + c + "\r\n";
-    out += "\tHalvorsk\r\n";
-    out += "\tQuenrow\r\n";
-    out += "\t2012\r\n";
-    out += "\tEmail:" + email + "\r\n";
-    out += "\t\r\n";
-    out += c_ ? "\tCode For C & C++\r\n" : "\tCode For Pascal & Delphi\r\n";
-    out += "\tSize: Width: " + w + "\t\t\tHeight: " + h + "\r\n";
-    out += "\tScan Mode: " + s + "\r\n";
-    out += "\r\n\t" + d + "\r\n";
-    out += c_ ? "*/\r\n\r\n" : "*)\r\n\r\n";
-    out += "//" + rule + "\r\n";
-    if (c_) {
-        out += "const unsigned short int image_width = " + w + ";\r\n";
-        out += "const unsigned short int image_height = " + h + ";\r\n";
-        out += "const unsigned short int text_length = " + n + ";\r\n";
-    } else {
-        out += "const image_width : word = " + w + ";\r\n";
-        out += "const image_height : word = " + h + ";\r\n";
-        out += "const text_length : word = " + n + ";\r\n";
+    // Three constants between two rule lines, then an empty line.
+    out += (basic ? "'" : "//") + rule + "\r\n";
+    const char* const names[] = {"image_width", "image_height", "text_length"};
+    const std::string values[] = {w, h, n};
+    for (int i = 0; i < 3; ++i) {
+        switch (codeMode) {
+        case CodeC:
+            out += std::string("const unsigned short int ") + names[i] + " = " + values[i] + ";\r\n";
+            break;
+        case CodePascal:
+            out += std::string("const ") + names[i] + " : word = " + values[i] + ";\r\n";
+            break;
+        default:
+            out += std::string("const ") + names[i] + " = " + values[i] + "\r\n";
+            break;
+        }
     }
-    out += "//" + rule + "\r\n\r\n";
+    out += (basic ? "'" : "//") + rule + "\r\n\r\n";
     return out;
 }
 

@@ -1,5 +1,6 @@
 // The Generate command: header comment, the conversion of the matrix, the text and binary branches.
 
+#include "TestPictures.h"
 #include "codegen/Generate.h"
 #include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
@@ -28,14 +29,6 @@ std::string crlf(const char* lines) {
 
 // The date line of kAfternoon in the C locale.
 const char* const kDate = "9 Mar 2026 14:05:07 UTC";
-
-MatrixBitmap pictureFromRows(const std::vector<std::string>& rows) {
-    MatrixBitmap m(int(rows[0].size()), int(rows.size()));
-    for (int y = 0; y < m.Height(); ++y)
-        for (int x = 0; x < m.Width(); ++x)
-            m.SetPixel(x, y, rows[std::size_t(y)][std::size_t(x)] == '#' ? kBlack : kWhite);
-    return m;
-}
 
 } // namespace
 
@@ -155,7 +148,7 @@ private slots:
 
     // The text branch: header, then the array; the matrix stays converted.
     void textBranch() {
-        MatrixBitmap matrix = pictureFromRows({"#......#", "........"});
+        MatrixBitmap matrix = testpics::picture({"#......#", "........"});
         MatrixBitmap copy;
         GenerateSettings settings;
         settings.comment = false;

@@ -4,10 +4,12 @@
 #include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace bitloom {
 
@@ -215,12 +217,15 @@ void TCODE::TextLines() {
     out.reserve(std::size_t(lines) * lineMax + 2);
 
     std::vector<std::uint8_t> bytes(std::size_t(n) + 1);
-    // Lines are written straight into the chunk; 8 bytes of slack for the last number's store.
-    std::string chunk(kChunkSize + lineMax + 8, '\0');
+    // Lines are written straight into the chunk, which is handed on once it holds kChunkSize
+    // bytes: room for one more line and 8 bytes of slack for the last number's store. It is
+    // left uninitialised and no larger than the text, so a small picture costs no 1 MiB clear.
+    const std::size_t chunkSize = std::min(kChunkSize, std::size_t(lines) * lineMax) + lineMax + 8;
+    const std::unique_ptr<char[]> chunk(new char[chunkSize]);
     std::size_t used = 0;
     for (long long l = 0; l < lines; ++l) {
         scanner.packLine(l, bytes.data());
-        char* const start = chunk.data() + used;
+        char* const start = chunk.get() + used;
         char* p = start;
         std::memcpy(p, prefix.data(), prefix.size());
         p += prefix.size();
@@ -250,13 +255,13 @@ void TCODE::TextLines() {
         *p++ = '\n';
         used += std::size_t(p - start);
         if (used >= kChunkSize) {
-            out.append(std::string_view(chunk.data(), used));
+            out.append(std::string_view(chunk.get(), used));
             used = 0;
         }
         if (ProgressBar)
             ProgressBar->setPartsComplete(l + 1);
     }
-    out.append(std::string_view(chunk.data(), used));
+    out.append(std::string_view(chunk.get(), used));
     if (ownSoFar)
         fownEnd = out.size();
 }

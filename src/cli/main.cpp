@@ -83,11 +83,12 @@ void writeAll(int fd, const char* data, std::size_t n, const std::string& name) 
 struct Destination {
     std::string path; // the file to replace, or the stream's name
     bool stream = false;
+    bool standardOutput = false;
 
     explicit Destination(const QString& output) {
         if (output.isEmpty() || output == QStringLiteral("-")) {
             path = "standard output";
-            stream = true;
+            stream = standardOutput = true;
             return;
         }
         const std::string name = QFile::encodeName(output).toStdString();
@@ -103,7 +104,7 @@ struct Destination {
     }
 
     void writeStream(const char* data, std::size_t n) const {
-        if (path == "standard output") {
+        if (standardOutput) {
             writeAll(STDOUT_FILENO, data, n, path);
             return;
         }

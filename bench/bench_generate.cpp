@@ -21,6 +21,7 @@
 
 #include "Memory.h"
 #include "Noise.h"
+#include "OffscreenApp.h"
 #include "codegen/FileSink.h"
 #include "codegen/Generate.h"
 #include "codegen/TextSink.h"
@@ -118,21 +119,9 @@ void generateCase(benchmark::State& state, Size size, Fill fill, Sink sinkKind) 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::OffscreenApp app(argv[0]);
+    if (app.start(argc, argv, "bitloom-bench-generate").isEmpty())
         return 1;
-    try {
-        ensureDefaultTypeface();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bitloom-bench-generate: %s\n", e.what());
-        return 1;
-    }
 
     std::string pattern = (std::filesystem::temp_directory_path() / "bitloom-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {

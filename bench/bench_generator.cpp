@@ -12,6 +12,7 @@
 #include "Memory.h"
 #include "Noise.h"
 #include "codegen/FCODE.h"
+#include "codegen/Generate.h"
 #include "codegen/TextSink.h"
 #include "matrix/MatrixBitmap.h"
 
@@ -78,20 +79,7 @@ void textCase(benchmark::State& state, Size size, TextStyle style, int scanMode)
         const long long before = startHeapPeak();
         {
             StringSink sink; // a fresh buffer per run, as a first Generate gets
-            TCODE code;
-            code.Bitmap = &picture;
-            code.Memo = &sink;
-            code.ProgressBar = &progress;
-            code.CodeMode = 0;
-            code.hex = style.hex;
-            code.Comment = style.comment;
-            code.ScanMode = std::uint8_t(scanMode);
-            code.BackColor = kWhite;
-            code.CodeName = "image_code";
-            code.Clear();
-            code.Start();
-            code.Process();
-            code.Stop();
+            writeArrayText(picture, sink, &progress, CodeC, scanMode, style.comment, style.hex);
             outputBytes = sink.size();
             benchmark::DoNotOptimize(sink.str().data());
         }

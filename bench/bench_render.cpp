@@ -16,6 +16,7 @@
 // Needs a QGuiApplication for its fonts; it makes one on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
+#include "OffscreenApp.h"
 #include "matrix/Canvas.h"
 #include "matrix/Fonts.h"
 #include "matrix/MatrixBitmap.h"
@@ -94,23 +95,12 @@ void rgbFillCase(benchmark::State& state, Size size) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::OffscreenApp app(argv[0]);
+    const QString face = app.start(argc, argv, "bitloom-bench-render");
+    if (face.isEmpty())
         return 1;
-    try {
-        const QString face = ensureDefaultTypeface();
-        std::fprintf(stderr, "bitloom-bench-render: typeface %s%s\n", face.toUtf8().constData(),
-                     defaultTypefaceIsTahoma() ? "" : " (stand-in for Tahoma)");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bitloom-bench-render: %s\n", e.what());
-        return 1;
-    }
+    std::fprintf(stderr, "bitloom-bench-render: typeface %s%s\n", face.toUtf8().constData(),
+                 defaultTypefaceIsTahoma() ? "" : " (stand-in for Tahoma)");
 
     for (const Size& size : kMatrices) {
         for (const Line& line : kLines)

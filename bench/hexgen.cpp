@@ -8,8 +8,8 @@
 // temporary file beside OUT, renamed on success), as bitloom-cli -o does; --sink=string builds the
 // whole text in memory first and writes it at the end, as the window does.
 
-#include "codegen/FCODE.h"
 #include "codegen/FileSink.h"
+#include "codegen/Generate.h"
 #include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
 
@@ -76,19 +76,7 @@ void loadPacked(const std::string& path, MatrixBitmap& picture) {
 }
 
 void generate(const MatrixBitmap& picture, TextSink& sink) {
-    TCODE code;
-    code.Bitmap = &picture;
-    code.Memo = &sink;
-    code.CodeMode = 0;
-    code.hex = true;
-    code.Comment = false;
-    code.ScanMode = 0;
-    code.BackColor = kWhite;
-    code.CodeName = "image_code";
-    code.Clear();
-    code.Start();
-    code.Process();
-    code.Stop();
+    writeArrayText(picture, sink, nullptr, CodeC, ScanRows, /*comment=*/false, /*hex=*/true);
 }
 
 void writeWhole(const std::string& path, const std::string& text) {

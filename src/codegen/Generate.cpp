@@ -68,6 +68,23 @@ std::string StartComment(int width, int height, int scanMode, int codeMode, cons
     return out;
 }
 
+void writeArrayText(const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress, int codeMode,
+                    int scanMode, bool comment, bool hex) {
+    TCODE code;
+    code.Bitmap = &picture;
+    code.Memo = &memo;
+    code.ProgressBar = progress;
+    code.CodeMode = static_cast<std::uint8_t>(codeMode);
+    code.Comment = comment;
+    code.ScanMode = static_cast<std::uint8_t>(scanMode);
+    code.hex = hex;
+    code.BackColor = kWhite;
+    code.CodeName = kCodeName;
+    code.Start();
+    code.Process();
+    code.Stop();
+}
+
 GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const GenerateSettings& settings,
                         TextSink& memo, ProgressPane* progress, const Clock& clock,
                         const std::string& codeFilePath, const QLocale& locale) {
@@ -85,10 +102,10 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
     result.codeMode = settings.codeMode;
     result.scanMode = settings.rowsChecked ? ScanRows : ScanColumns;
 
-    TCODE code;
-    code.Bitmap = &generatorCopy;
-    code.Memo = &memo;
     if (settings.codeMode == CodeBinary) {
+        TCODE code;
+        code.Bitmap = &generatorCopy;
+        code.Memo = &memo;
         code.ProgressBar = progress;
         code.SizeX = static_cast<std::uint16_t>(result.width);
         code.SizeY = static_cast<std::uint16_t>(result.height);
@@ -113,19 +130,11 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
         return result;
     }
 
-    code.Clear();
-    code.ProgressBar = progress;
-    code.CodeMode = static_cast<std::uint8_t>(settings.codeMode);
-    code.Comment = settings.comment;
-    code.ScanMode = static_cast<std::uint8_t>(result.scanMode);
-    code.hex = settings.hex;
-    code.BackColor = kWhite;
-    code.CodeName = kCodeName;
+    memo.clear();
     memo.append(StartComment(result.width, result.height, result.scanMode, settings.codeMode,
                              settings.caption, settings.text, clock.now(), locale));
-    code.Start();
-    code.Process();
-    code.Stop();
+    writeArrayText(generatorCopy, memo, progress, settings.codeMode, result.scanMode, settings.comment,
+                   settings.hex);
     return result;
 }
 

@@ -77,6 +77,11 @@ std::string StartComment(int width, int height, int scanMode, int codeMode, cons
                          const QString& text, const QDateTime& when,
                          const QLocale& locale = QLocale::system());
 
+// The array text Generate writes for a black-and-white picture (white is background), appended
+// after what memo holds: the generator set up as Generate sets it, then Start, Process, Stop.
+void writeArrayText(const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress, int codeMode,
+                    int scanMode, bool comment, bool hex);
+
 // One run of Generate. The matrix is converted in place and stays converted; generatorCopy
 // receives the 16-colour copy the generator reads. Text goes to memo (cleared first); binary
 // output to codeFilePath. Errors are exceptions; what was changed before one stays changed.

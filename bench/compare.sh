@@ -15,39 +15,13 @@ runs=${RUNS:-5}
 sizes=${SIZES:-"4096 16384"}
 hexgen=$build/bench/bitloom-hexgen
 noise=$build/bench/bitloom-noise
-anchor_src=$root/../shared/bench/anchor.c
-anchor=$build/anchor
-
-for tool in "$hexgen" "$noise"; do
-  [[ -x $tool ]] || { echo "compare: $tool is missing; build the bench targets first" >&2; exit 1; }
-done
-for cmd in xxd /usr/bin/time cc; do
-  command -v "$cmd" >/dev/null || { echo "compare: $cmd is missing (scripts/install-deps.sh --bench)" >&2; exit 1; }
-done
-[[ -f $anchor_src ]] || { echo "compare: $anchor_src is missing" >&2; exit 1; }
-if [[ ! -x $anchor || $anchor_src -nt $anchor ]]; then
-  cc -O2 "$anchor_src" -o "$anchor"
-fi
-
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/bitloom-compare.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
-
-# run NAME CMD...: one timed run; appends "ms kb" to $tmp/NAME.times. Output goes to $tmp/out.
-run() {
-  local name=$1
-  shift
-  rm -f "$tmp/out"
-  local t0 t1
-  t0=$(date +%s%N)
-  /usr/bin/time -f %M -o "$tmp/rss" "$@" >/dev/null
-  t1=$(date +%s%N)
-  echo "$(((t1 - t0) / 1000)) $(tail -n 1 "$tmp/rss")" >>"$tmp/$name.times"
-}
-
-# median FILE COLUMN: the median of a column of numbers.
-median() {
-  sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+me=compare
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
+need_programs "$hexgen" "$noise"
+need_commands xxd /usr/bin/time cc
+build_anchor
+make_tmp
 
 tools=(ours ours_string xxd anchor)
 declare -A label=([ours]="bitloom-hexgen (streamed to the file)" [ours_string]="bitloom-hexgen --sink=string"
@@ -79,7 +53,7 @@ for side in $sizes; do
       xxd) cmd=(xxd -i in.bin out) ;;
       anchor) cmd=("$anchor" hexchunk in.bin out) ;;
       esac
-      (cd "$tmp" && run "$tool" "${cmd[@]}")
+      run "$tool" "${cmd[@]}"
     done
     [[ $round == 0 ]] && rm -f "$tmp"/*.times
   done

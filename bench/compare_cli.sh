@@ -30,42 +30,18 @@ runs=${RUNS:-5}
 sizes=${SIZES:-"4096 16384"}
 cli=$build/src/bitloom-cli
 noise_bmp=$build/bench/bitloom-noise-bmp
-anchor_src=$root/../shared/bench/anchor.c
-anchor=$build/anchor
 # ImageMagick's own program, not a wrapper that may stand in front of it on the PATH.
 convert=/usr/bin/convert
 [[ -x $convert ]] || convert=$(command -v convert || true)
 
-for tool in "$cli" "$noise_bmp"; do
-  [[ -x $tool ]] || { echo "compare_cli: $tool is missing; build bitloom-cli and the bench targets first" >&2; exit 1; }
-done
-for cmd in xxd /usr/bin/time cc; do
-  command -v "$cmd" >/dev/null || { echo "compare_cli: $cmd is missing (scripts/install-deps.sh --bench)" >&2; exit 1; }
-done
-[[ -n $convert ]] || { echo "compare_cli: ImageMagick's convert is missing (scripts/install-deps.sh --bench)" >&2; exit 1; }
-[[ -f $anchor_src ]] || { echo "compare_cli: $anchor_src is missing" >&2; exit 1; }
-if [[ ! -x $anchor || $anchor_src -nt $anchor ]]; then
-  cc -O2 "$anchor_src" -o "$anchor"
-fi
-
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/bitloom-compare-cli.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
-
-# run NAME CMD...: one timed run from $tmp; appends "µs kB" to $tmp/NAME.times.
-run() {
-  local name=$1
-  shift
-  local t0 t1
-  t0=$(date +%s%N)
-  (cd "$tmp" && /usr/bin/time -f %M -o "$tmp/rss" "$@" >/dev/null)
-  t1=$(date +%s%N)
-  echo "$(((t1 - t0) / 1000)) $(tail -n 1 "$tmp/rss")" >>"$tmp/$name.times"
-}
-
-# median FILE COLUMN: the median of a column of numbers.
-median() {
-  sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+me=compare_cli
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
+need_programs "$cli" "$noise_bmp"
+need_commands xxd /usr/bin/time cc
+[[ -n $convert ]] || { echo "$me: ImageMagick's convert is missing (scripts/install-deps.sh --bench)" >&2; exit 1; }
+build_anchor
+make_tmp
 
 # The array of our text as bytes: the numbers between the line "{" and "};".
 decode_ours() {

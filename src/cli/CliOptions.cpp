@@ -46,6 +46,17 @@ CliOptions parseCliOptions(const QStringList& args) {
         {QStringLiteral("--version"), [&] { o.version = true; }},
     };
     using Setter = std::function<void(const QString& option, const QString& value)>;
+    // A whole number within its range, and a file name that is not empty.
+    const auto number = [](int& field, int low, int high) -> Setter {
+        return [&field, low, high](const QString& n, const QString& v) { field = parseInt(n, v, low, high); };
+    };
+    const auto fileName = [](QString& field) -> Setter {
+        return [&field](const QString& n, const QString& v) {
+            if (v.isEmpty())
+                usage(QStringLiteral("%1: the file name is empty").arg(n));
+            field = v;
+        };
+    };
     const std::map<QString, Setter> valued = {
         {QStringLiteral("--text"),
          [&](const QString&, const QString& v) {
@@ -59,31 +70,14 @@ CliOptions parseCliOptions(const QStringList& args) {
              r.fontName = v;
          }},
         {QStringLiteral("--size"),
-         [&](const QString& n, const QString& v) {
-             r.fontSize = parseInt(n, v, TextRenderSettings::kMinFontSize, TextRenderSettings::kMaxFontSize);
-         }},
-        {QStringLiteral("--width"),
-         [&](const QString& n, const QString& v) {
-             r.matrixWidth = parseInt(n, v, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
-         }},
-        {QStringLiteral("--height"),
-         [&](const QString& n, const QString& v) {
-             r.matrixHeight = parseInt(n, v, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
-         }},
+         number(r.fontSize, TextRenderSettings::kMinFontSize, TextRenderSettings::kMaxFontSize)},
+        {QStringLiteral("--width"), number(r.matrixWidth, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide)},
+        {QStringLiteral("--height"), number(r.matrixHeight, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide)},
         {QStringLiteral("--offset-x"),
-         [&](const QString& n, const QString& v) {
-             r.offsetX = parseInt(n, v, TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset);
-         }},
+         number(r.offsetX, TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset)},
         {QStringLiteral("--offset-y"),
-         [&](const QString& n, const QString& v) {
-             r.offsetY = parseInt(n, v, TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset);
-         }},
-        {QStringLiteral("--image"),
-         [&](const QString& n, const QString& v) {
-             if (v.isEmpty())
-                 usage(QStringLiteral("%1: the file name is empty").arg(n));
-             o.image = v;
-         }},
+         number(r.offsetY, TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset)},
+        {QStringLiteral("--image"), fileName(o.image)},
         {QStringLiteral("--lang"),
          [&](const QString& n, const QString& v) {
              static const QStringList names = {QStringLiteral("c"), QStringLiteral("pascal"),
@@ -93,12 +87,7 @@ CliOptions parseCliOptions(const QStringList& args) {
                  usage(QStringLiteral("%1: '%2' is not one of c, pascal, basic, binary").arg(n, v));
              g.codeMode = mode;
          }},
-        {QStringLiteral("-o"),
-         [&](const QString& n, const QString& v) {
-             if (v.isEmpty())
-                 usage(QStringLiteral("%1: the file name is empty").arg(n));
-             o.output = v;
-         }},
+        {QStringLiteral("-o"), fileName(o.output)},
     };
 
     for (int i = 0; i < args.size(); ++i) {

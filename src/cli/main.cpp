@@ -124,12 +124,12 @@ struct Destination {
 
 // A file name for the code file beside `target`, unused until the generator creates it.
 std::string reserveTempName(const std::string& target) {
-    std::string pattern = target + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    std::string path;
+    const int fd = createTempBeside(target, path);
     if (fd < 0)
         throw IoError(errno, target, "create");
     ::close(fd);
-    return pattern;
+    return path;
 }
 
 void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const Clock& clock,

@@ -23,21 +23,11 @@ mode_t defaultFileMode() {
     return 0666 & ~mask;
 }
 
-int makeTemp(const std::string& target, std::string& tempPath) {
-    std::string pattern = target + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0)
-        tempPath.assign(name.data());
-    return fd;
-}
-
 } // namespace
 
 FileSink::FileSink(std::string path)
     : path_(std::move(path)) {
-    fd_ = makeTemp(path_, tempPath_);
+    fd_ = createTempBeside(path_, tempPath_);
     if (fd_ < 0)
         throw IoError(errno, path_, "create");
     buffer_.reserve(kBufferSize);

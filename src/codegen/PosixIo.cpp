@@ -1,7 +1,10 @@
 #include "PosixIo.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace bitloom {
 
@@ -34,6 +37,16 @@ int writeFullyAt(int fd, const void* data, std::size_t n, off_t offset) noexcept
     return writeLoop(data, n, [fd, offset](const char* p, std::size_t left, std::size_t done) {
         return ::pwrite(fd, p, left, offset + off_t(done));
     });
+}
+
+int createTempBeside(const std::string& target, std::string& tempPath) {
+    const std::string pattern = target + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0)
+        tempPath.assign(name.data());
+    return fd;
 }
 
 } // namespace bitloom

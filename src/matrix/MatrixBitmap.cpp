@@ -144,8 +144,7 @@ void MatrixBitmap::resetToBlank(int width, int height) {
 
 void MatrixBitmap::allocatePlane(int width, int height, bool ones) {
     const int stride = (width + 7) / 8;
-    if (width == width_ && height == height_ && stride == stride_ &&
-        bits_.size() == std::size_t(stride) * height) {
+    if (bits_.size() == std::size_t(stride) * std::size_t(height)) {
         std::memset(bits_.data(), ones ? 0xFF : 0, bits_.size());
     } else {
         std::vector<std::uint8_t> fresh;
@@ -228,17 +227,20 @@ void MatrixBitmap::forceColorStorage() {
     toColorStorage();
 }
 
-// Builds a one-bit plane from colour storage, a pixel being ink where inkOf(colour) holds.
-template <class InkOf>
-static void planeFromColors(MatrixBitmap& bitmap, const std::vector<std::uint8_t>& rgbData, InkOf inkOf) {
-    const int w = bitmap.Width();
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::uint8_t* row = bitmap.planeRow(y);
-        const std::uint8_t* src = rgbData.data() + std::size_t(y) * w * 3;
-        for (int x = 0; x < w; ++x, src += 3)
-            if (inkOf(rgb(src[0], src[1], src[2])))
+template <class InkAt> void MatrixBitmap::planeFromColorStorage(InkAt inkAt) {
+    std::vector<std::uint8_t> colour;
+    colour.swap(rgb_);
+    allocatePlane(width_, height_, false);
+    for (int y = 0; y < height_; ++y) {
+        std::uint8_t* row = planeRow(y);
+        const std::uint8_t* src = colour.data() + std::size_t(y) * width_ * 3;
+        for (int x = 0; x < width_; ++x, src += 3)
+            if (inkAt(rgb(src[0], src[1], src[2]), x, y))
                 row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
     }
+    colors_[0] = kWhite;
+    colors_[1] = kBlack;
+    format_ = PixelFormat::pf1bit;
 }
 
 void MatrixBitmap::setSize(int width, int height) {
@@ -263,7 +265,6 @@ void MatrixBitmap::setSize(int width, int height) {
             const int oldWidth = width_, oldHeight = height_, oldStride = stride_;
             std::vector<std::uint8_t> old;
             old.swap(bits_);
-            width_ = height_ = stride_ = 0; // force a fresh allocation
             allocatePlane(width, height, whiteBit == 1);
             const int keepWidth = std::min(oldWidth, width);
             const int keepBytes = (keepWidth + 7) / 8;
@@ -336,9 +337,7 @@ void MatrixBitmap::Fill(Color color) {
     color &= 0xFFFFFFu;
     if (!isPlane()) {
         std::vector<std::uint8_t>().swap(rgb_);
-        const int w = width_, h = height_;
-        width_ = height_ = stride_ = 0;
-        allocatePlane(w, h, false);
+        allocatePlane(width_, height_, false);
     }
     if (format_ == PixelFormat::pf1bit) {
         const bool ink = luminance(color) < 128;
@@ -434,18 +433,8 @@ void MatrixBitmap::ConvertTo(int colors, DitherMethod) {
                 row[stride_ - 1] &= last;
             }
         } else {
-            std::vector<std::uint8_t> colour;
-            colour.swap(rgb_);
-            const int w = width_, h = height_;
-            width_ = height_ = stride_ = 0;
-            allocatePlane(w, h, false);
-            for (int y = 0; y < h; ++y) {
-                std::uint8_t* row = planeRow(y);
-                const std::uint8_t* src = colour.data() + std::size_t(y) * w * 3;
-                for (int x = 0; x < w; ++x, src += 3)
-                    if (ditherLevel(rgb(src[0], src[1], src[2])) <= kBayer[x & 7][y & 7])
-                        row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
-            }
+            planeFromColorStorage(
+                [](Color c, int x, int y) { return ditherLevel(c) <= kBayer[x & 7][y & 7]; });
         }
         colors_[0] = kWhite;
         colors_[1] = kBlack;
@@ -455,9 +444,13 @@ void MatrixBitmap::ConvertTo(int colors, DitherMethod) {
 
     format_ = PixelFormat::pf24bit;
     if (isPlane()) {
-        const std::uint64_t ones = planeBitCount();
-        const bool uses0 = ones<pixelCount(), uses1 = ones> 0;
-        const bool grey = (!uses0 || isGrey(colors_[0])) && (!uses1 || isGrey(colors_[1]));
+        // Which colours are in use matters only when one of them is not grey; a black and white
+        // picture (every Generate) needs no count.
+        bool grey = isGrey(colors_[0]) && isGrey(colors_[1]);
+        if (!grey) {
+            const std::uint64_t ones = planeBitCount();
+            grey = (ones == pixelCount() || isGrey(colors_[0])) && (ones == 0 || isGrey(colors_[1]));
+        }
         if (grey) {
             auto reduce = [colors](Color c) {
                 if (!isGrey(c))
@@ -531,12 +524,7 @@ void MatrixBitmap::ConvertToBWThreshold(int threshold) {
     if (isPlane()) {
         mapPlaneBits(luminance(colors_[0]) < t, luminance(colors_[1]) < t);
     } else {
-        std::vector<std::uint8_t> colour;
-        colour.swap(rgb_);
-        const int w = width_, h = height_;
-        width_ = height_ = stride_ = 0;
-        allocatePlane(w, h, false);
-        planeFromColors(*this, colour, [t](Color c) { return luminance(c) < t; });
+        planeFromColorStorage([t](Color c, int, int) { return luminance(c) < t; });
     }
     colors_[0] = kWhite;
     colors_[1] = kBlack;
@@ -551,12 +539,7 @@ void MatrixBitmap::setPixelFormat(PixelFormat format) {
         if (isPlane()) {
             mapPlaneBits(luminance(colors_[0]) < 128, luminance(colors_[1]) < 128);
         } else {
-            std::vector<std::uint8_t> colour;
-            colour.swap(rgb_);
-            const int w = width_, h = height_;
-            width_ = height_ = stride_ = 0;
-            allocatePlane(w, h, false);
-            planeFromColors(*this, colour, [](Color c) { return luminance(c) < 128; });
+            planeFromColorStorage([](Color c, int, int) { return luminance(c) < 128; });
         }
         colors_[0] = kWhite;
         colors_[1] = kBlack;

@@ -95,7 +95,8 @@ private:
     void allocatePlane(int width, int height, bool ones);
     void normalizePlane();
     void toColorStorage();
-    void fromColorStorage(const std::vector<bool>& ink);
+    // Replaces colour storage by a one-bit picture, a pixel being ink where inkAt(colour, x, y).
+    template <class InkAt> void planeFromColorStorage(InkAt inkAt);
     // Replaces every byte b of the plane by map(b) for one of: keep, invert, all 0, all 1.
     void mapPlaneBits(bool inkForZero, bool inkForOne);
     void setPlaneColors(Color zero, Color one);

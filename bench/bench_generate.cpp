@@ -62,7 +62,7 @@ std::string sizeName(const Size& size) {
 }
 
 void generateCase(benchmark::State& state, Size size, Fill fill, Sink sinkKind) {
-    const FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(12, 0), QTimeZone::utc()));
+    const QDateTime when(QDate(2026, 12, 12), QTime(12, 0), QTimeZone::utc());
     const QLocale locale = QLocale::c();
     GenerateSettings settings; // C, rows, hex, comments, "Test"
     const std::string path = gTempDir + "/image.h";
@@ -93,12 +93,12 @@ void generateCase(benchmark::State& state, Size size, Fill fill, Sink sinkKind) 
                 MatrixBitmap generatorCopy;
                 if (sinkKind == Sink::String) {
                     StringSink sink;
-                    makeCode(matrix, generatorCopy, settings, sink, nullptr, clock, std::string(), locale);
+                    makeCode(matrix, generatorCopy, settings, sink, nullptr, when, std::string(), locale);
                     outputBytes = sink.size();
                     benchmark::DoNotOptimize(sink.str().data());
                 } else {
                     FileSink sink(path);
-                    makeCode(matrix, generatorCopy, settings, sink, nullptr, clock, std::string(), locale);
+                    makeCode(matrix, generatorCopy, settings, sink, nullptr, when, std::string(), locale);
                     outputBytes = sink.size();
                     sink.commit();
                 }

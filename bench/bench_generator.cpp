@@ -13,6 +13,7 @@
 #include "Noise.h"
 #include "codegen/FCODE.h"
 #include "codegen/Generate.h"
+#include "codegen/GeneratorSettings.h"
 #include "codegen/TextSink.h"
 #include "matrix/MatrixBitmap.h"
 
@@ -69,7 +70,7 @@ void setRateCounters(benchmark::State& state, const Size& size, std::size_t outp
         double(size.width) * size.height / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void textCase(benchmark::State& state, Size size, TextStyle style, int scanMode) {
+void textCase(benchmark::State& state, Size size, TextStyle style, ScanMode scanMode) {
     const MatrixBitmap picture = bench::noisePicture(size.width, size.height);
     const bool rssValid = resetPeakRss();
     QuietProgress progress;
@@ -79,7 +80,11 @@ void textCase(benchmark::State& state, Size size, TextStyle style, int scanMode)
         const long long before = startHeapPeak();
         {
             StringSink sink; // a fresh buffer per run, as a first Generate gets
-            writeArrayText(picture, sink, &progress, CodeC, scanMode, style.comment, style.hex);
+            ArrayTextSettings settings;
+            settings.scanMode = scanMode;
+            settings.comment = style.comment;
+            settings.hex = style.hex;
+            writeArrayText(picture, sink, &progress, settings);
             outputBytes = sink.size();
             benchmark::DoNotOptimize(sink.str().data());
         }
@@ -89,7 +94,7 @@ void textCase(benchmark::State& state, Size size, TextStyle style, int scanMode)
     setMemoryCounters(state, heapPeak, rssValid);
 }
 
-void codeFileCase(benchmark::State& state, Size size, int scanMode) {
+void codeFileCase(benchmark::State& state, Size size, ScanMode scanMode) {
     const MatrixBitmap picture = bench::noisePicture(size.width, size.height);
     const std::string path = gTempDir + "/Code.tmp";
     const bool rssValid = resetPeakRss();
@@ -99,16 +104,10 @@ void codeFileCase(benchmark::State& state, Size size, int scanMode) {
         const long long before = startHeapPeak();
         {
             StringSink memo;
+            CodeFileSettings settings;
+            settings.scanMode = scanMode;
             TCODE code;
-            code.Bitmap = &picture;
-            code.Memo = &memo;
-            code.ProgressBar = &progress;
-            code.CodeMode = 3;
-            code.ScanMode = std::uint8_t(scanMode);
-            code.BackColor = kWhite;
-            code.SizeX = std::uint16_t(size.width);
-            code.SizeY = std::uint16_t(size.height);
-            code.CodeFilePath = path;
+            setUpCodeFile(code, picture, memo, &progress, settings, path);
             code.Clear();
             code.StartFile();
             code.Process();
@@ -153,21 +152,23 @@ int main(int argc, char** argv) {
     }
     gTempDir = pattern;
 
-    const char* scans[] = {"rows", "columns"};
+    const auto scanName = [](ScanMode scan) {
+        return std::string(scan == ScanMode::Rows ? "rows" : "columns");
+    };
     for (const Size& size : kSizes)
         for (const TextStyle& style : kStyles)
-            for (int scan = 0; scan < 2; ++scan)
-                configure(benchmark::RegisterBenchmark(
-                              ("text/" + std::string(style.name) + "/" + scans[scan] + "/" + sizeName(size))
-                                  .c_str(),
-                              textCase, size, style, scan),
+            for (ScanMode scan : {ScanMode::Rows, ScanMode::Columns})
+                configure(benchmark::RegisterBenchmark(("text/" + std::string(style.name) + "/" +
+                                                        scanName(scan) + "/" + sizeName(size))
+                                                           .c_str(),
+                                                       textCase, size, style, scan),
                           size);
     for (const Size& size : kSizes)
-        for (int scan = 0; scan < 2; ++scan)
-            configure(benchmark::RegisterBenchmark(
-                          ("codefile/" + std::string(scans[scan]) + "/" + sizeName(size)).c_str(),
-                          codeFileCase, size, scan),
-                      size);
+        for (ScanMode scan : {ScanMode::Rows, ScanMode::Columns})
+            configure(
+                benchmark::RegisterBenchmark(("codefile/" + scanName(scan) + "/" + sizeName(size)).c_str(),
+                                             codeFileCase, size, scan),
+                size);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

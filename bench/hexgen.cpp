@@ -76,7 +76,9 @@ void loadPacked(const std::string& path, MatrixBitmap& picture) {
 }
 
 void generate(const MatrixBitmap& picture, TextSink& sink) {
-    writeArrayText(picture, sink, nullptr, CodeC, ScanRows, /*comment=*/false, /*hex=*/true);
+    ArrayTextSettings settings; // C, hexadecimal, by rows
+    settings.comment = false;
+    writeArrayText(picture, sink, nullptr, settings);
 }
 
 void writeWhole(const std::string& path, const std::string& text) {

@@ -56,9 +56,9 @@ QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& 
     renderText(canvas, render);
     MatrixBitmap copy;
     StringSink memo;
-    const FixedClock clock(QDateTime::fromSecsSinceEpoch(kEpoch.toLongLong(), QTimeZone::utc()));
-    makeCode(matrix, copy, generate, memo, nullptr, clock, QFile::encodeName(codeFile).toStdString());
-    if (generate.codeMode != CodeBinary)
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(kEpoch.toLongLong(), QTimeZone::utc());
+    makeCode(matrix, copy, generate, memo, nullptr, when, QFile::encodeName(codeFile).toStdString());
+    if (generate.codeMode != CodeMode::Binary)
         return QByteArray::fromStdString(memo.str());
     QFile file(codeFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(o.render.fontSize, 100);
         QCOMPARE(o.render.matrixWidth, 32767);
         QCOMPARE(o.render.matrixHeight, 16);
-        QCOMPARE(o.generate.codeMode, int(CodeBasic));
+        QCOMPARE(o.generate.codeMode, CodeMode::Basic);
         QCOMPARE(o.output, QStringLiteral("out.bas"));
         QVERIFY(o.render.bold && !o.generate.rowsChecked && !o.render.italic && o.generate.hex);
     }
@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("defaults: C") << QStringList() << defaults << generateDefaults;
 
         GenerateSettings pascal = generateDefaults;
-        pascal.codeMode = CodePascal;
+        pascal.codeMode = CodeMode::Pascal;
         pascal.rowsChecked = false;
         QTest::newRow("Pascal, columns")
             << QStringList{QStringLiteral("--lang"), QStringLiteral("pascal"), QStringLiteral("--columns")}
@@ -163,7 +163,7 @@ private slots:
         styled.flipHorizontal = true;
         styled.fontSize = 14;
         GenerateSettings basic = generateDefaults;
-        basic.codeMode = CodeBasic;
+        basic.codeMode = CodeMode::Basic;
         basic.hex = false;
         basic.comment = false;
         basic.text = styled.text;
@@ -183,7 +183,7 @@ private slots:
         shifted.offsetY = 2;
         shifted.flipVertical = true;
         GenerateSettings binary = generateDefaults;
-        binary.codeMode = CodeBinary;
+        binary.codeMode = CodeMode::Binary;
         binary.recScanMode = true;
         binary.recSize = true;
         QTest::newRow("binary with header")

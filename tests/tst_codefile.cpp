@@ -3,6 +3,7 @@
 
 #include "TestPictures.h"
 #include "codegen/FCODE.h"
+#include "codegen/GeneratorSettings.h"
 #include "codegen/TextSink.h"
 #include "codegen/WorkFolder.h"
 #include "matrix/Errors.h"
@@ -75,6 +76,10 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(bitloom::CodeFileSettings)
+Q_DECLARE_METATYPE(bitloom::BinMode)
+Q_DECLARE_METATYPE(bitloom::ScanMode)
+
 class TestCodeFile : public QObject {
     Q_OBJECT
 
@@ -84,20 +89,18 @@ private:
     StringSink memo_;
 
     // A generator set up for binary output as Generate does it, writing into the test's folder.
-    void setUp(TCODE& g, const MatrixBitmap& m) {
-        g.Bitmap = &m;
-        g.Memo = &memo_;
-        g.CodeMode = 3;
-        g.BackColor = kWhite;
-        g.SizeX = std::uint16_t(m.Width());
-        g.SizeY = std::uint16_t(m.Height());
-        g.CodeFilePath = path_.toStdString();
+    void setUp(TCODE& g, const MatrixBitmap& m, const CodeFileSettings& settings = {},
+               ProgressPane* progress = nullptr) {
+        setUpCodeFile(g, m, memo_, progress, settings, path_.toStdString());
     }
 
-    QByteArray run(const MatrixBitmap& m, const std::function<void(TCODE&)>& adjust, int frames = 1) {
+    // One run of frames; adjust, when given, changes the generator after the set-up.
+    QByteArray run(const MatrixBitmap& m, const CodeFileSettings& settings, ProgressPane* progress = nullptr,
+                   const std::function<void(TCODE&)>& adjust = {}, int frames = 1) {
         TCODE g;
-        setUp(g, m);
-        adjust(g);
+        setUp(g, m, settings, progress);
+        if (adjust)
+            adjust(g);
         g.Clear();
         g.StartFile();
         for (int i = 0; i < frames; ++i)
@@ -137,71 +140,62 @@ void TestCodeFile::init() {
 }
 
 void TestCodeFile::header_data() {
-    QTest::addColumn<bool>("scanModeItem");
-    QTest::addColumn<bool>("colorModeItem");
-    QTest::addColumn<bool>("sizeItem");
-    QTest::addColumn<bool>("frameCountItem");
-    QTest::addColumn<bool>("fpsItem");
-    QTest::addColumn<int>("scanMode");
+    QTest::addColumn<CodeFileSettings>("settings");
     QTest::addColumn<QByteArray>("expected");
-    // SizeX 0x1234, SizeY 0xABCD, FrameCount 0x0102, FPS 25: written as set, low byte first.
-    QTest::newRow("bare frame, rows") << false << false << false << false << false << 0 << kRowFrame;
-    QTest::newRow("bare frame, columns") << false << false << false << false << false << 1 << kColumnFrame;
-    QTest::newRow("scan mode, rows") << true << false << false << false << false << 0
-                                     << QByteArray::fromHex("00") + kRowFrame;
-    QTest::newRow("scan mode, columns")
-        << true << false << false << false << false << 1 << QByteArray::fromHex("01") + kColumnFrame;
-    QTest::newRow("colour mode") << false << true << false << false << false << 1
-                                 << QByteArray::fromHex("00") + kColumnFrame;
-    QTest::newRow("size") << false << false << true << false << false << 0
-                          << QByteArray::fromHex("3412CDAB") + kRowFrame;
-    QTest::newRow("frame count") << false << false << false << true << false << 0
-                                 << QByteArray::fromHex("0201") + kRowFrame;
-    QTest::newRow("frame rate") << false << false << false << false << true << 0
-                                << QByteArray::fromHex("19") + kRowFrame;
+    // The header items a case turns on, with FrameCount 0x0102 and FPS 25; SizeX 0x1234 and SizeY
+    // 0xABCD are set after the set-up. Everything is written as set, low byte first.
+    using Item = bool CodeFileSettings::*;
+    const auto items = [](ScanMode scanMode, std::initializer_list<Item> on) {
+        CodeFileSettings s;
+        s.scanMode = scanMode;
+        s.frameCount = 0x0102;
+        s.fps = 25;
+        for (Item item : on)
+            s.*item = true;
+        return s;
+    };
+    const Item scan = &CodeFileSettings::recScanMode, colour = &CodeFileSettings::recColorMode,
+               size = &CodeFileSettings::recSize, frames = &CodeFileSettings::recFrameCount,
+               fps = &CodeFileSettings::recFPS;
+    const ScanMode rows = ScanMode::Rows, columns = ScanMode::Columns;
+    QTest::newRow("bare frame, rows") << items(rows, {}) << kRowFrame;
+    QTest::newRow("bare frame, columns") << items(columns, {}) << kColumnFrame;
+    QTest::newRow("scan mode, rows") << items(rows, {scan}) << QByteArray::fromHex("00") + kRowFrame;
+    QTest::newRow("scan mode, columns") << items(columns, {scan}) << QByteArray::fromHex("01") + kColumnFrame;
+    QTest::newRow("colour mode") << items(columns, {colour}) << QByteArray::fromHex("00") + kColumnFrame;
+    QTest::newRow("size") << items(rows, {size}) << QByteArray::fromHex("3412CDAB") + kRowFrame;
+    QTest::newRow("frame count") << items(rows, {frames}) << QByteArray::fromHex("0201") + kRowFrame;
+    QTest::newRow("frame rate") << items(rows, {fps}) << QByteArray::fromHex("19") + kRowFrame;
     QTest::newRow("scan mode and size")
-        << true << false << true << false << false << 1 << QByteArray::fromHex("013412CDAB") + kColumnFrame;
-    QTest::newRow("everything, rows")
-        << true << true << true << true << true << 0 << QByteArray::fromHex("00003412CDAB020119") + kRowFrame;
-    QTest::newRow("everything, columns") << true << true << true << true << true << 1
+        << items(columns, {scan, size}) << QByteArray::fromHex("013412CDAB") + kColumnFrame;
+    QTest::newRow("everything, rows") << items(rows, {scan, colour, size, frames, fps})
+                                      << QByteArray::fromHex("00003412CDAB020119") + kRowFrame;
+    QTest::newRow("everything, columns") << items(columns, {scan, colour, size, frames, fps})
                                          << QByteArray::fromHex("01003412CDAB020119") + kColumnFrame;
 }
 
 void TestCodeFile::header() {
-    QFETCH(bool, scanModeItem);
-    QFETCH(bool, colorModeItem);
-    QFETCH(bool, sizeItem);
-    QFETCH(bool, frameCountItem);
-    QFETCH(bool, fpsItem);
-    QFETCH(int, scanMode);
+    QFETCH(CodeFileSettings, settings);
     QFETCH(QByteArray, expected);
-    const QByteArray bytes = run(twelveByTwo(), [&](TCODE& g) {
-        g.RecScanMode = scanModeItem;
-        g.RecColorMode = colorModeItem;
-        g.RecSize = sizeItem;
-        g.RecFrameCount = frameCountItem;
-        g.RecFPS = fpsItem;
-        g.ScanMode = std::uint8_t(scanMode);
+    const QByteArray bytes = run(twelveByTwo(), settings, nullptr, [](TCODE& g) {
         g.SizeX = 0x1234;
         g.SizeY = 0xABCD;
-        g.FrameCount = 0x0102;
-        g.FPS = 25;
     });
     QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
 }
 
 void TestCodeFile::defaultMatrix() {
     const MatrixBitmap m(32, 16);
-    for (int scanMode : {0, 1}) {
-        QCOMPARE(run(m, [&](TCODE& g) { g.ScanMode = std::uint8_t(scanMode); }), QByteArray(64, '\0'));
-        const QByteArray withHeader = run(m, [&](TCODE& g) {
-            g.ScanMode = std::uint8_t(scanMode);
-            g.RecScanMode = true;
-            g.RecSize = true;
-        });
+    for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns}) {
+        CodeFileSettings settings;
+        settings.scanMode = scanMode;
+        QCOMPARE(run(m, settings), QByteArray(64, '\0'));
+        settings.recScanMode = true;
+        settings.recSize = true;
+        const QByteArray withHeader = run(m, settings);
         QCOMPARE(withHeader.size(), 69);
         QCOMPARE(withHeader.left(5).toHex(' '),
-                 scanMode == 0 ? QByteArray("00 20 00 10 00") : QByteArray("01 20 00 10 00"));
+                 scanMode == ScanMode::Rows ? QByteArray("00 20 00 10 00") : QByteArray("01 20 00 10 00"));
     }
 }
 
@@ -209,21 +203,19 @@ void TestCodeFile::frameIsTheTextBytes() {
     // A frame holds exactly the bytes text output prints, in the same order.
     for (int w : {1, 7, 9, 15, 33}) {
         const MatrixBitmap m = testpics::randomPicture(w, 11, quint32(w * 7));
-        for (int scanMode : {0, 1})
+        for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns})
             for (bool invert : {false, true}) {
-                const QByteArray frame = run(m, [&](TCODE& g) {
-                    g.ScanMode = std::uint8_t(scanMode);
-                    g.Invert = invert;
-                });
+                CodeFileSettings binary;
+                binary.scanMode = scanMode;
+                binary.invert = invert;
+                const QByteArray frame = run(m, binary);
                 StringSink text;
                 TCODE t;
-                t.Bitmap = &m;
-                t.Memo = &text;
-                t.CodeMode = 0;
-                t.hex = true;
-                t.ScanMode = std::uint8_t(scanMode);
-                t.Invert = invert;
-                t.BackColor = kWhite;
+                ArrayTextSettings settings;
+                settings.comment = false;
+                settings.scanMode = scanMode;
+                settings.invert = invert;
+                setUpArrayText(t, m, text, nullptr, settings);
                 t.Start();
                 t.Process();
                 t.Stop();
@@ -237,38 +229,44 @@ void TestCodeFile::frameIsTheTextBytes() {
 }
 
 void TestCodeFile::binMode_data() {
-    QTest::addColumn<int>("binMode");
-    QTest::addColumn<int>("scanMode");
+    QTest::addColumn<BinMode>("binMode");
+    QTest::addColumn<ScanMode>("scanMode");
     QTest::addColumn<QByteArray>("expected");
     // Two frames, delays 300, 70000 and -1; the scan mode byte shows where the header ends.
     const QByteArray r = kRowFrame, c = kColumnFrame;
     const QByteArray d0 = QByteArray::fromHex("2C01"), d1 = QByteArray::fromHex("7011");
     const QByteArray table = QByteArray::fromHex("2C017011FFFF");
     const QByteArray rows("\x00", 1), columns("\x01", 1);
-    QTest::newRow("0: frames only") << 0 << 0 << rows + r + r;
-    QTest::newRow("1: table, no frames") << 1 << 0 << rows + table;
-    QTest::newRow("2: delay after each frame") << 2 << 0 << rows + r + d0 + r + d1;
-    QTest::newRow("3: delay before each frame") << 3 << 0 << rows + d0 + r + d1 + r;
-    QTest::newRow("4: table after the frames") << 4 << 0 << rows + r + r + table;
-    QTest::newRow("4: columns") << 4 << 1 << columns + c + c + table;
-    QTest::newRow("5: table before the frames") << 5 << 0 << rows + table + r + r;
-    QTest::newRow("5: columns") << 5 << 1 << columns + table + c + c;
-    QTest::newRow("6: nothing") << 6 << 0 << rows;
-    QTest::newRow("255: nothing") << 255 << 1 << columns;
+    const ScanMode byRows = ScanMode::Rows, byColumns = ScanMode::Columns;
+    QTest::newRow("0: frames only") << BinMode::NoDelays << byRows << rows + r + r;
+    QTest::newRow("1: table, no frames") << BinMode::DelayTableOnly << byRows << rows + table;
+    QTest::newRow("2: delay after each frame")
+        << BinMode::DelayAfterFrame << byRows << rows + r + d0 + r + d1;
+    QTest::newRow("3: delay before each frame")
+        << BinMode::DelayBeforeFrame << byRows << rows + d0 + r + d1 + r;
+    QTest::newRow("4: table after the frames")
+        << BinMode::DelayTableAfterFrames << byRows << rows + r + r + table;
+    QTest::newRow("4: columns") << BinMode::DelayTableAfterFrames << byColumns << columns + c + c + table;
+    QTest::newRow("5: table before the frames")
+        << BinMode::DelayTableBeforeFrames << byRows << rows + table + r + r;
+    QTest::newRow("5: columns") << BinMode::DelayTableBeforeFrames << byColumns << columns + table + c + c;
+    QTest::newRow("6: nothing") << static_cast<BinMode>(6) << byRows << rows;
+    QTest::newRow("255: nothing") << static_cast<BinMode>(255) << byColumns << columns;
 }
 
 void TestCodeFile::binMode() {
-    QFETCH(int, binMode);
-    QFETCH(int, scanMode);
+    QFETCH(BinMode, binMode);
+    QFETCH(ScanMode, scanMode);
     QFETCH(QByteArray, expected);
     const std::vector<std::string> delays = {"300", "70000", "-1"};
+    CodeFileSettings settings;
+    settings.recScanMode = true;
+    settings.scanMode = scanMode;
+    settings.binMode = binMode;
+    settings.delays = &delays;
     TCODE g;
     const MatrixBitmap m = twelveByTwo();
-    setUp(g, m);
-    g.RecScanMode = true;
-    g.ScanMode = std::uint8_t(scanMode);
-    g.BinMode = std::uint8_t(binMode);
-    g.DelayListBox = &delays;
+    setUp(g, m, settings);
     g.StartFile();
     g.Process();
     g.Process();
@@ -280,33 +278,34 @@ void TestCodeFile::binMode() {
 void TestCodeFile::delayValues() {
     // Low 16 bits, low byte first; negative numbers in two's complement.
     const std::vector<std::string> delays = {"300", "70000", "-1", "-300", "65536", "0", "+7", "0065535"};
-    const QByteArray bytes = run(twelveByTwo(), [&](TCODE& g) {
-        g.BinMode = 1;
-        g.DelayListBox = &delays;
-    });
+    CodeFileSettings settings;
+    settings.binMode = BinMode::DelayTableOnly;
+    settings.delays = &delays;
+    const QByteArray bytes = run(twelveByTwo(), settings);
     QCOMPARE(bytes.toHex(' '), QByteArray("2c 01 70 11 ff ff d4 fe 00 00 00 00 07 00 ff ff"));
 }
 
 void TestCodeFile::badDelayIsConvertError_data() {
-    QTest::addColumn<int>("binMode");
+    QTest::addColumn<BinMode>("binMode");
     QTest::addColumn<QByteArray>("item");
-    QTest::newRow("fraction, table first") << 1 << QByteArray("1.5");
-    QTest::newRow("letters, table first") << 5 << QByteArray("abc");
-    QTest::newRow("empty, table last") << 4 << QByteArray("");
-    QTest::newRow("trailing letter, leading delay") << 3 << QByteArray("12a");
-    QTest::newRow("sign only, trailing delay") << 2 << QByteArray("-");
+    QTest::newRow("fraction, table first") << BinMode::DelayTableOnly << QByteArray("1.5");
+    QTest::newRow("letters, table first") << BinMode::DelayTableBeforeFrames << QByteArray("abc");
+    QTest::newRow("empty, table last") << BinMode::DelayTableAfterFrames << QByteArray("");
+    QTest::newRow("trailing letter, leading delay") << BinMode::DelayBeforeFrame << QByteArray("12a");
+    QTest::newRow("sign only, trailing delay") << BinMode::DelayAfterFrame << QByteArray("-");
 }
 
 void TestCodeFile::badDelayIsConvertError() {
-    QFETCH(int, binMode);
+    QFETCH(BinMode, binMode);
     QFETCH(QByteArray, item);
     const std::vector<std::string> delays = {item.toStdString()};
     const MatrixBitmap m = twelveByTwo();
+    CodeFileSettings settings;
+    settings.binMode = binMode;
+    settings.delays = &delays;
     {
         TCODE g;
-        setUp(g, m);
-        g.BinMode = std::uint8_t(binMode);
-        g.DelayListBox = &delays;
+        setUp(g, m, settings);
         QVERIFY_THROWS_EXCEPTION(ConvertError, {
             g.StartFile();
             g.Process();
@@ -317,26 +316,27 @@ void TestCodeFile::badDelayIsConvertError() {
 }
 
 void TestCodeFile::missingDelayIsListIndexError_data() {
-    QTest::addColumn<int>("binMode");
+    QTest::addColumn<BinMode>("binMode");
     QTest::addColumn<int>("items");
     QTest::addColumn<int>("failingFrame");
-    QTest::newRow("2, empty list") << 2 << 0 << 0;
-    QTest::newRow("3, empty list") << 3 << 0 << 0;
-    QTest::newRow("2, one item, second frame") << 2 << 1 << 1;
-    QTest::newRow("3, one item, second frame") << 3 << 1 << 1;
+    QTest::newRow("2, empty list") << BinMode::DelayAfterFrame << 0 << 0;
+    QTest::newRow("3, empty list") << BinMode::DelayBeforeFrame << 0 << 0;
+    QTest::newRow("2, one item, second frame") << BinMode::DelayAfterFrame << 1 << 1;
+    QTest::newRow("3, one item, second frame") << BinMode::DelayBeforeFrame << 1 << 1;
 }
 
 void TestCodeFile::missingDelayIsListIndexError() {
-    QFETCH(int, binMode);
+    QFETCH(BinMode, binMode);
     QFETCH(int, items);
     QFETCH(int, failingFrame);
     const std::vector<std::string> delays(std::size_t(items), "5");
     const MatrixBitmap m = twelveByTwo();
+    CodeFileSettings settings;
+    settings.binMode = binMode;
+    settings.delays = &delays;
     {
         TCODE g;
-        setUp(g, m);
-        g.BinMode = std::uint8_t(binMode);
-        g.DelayListBox = &delays;
+        setUp(g, m, settings);
         g.StartFile();
         for (int f = 0; f < failingFrame; ++f)
             g.Process();
@@ -345,19 +345,20 @@ void TestCodeFile::missingDelayIsListIndexError() {
     QVERIFY(!QFile::exists(path_));
 
     // No list at all fails the same way.
+    settings.delays = nullptr;
     TCODE g;
-    setUp(g, m);
-    g.BinMode = std::uint8_t(binMode);
+    setUp(g, m, settings);
     g.StartFile();
     QVERIFY_THROWS_EXCEPTION(ListIndexError, g.Process());
 }
 
 void TestCodeFile::otherScanModeWritesNothing() {
+    CodeFileSettings settings;
+    settings.scanMode = static_cast<ScanMode>(2);
+    settings.recScanMode = true;
     TCODE g;
     const MatrixBitmap m = twelveByTwo();
-    setUp(g, m);
-    g.ScanMode = 2;
-    g.RecScanMode = true;
+    setUp(g, m, settings);
     g.StartFile();
     g.Process();
     QCOMPARE(g.count(), std::int64_t(0));
@@ -367,13 +368,12 @@ void TestCodeFile::otherScanModeWritesNothing() {
 
 void TestCodeFile::progressPane() {
     const MatrixBitmap m(9, 3);
-    for (int scanMode : {0, 1}) {
+    for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns}) {
         RecordingPane pane;
-        run(m, [&](TCODE& g) {
-            g.ProgressBar = &pane;
-            g.ScanMode = std::uint8_t(scanMode);
-        });
-        const long long lines = scanMode == 0 ? 3 : 9;
+        CodeFileSettings settings;
+        settings.scanMode = scanMode;
+        run(m, settings, &pane);
+        const long long lines = scanMode == ScanMode::Rows ? 3 : 9;
         QCOMPARE(pane.calls.size(), std::size_t(lines + 1));
         QCOMPARE(pane.calls[0], std::make_pair('T', lines));
         for (long long i = 1; i <= lines; ++i)
@@ -381,11 +381,10 @@ void TestCodeFile::progressPane() {
     }
     RecordingPane idle; // no frame data, no progress
     const std::vector<std::string> none;
-    run(m, [&](TCODE& g) {
-        g.ProgressBar = &idle;
-        g.BinMode = 1;
-        g.DelayListBox = &none;
-    });
+    CodeFileSettings tableOnly;
+    tableOnly.binMode = BinMode::DelayTableOnly;
+    tableOnly.delays = &none;
+    run(m, tableOnly, &idle);
     QVERIFY(idle.calls.empty());
 }
 
@@ -395,7 +394,7 @@ void TestCodeFile::longerOldFileIsGone() {
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(1000, '\xEE'));
     }
-    QCOMPARE(run(twelveByTwo(), [](TCODE&) {}).toHex(' '), kRowFrame.toHex(' '));
+    QCOMPARE(run(twelveByTwo(), {}).toHex(' '), kRowFrame.toHex(' '));
 }
 
 void TestCodeFile::missingFolder() {

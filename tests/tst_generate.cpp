@@ -12,6 +12,9 @@
 
 using namespace bitloom;
 
+Q_DECLARE_METATYPE(bitloom::CodeMode)
+Q_DECLARE_METATYPE(bitloom::ScanMode)
+
 namespace {
 
 const QDateTime kAfternoon(QDate(2026, 3, 9), QTime(14, 5, 7), QTimeZone::utc());
@@ -37,7 +40,7 @@ class TestGenerate : public QObject {
 
 private slots:
     void header_data() {
-        QTest::addColumn<int>("codeMode");
+        QTest::addColumn<CodeMode>("codeMode");
         QTest::addColumn<QByteArray>("expected");
         const std::string c = crlf("/*\n"
                                    "\tBitloom 1.5 - Beta\n"
@@ -97,49 +100,49 @@ private slots:
                                        "const text_length = 4\n"
                                        "'--------------------------------------------------------------\n"
                                        "\n");
-        QTest::newRow("C") << int(CodeC) << QByteArray::fromStdString(c);
-        QTest::newRow("Pascal") << int(CodePascal) << QByteArray::fromStdString(pascal);
-        QTest::newRow("Basic") << int(CodeBasic) << QByteArray::fromStdString(basic);
-        QTest::newRow("binary writes none") << int(CodeBinary) << QByteArray();
+        QTest::newRow("C") << CodeMode::C << QByteArray::fromStdString(c);
+        QTest::newRow("Pascal") << CodeMode::Pascal << QByteArray::fromStdString(pascal);
+        QTest::newRow("Basic") << CodeMode::Basic << QByteArray::fromStdString(basic);
+        QTest::newRow("binary writes none") << CodeMode::Binary << QByteArray();
     }
 
     // The default start state: 32 x 16, "Test", rows.
     void header() {
-        QFETCH(int, codeMode);
+        QFETCH(CodeMode, codeMode);
         QFETCH(QByteArray, expected);
-        const std::string got = StartComment(32, 16, ScanRows, codeMode, kMainCaption, QStringLiteral("Test"),
-                                             kAfternoon, QLocale::c());
+        const std::string got = StartComment(32, 16, ScanMode::Rows, codeMode, kMainCaption,
+                                             QStringLiteral("Test"), kAfternoon, QLocale::c());
         QCOMPARE(QByteArray::fromStdString(got), expected);
     }
 
     void headerFields_data() {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("scanMode");
+        QTest::addColumn<ScanMode>("scanMode");
         QTest::addColumn<QString>("dateLine");
         QTest::addColumn<QString>("lengthLine");
         QTest::addColumn<QString>("scanLine");
         QTest::addRow("midnight shows the date alone")
-            << kMidnight << QStringLiteral("Test") << int(ScanRows) << QStringLiteral("\r\n\t9 Mar 2026\r\n")
+            << kMidnight << QStringLiteral("Test") << ScanMode::Rows << QStringLiteral("\r\n\t9 Mar 2026\r\n")
             << QStringLiteral("text_length = 4;") << QStringLiteral("\tScan Mode: Rows\r\n");
         QTest::addRow("empty text, columns")
-            << kAfternoon << QString() << int(ScanColumns)
+            << kAfternoon << QString() << ScanMode::Columns
             << QStringLiteral("\t") + QString::fromLatin1(kDate) << QStringLiteral("text_length = 0;")
             << QStringLiteral("\tScan Mode: Columns\r\n");
         QTest::addRow("UTF-16 code units")
-            << kAfternoon << QString::fromUtf8("a\xF0\x9F\x98\x80\xC3\xA9") << int(ScanRows)
+            << kAfternoon << QString::fromUtf8("a\xF0\x9F\x98\x80\xC3\xA9") << ScanMode::Rows
             << QString::fromLatin1(kDate) << QStringLiteral("text_length = 4;") << QStringLiteral("Rows");
     }
 
     void headerFields() {
         QFETCH(QDateTime, when);
         QFETCH(QString, text);
-        QFETCH(int, scanMode);
+        QFETCH(ScanMode, scanMode);
         QFETCH(QString, dateLine);
         QFETCH(QString, lengthLine);
         QFETCH(QString, scanLine);
         const QString got = QString::fromStdString(
-            StartComment(7, 300, scanMode, CodeC, kMainCaption, text, when, QLocale::c()));
+            StartComment(7, 300, scanMode, CodeMode::C, kMainCaption, text, when, QLocale::c()));
         QVERIFY2(got.contains(QStringLiteral("\tSize: Width: 7\t\t\tHeight: 300\r\n")), qPrintable(got));
         QVERIFY2(got.contains(dateLine), qPrintable(got));
         QVERIFY2(got.contains(lengthLine), qPrintable(got));
@@ -154,12 +157,12 @@ private slots:
         settings.comment = false;
         StringSink memo;
         memo.append("stale text from the last run");
-        const GenerateResult result = makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon),
-                                               std::string(), QLocale::c());
+        const GenerateResult result =
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, std::string(), QLocale::c());
         QCOMPARE(result.width, 8);
         QCOMPARE(result.height, 2);
-        const std::string expected = StartComment(8, 2, ScanRows, CodeC, kMainCaption, QStringLiteral("Test"),
-                                                  kAfternoon, QLocale::c()) +
+        const std::string expected = StartComment(8, 2, ScanMode::Rows, CodeMode::C, kMainCaption,
+                                                  QStringLiteral("Test"), kAfternoon, QLocale::c()) +
                                      "const unsigned char image_code[2]=\r\n{\r\n\t0x81,\r\n\t0x00 \r\n};";
         QCOMPARE(QByteArray::fromStdString(memo.str()), QByteArray::fromStdString(expected));
 
@@ -172,7 +175,7 @@ private slots:
 
         // A second run on the converted matrix gives the same text.
         StringSink again;
-        makeCode(matrix, copy, settings, again, nullptr, FixedClock(kAfternoon), std::string(), QLocale::c());
+        makeCode(matrix, copy, settings, again, nullptr, kAfternoon, std::string(), QLocale::c());
         QCOMPARE(again.str(), memo.str());
     }
 
@@ -183,10 +186,10 @@ private slots:
         matrix.SetPixel(5, 5, kWhite);
         MatrixBitmap copy;
         GenerateSettings settings;
-        settings.codeMode = CodeBasic;
+        settings.codeMode = CodeMode::Basic;
         settings.comment = false;
         StringSink memo;
-        makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon), std::string(), QLocale::c());
+        makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, std::string(), QLocale::c());
         QVERIFY(memo.str().find("Data &hFF,&hFF,&hFF,&hFF,\r\n") != std::string::npos);
         QVERIFY(memo.str().find("Data &hFB,&hFF,&hFF,&hFF,\r\n") != std::string::npos);
     }
@@ -220,7 +223,7 @@ private slots:
         matrix.SetPixel(0, 0, kBlack);
         MatrixBitmap copy;
         GenerateSettings settings;
-        settings.codeMode = CodeBinary;
+        settings.codeMode = CodeMode::Binary;
         settings.rowsChecked = rows;
         settings.recScanMode = recScanMode;
         settings.recSize = recSize;
@@ -228,7 +231,7 @@ private slots:
         StringSink memo;
         memo.append("old text");
         const GenerateResult result =
-            makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon), path, QLocale::c());
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, path, QLocale::c());
         QVERIFY(result.codeFileWritten);
         QVERIFY(memo.str().empty());
         QFile file(QString::fromStdString(path));
@@ -247,10 +250,10 @@ private slots:
         MatrixBitmap matrix(32, 16);
         MatrixBitmap copy;
         GenerateSettings settings;
-        settings.codeMode = CodeBinary;
+        settings.codeMode = CodeMode::Binary;
         StringSink memo;
         try {
-            makeCode(matrix, copy, settings, memo, nullptr, FixedClock(kAfternoon), path, QLocale::c());
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, path, QLocale::c());
             QFAIL("no error");
         } catch (const IoError& e) {
             QCOMPARE(e.code(), ENOENT);

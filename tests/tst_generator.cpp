@@ -3,6 +3,7 @@
 
 #include "TestPictures.h"
 #include "codegen/FCODE.h"
+#include "codegen/GeneratorSettings.h"
 #include "codegen/LineScanner.h"
 #include "codegen/TextSink.h"
 #include "matrix/MatrixBitmap.h"
@@ -16,18 +17,18 @@ using namespace bitloom;
 using testpics::picture;
 
 Q_DECLARE_METATYPE(bitloom::MatrixBitmap)
+Q_DECLARE_METATYPE(bitloom::CodeMode)
+Q_DECLARE_METATYPE(bitloom::ScanMode)
 
 namespace {
 
-struct Options {
-    int codeMode = 0;
-    bool hex = true;
-    bool comment = false;
-    bool commentSpace = false;
-    int scanMode = 0;
-    bool invert = false;
-    Color backColor = kWhite;
-    std::string codeName = "image_code";
+// A scan mode that is neither Rows nor Columns: the generator scans nothing.
+const ScanMode kNoScan = static_cast<ScanMode>(2);
+
+// The text settings of a case (comments off unless asked for), and text the caller puts in the
+// buffer before Start.
+struct Options : ArrayTextSettings {
+    Options() { comment = false; }
     std::string header;
 };
 
@@ -35,18 +36,8 @@ struct Options {
 QByteArray generate(const MatrixBitmap& m, const Options& o, ProgressPane* pane = nullptr) {
     StringSink sink;
     TCODE g;
-    g.Bitmap = &m;
-    g.Memo = &sink;
+    setUpArrayText(g, m, sink, pane, o);
     g.Clear();
-    g.ProgressBar = pane;
-    g.CodeMode = std::uint8_t(o.codeMode);
-    g.Comment = o.comment;
-    g.CommentSpace = o.commentSpace;
-    g.ScanMode = std::uint8_t(o.scanMode);
-    g.Invert = o.invert;
-    g.hex = o.hex;
-    g.BackColor = o.backColor;
-    g.CodeName = o.codeName;
     sink.append(o.header);
     g.Start();
     g.Process();
@@ -71,18 +62,19 @@ QList<QByteArray> linesOf(const QByteArray& text) {
 
 // The packed bytes of one line as stated: rows put pixel x in byte x div 8 at bit 7 - x mod 8;
 // columns put row y in byte N-1-(y div 8) at bit y mod 8; positions beyond the edge are ink.
-std::vector<std::uint8_t> statedLine(const MatrixBitmap& m, int scanMode, long long line, Color back,
+std::vector<std::uint8_t> statedLine(const MatrixBitmap& m, ScanMode scanMode, long long line, Color back,
                                      bool invert) {
-    const int side = scanMode == 0 ? m.Width() : m.Height();
+    const bool rows = scanMode == ScanMode::Rows;
+    const int side = rows ? m.Width() : m.Height();
     const int n = side / 8 + (side % 8 ? 1 : 0);
     std::vector<std::uint8_t> out(std::size_t(n), 0);
     for (int p = 0; p < 8 * n; ++p) {
-        const int x = scanMode == 0 ? p : int(line);
-        const int y = scanMode == 0 ? int(line) : p;
+        const int x = rows ? p : int(line);
+        const int y = rows ? int(line) : p;
         const bool ink = p >= side || m.GetPixel(x, y) != back;
         if (!ink)
             continue;
-        if (scanMode == 0)
+        if (rows)
             out[std::size_t(p / 8)] |= std::uint8_t(0x80 >> (p % 8));
         else
             out[std::size_t(n - 1 - p / 8)] |= std::uint8_t(1 << (p % 8));
@@ -101,6 +93,8 @@ public:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Options)
 
 class TestGenerator : public QObject {
     Q_OBJECT
@@ -122,11 +116,12 @@ private slots:
 void TestGenerator::scannerPathsMatchStatedPacking_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::addColumn<int>("scanMode");
-    for (int scanMode : {0, 1})
+    QTest::addColumn<ScanMode>("scanMode");
+    for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns})
         for (int w : {1, 7, 8, 9, 15, 33})
             for (int h : {1, 7, 8, 9, 15, 33})
-                QTest::addRow("%s %dx%d", scanMode ? "columns" : "rows", w, h) << w << h << scanMode;
+                QTest::addRow("%s %dx%d", scanMode == ScanMode::Columns ? "columns" : "rows", w, h)
+                    << w << h << scanMode;
 }
 
 void TestGenerator::scannerPathsMatchStatedPacking() {
@@ -134,7 +129,7 @@ void TestGenerator::scannerPathsMatchStatedPacking() {
     // give the stated packing, whatever the background colour and Invert.
     QFETCH(int, width);
     QFETCH(int, height);
-    QFETCH(int, scanMode);
+    QFETCH(ScanMode, scanMode);
     const MatrixBitmap random = testpics::randomPicture(width, height, quint32(width * 64 + height));
     MatrixBitmap generated = random;
     generated.ConvertTo(16); // black and (240, 240, 240), as Generate leaves it
@@ -151,10 +146,11 @@ void TestGenerator::scannerPathsMatchStatedPacking() {
             for (bool invert : {false, true}) {
                 LineScanner fast(*plane, scanMode, back, invert);
                 LineScanner slow(general, scanMode, back, invert);
-                const long long lines = scanMode == 0 ? height : width;
+                const bool rows = scanMode == ScanMode::Rows;
+                const long long lines = rows ? height : width;
                 QCOMPARE(fast.lineCount(), lines);
                 QCOMPARE(slow.lineCount(), lines);
-                QCOMPARE(fast.bytesPerLine(), LineScanner::bytesFor(scanMode == 0 ? width : height));
+                QCOMPARE(fast.bytesPerLine(), LineScanner::bytesFor(rows ? width : height));
                 std::vector<std::uint8_t> a(std::size_t(fast.bytesPerLine())), b(a.size());
                 for (long long l = 0; l < lines; ++l) {
                     const auto want = statedLine(*plane, scanMode, l, back, invert);
@@ -174,45 +170,45 @@ void TestGenerator::scannerPathsMatchStatedPacking() {
 }
 
 void TestGenerator::workedExamples_data() {
-    QTest::addColumn<int>("codeMode");
+    QTest::addColumn<CodeMode>("codeMode");
     QTest::addColumn<bool>("hex");
     QTest::addColumn<bool>("comment");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("C hex") << 0 << true << false
+    QTest::newRow("C hex") << CodeMode::C << true << false
                            << QByteArray(
                                   "const unsigned char image_code[2]=\r\n{\r\n\t0x81,\r\n\t0x00 \r\n};");
     QTest::newRow("Pascal hex")
-        << 1 << true << false
+        << CodeMode::Pascal << true << false
         << QByteArray("const image_code: array[1..2] of byte=\r\n(\r\n\t$81,\r\n\t$00 \r\n);");
-    QTest::newRow("Basic hex") << 2 << true << false
+    QTest::newRow("Basic hex") << CodeMode::Basic << true << false
                                << QByteArray("image_code:\t'  2 Byte\r\nData &h81,\r\nData &h00 \r\n");
-    QTest::newRow("C hex comment") << 0 << true << true
+    QTest::newRow("C hex comment") << CodeMode::C << true << true
                                    << QByteArray("const unsigned char image_code[2]=\r\n{\r\n"
                                                  "\t0x81,\t//\t0001\t\t# . . . . . . # \r\n"
                                                  "\t0x00 \t//\t0002\t\t. . . . . . . . \r\n};");
-    QTest::newRow("C decimal comment") << 0 << false << true
+    QTest::newRow("C decimal comment") << CodeMode::C << false << true
                                        << QByteArray("const unsigned char image_code[2]=\r\n{\r\n"
                                                      "\t129,\t//\t1     \t\t# . . . . . . # \r\n"
                                                      "\t0   \t//\t2     \t\t. . . . . . . . \r\n};");
-    QTest::newRow("Pascal hex comment") << 1 << true << true
+    QTest::newRow("Pascal hex comment") << CodeMode::Pascal << true << true
                                         << QByteArray("const image_code: array[1..2] of byte=\r\n(\r\n"
                                                       "\t$81,\t//\t0001\t\t# . . . . . . # \r\n"
                                                       "\t$00 \t//\t0002\t\t. . . . . . . . \r\n);");
     QTest::newRow("Pascal decimal")
-        << 1 << false << false
+        << CodeMode::Pascal << false << false
         << QByteArray("const image_code: array[1..2] of byte=\r\n(\r\n\t129,\r\n\t0   \r\n);");
-    QTest::newRow("Basic decimal comment") << 2 << false << true
+    QTest::newRow("Basic decimal comment") << CodeMode::Basic << false << true
                                            << QByteArray("image_code:\t'  2 Byte\r\n"
                                                          "Data 129,\t'\t1     \t\t# . . . . . . # \r\n"
                                                          "Data 0   \t'\t2     \t\t. . . . . . . . \r\n");
-    QTest::newRow("Basic hex comment") << 2 << true << true
+    QTest::newRow("Basic hex comment") << CodeMode::Basic << true << true
                                        << QByteArray("image_code:\t'  2 Byte\r\n"
                                                      "Data &h81,\t'\t0001\t\t# . . . . . . # \r\n"
                                                      "Data &h00 \t'\t0002\t\t. . . . . . . . \r\n");
 }
 
 void TestGenerator::workedExamples() {
-    QFETCH(int, codeMode);
+    QFETCH(CodeMode, codeMode);
     QFETCH(bool, hex);
     QFETCH(bool, comment);
     QFETCH(QByteArray, expected);
@@ -231,74 +227,75 @@ void TestGenerator::workedExamples() {
 
 void TestGenerator::edgeCases_data() {
     QTest::addColumn<MatrixBitmap>("input");
-    QTest::addColumn<int>("codeMode");
-    QTest::addColumn<bool>("hex");
-    QTest::addColumn<bool>("comment");
-    QTest::addColumn<bool>("commentSpace");
-    QTest::addColumn<int>("scanMode");
-    QTest::addColumn<bool>("invert");
-    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<Options>("options");
     QTest::addColumn<QByteArray>("expected");
+
+    // C, hexadecimal, by rows, no comments, unless a case says otherwise.
+    const Options plain;
+    Options comment;
+    comment.comment = true;
+    Options commentInverted = comment;
+    commentInverted.invert = true;
+    Options commentSpace = comment;
+    commentSpace.commentSpace = true;
+    Options columns;
+    columns.scanMode = ScanMode::Columns;
+    Options pascalDecimal;
+    pascalDecimal.codeMode = CodeMode::Pascal;
+    pascalDecimal.hex = false;
+    Options noScan;
+    noScan.scanMode = kNoScan;
+    noScan.header = "// one, two\r\n";
+    Options pascalNoScan = comment;
+    pascalNoScan.codeMode = CodeMode::Pascal;
+    pascalNoScan.scanMode = kNoScan;
+    Options basicNoScan = pascalNoScan;
+    basicNoScan.codeMode = CodeMode::Basic;
+    Options basicCountInHeader;
+    basicCountInHeader.codeMode = CodeMode::Basic;
+    basicCountInHeader.header = "' BasicCount bytes, BASICCOUNT\r\n";
+    Options bracketsInHeader;
+    bracketsInHeader.header = "// a[] b[]\r\n";
 
     const QByteArray c2 = "const unsigned char image_code[2]=\r\n{\r\n";
     const MatrixBitmap row12 = picture({"............"});
     QTest::newRow("12x1 rows: edge bits set")
-        << row12 << 0 << true << true << false << 0 << false << QByteArray()
-        << c2 + "\t0x00,0x0F \t//\t0002\t\t. . . . . . . . . . . . # # # # \r\n};";
+        << row12 << comment << c2 + "\t0x00,0x0F \t//\t0002\t\t. . . . . . . . . . . . # # # # \r\n};";
     QTest::newRow("12x1 rows inverted")
-        << row12 << 0 << true << true << false << 0 << true << QByteArray()
+        << row12 << commentInverted
         << c2 + "\t0xFF,0xF0 \t//\t0002\t\t# # # # # # # # # # # # . . . . \r\n};";
     QTest::newRow("12x1 rows, comment space")
-        << row12 << 0 << true << true << true << 0 << false << QByteArray()
-        << c2 + "\t0x00,0x0F \t//\t0002\t\t. . . . . . . .  . . . . # # # #  \r\n};";
+        << row12 << commentSpace << c2 + "\t0x00,0x0F \t//\t0002\t\t. . . . . . . .  . . . . # # # #  \r\n};";
     QTest::newRow("1x12 columns: edge bits high in the first byte")
-        << picture({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "."}) << 0 << true << false
-        << false << 1 << false << QByteArray() << c2 + "\t0xF0,0x00 \r\n};";
+        << picture({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "."}) << columns
+        << c2 + "\t0xF0,0x00 \r\n};";
     QTest::newRow("1x16 columns: row 15 first, row 0 last")
-        << picture({"#", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "#"}) << 0
-        << true << false << false << 1 << false << QByteArray() << c2 + "\t0x80,0x01 \r\n};";
-    QTest::newRow("1-wide rows") << picture({".", "#"}) << 0 << true << false << false << 0 << false
-                                 << QByteArray() << c2 + "\t0x7F,\r\n\t0xFF \r\n};";
-    QTest::newRow("8 wide: no edge bits") << picture({"........", "########"}) << 0 << true << false << false
-                                          << 0 << false << QByteArray() << c2 + "\t0x00,\r\n\t0xFF \r\n};";
+        << picture({"#", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "#"})
+        << columns << c2 + "\t0x80,0x01 \r\n};";
+    QTest::newRow("1-wide rows") << picture({".", "#"}) << plain << c2 + "\t0x7F,\r\n\t0xFF \r\n};";
+    QTest::newRow("8 wide: no edge bits")
+        << picture({"........", "########"}) << plain << c2 + "\t0x00,\r\n\t0xFF \r\n};";
     QTest::newRow("decimal keeps three characters")
-        << picture({"........########"}) << 1 << false << false << false << 0 << false << QByteArray()
+        << picture({"........########"}) << pascalDecimal
         << QByteArray("const image_code: array[1..2] of byte=\r\n(\r\n\t0  ,255 \r\n);");
     QTest::newRow("no lines, C: the header's comma goes")
-        << worked() << 0 << true << false << false << 2 << false << QByteArray("// one, two\r\n")
-        << QByteArray("// one  two\r\nconst unsigned char image_code[0]=\r\n{\r\n};");
-    QTest::newRow("no lines, Pascal") << worked() << 1 << true << true << false << 2 << false << QByteArray()
-                                      << QByteArray("const image_code: array[1..0] of byte=\r\n(\r\n);");
-    QTest::newRow("no lines, Basic") << worked() << 2 << true << true << false << 2 << false << QByteArray()
-                                     << QByteArray("image_code:\t'  0 Byte\r\n");
+        << worked() << noScan << QByteArray("// one  two\r\nconst unsigned char image_code[0]=\r\n{\r\n};");
+    QTest::newRow("no lines, Pascal")
+        << worked() << pascalNoScan << QByteArray("const image_code: array[1..0] of byte=\r\n(\r\n);");
+    QTest::newRow("no lines, Basic") << worked() << basicNoScan << QByteArray("image_code:\t'  0 Byte\r\n");
     QTest::newRow("Basic replaces BasicCount in the header")
-        << worked() << 2 << true << false << false << 0 << false
-        << QByteArray("' BasicCount bytes, BASICCOUNT\r\n")
+        << worked() << basicCountInHeader
         << QByteArray("' 2 bytes, 2\r\nimage_code:\t'  2 Byte\r\nData &h81,\r\nData &h00 \r\n");
     QTest::newRow("C replaces [] in the header")
-        << worked() << 0 << true << false << false << 0 << false << QByteArray("// a[] b[]\r\n")
+        << worked() << bracketsInHeader
         << QByteArray("// a[2] b[2]\r\nconst unsigned char image_code[2]=\r\n{\r\n\t0x81,\r\n\t0x00 \r\n};");
 }
 
 void TestGenerator::edgeCases() {
     QFETCH(MatrixBitmap, input);
-    QFETCH(int, codeMode);
-    QFETCH(bool, hex);
-    QFETCH(bool, comment);
-    QFETCH(bool, commentSpace);
-    QFETCH(int, scanMode);
-    QFETCH(bool, invert);
-    QFETCH(QByteArray, header);
+    QFETCH(Options, options);
     QFETCH(QByteArray, expected);
-    Options o;
-    o.codeMode = codeMode;
-    o.hex = hex;
-    o.comment = comment;
-    o.commentSpace = commentSpace;
-    o.scanMode = scanMode;
-    o.invert = invert;
-    o.header = header.toStdString();
-    QCOMPARE(generate(input, o), expected);
+    QCOMPARE(generate(input, options), expected);
 }
 
 void TestGenerator::hexCountGrowsPastFourDigits() {
@@ -319,7 +316,7 @@ void TestGenerator::decimalCountIsNotCut() {
     Options o;
     o.comment = true;
     o.hex = false;
-    o.codeMode = 2;
+    o.codeMode = CodeMode::Basic;
     const QList<QByteArray> lines = linesOf(generate(MatrixBitmap(8000, 1000), o));
     QCOMPARE(lines.size(), 1 + 1000 + 1);
     QCOMPARE(lines.first(), QByteArray("image_code:\t'  1000000 Byte"));
@@ -333,61 +330,65 @@ void TestGenerator::decimalCountIsNotCut() {
 void TestGenerator::stopMatchesPlainPatching_data() {
     // Start fills the count in ahead; whatever happens, the result must equal the plain way:
     // every placeholder of the whole text replaced ignoring case, then the last comma a space.
-    QTest::addColumn<int>("codeMode");
+    QTest::addColumn<CodeMode>("codeMode");
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QByteArray>("codeName");
     QTest::addColumn<bool>("start");
     QTest::addColumn<int>("processCalls");
-    QTest::addColumn<int>("scanMode");
+    QTest::addColumn<ScanMode>("scanMode");
     QTest::addColumn<QByteArray>("before");  // appended by someone else between Start and Process
     QTest::addColumn<QByteArray>("between"); // appended by someone else before Stop
 
     const struct {
-        int mode;
+        CodeMode mode;
         const char* name;
         const char* placeholderHeader;
         const char* nameWithPlaceholder;
-    } modes[] = {{0, "C", "// a[] B[]\r\n", "img[]"},
-                 {1, "Pascal", "{ @@ and @@@ }\r\n", "a@@@"},
-                 {2, "Basic", "' BasicCount, basicCOUNT\r\n", "BasicCountX"}};
+    } modes[] = {{CodeMode::C, "C", "// a[] B[]\r\n", "img[]"},
+                 {CodeMode::Pascal, "Pascal", "{ @@ and @@@ }\r\n", "a@@@"},
+                 {CodeMode::Basic, "Basic", "' BasicCount, basicCOUNT\r\n", "BasicCountX"}};
     for (const auto& m : modes) {
         const QByteArray name = "image_code";
         QTest::addRow("%s plain", m.name)
-            << m.mode << QByteArray() << name << true << 1 << 0 << QByteArray() << QByteArray();
-        QTest::addRow("%s placeholder in header", m.name) << m.mode << QByteArray(m.placeholderHeader) << name
-                                                          << true << 1 << 0 << QByteArray() << QByteArray();
-        QTest::addRow("%s process not called", m.name) << m.mode << QByteArray(m.placeholderHeader) << name
-                                                       << true << 0 << 0 << QByteArray() << QByteArray();
+            << m.mode << QByteArray() << name << true << 1 << ScanMode::Rows << QByteArray() << QByteArray();
+        QTest::addRow("%s placeholder in header", m.name)
+            << m.mode << QByteArray(m.placeholderHeader) << name << true << 1 << ScanMode::Rows
+            << QByteArray() << QByteArray();
+        QTest::addRow("%s process not called", m.name)
+            << m.mode << QByteArray(m.placeholderHeader) << name << true << 0 << ScanMode::Rows
+            << QByteArray() << QByteArray();
         QTest::addRow("%s process twice", m.name) << m.mode << QByteArray(m.placeholderHeader) << name << true
-                                                  << 2 << 0 << QByteArray() << QByteArray();
-        QTest::addRow("%s no lines", m.name)
-            << m.mode << QByteArray("// x, y\r\n") << name << true << 1 << 2 << QByteArray() << QByteArray();
+                                                  << 2 << ScanMode::Rows << QByteArray() << QByteArray();
+        QTest::addRow("%s no lines", m.name) << m.mode << QByteArray("// x, y\r\n") << name << true << 1
+                                             << kNoScan << QByteArray() << QByteArray();
         QTest::addRow("%s name holds the placeholder", m.name)
-            << m.mode << QByteArray() << QByteArray(m.nameWithPlaceholder) << true << 1 << 0 << QByteArray()
-            << QByteArray();
+            << m.mode << QByteArray() << QByteArray(m.nameWithPlaceholder) << true << 1 << ScanMode::Rows
+            << QByteArray() << QByteArray();
         QTest::addRow("%s text appended before Stop", m.name)
-            << m.mode << QByteArray() << name << true << 1 << 0 << QByteArray()
+            << m.mode << QByteArray() << name << true << 1 << ScanMode::Rows << QByteArray()
             << QByteArray(m.placeholderHeader);
         QTest::addRow("%s text appended before Process", m.name)
-            << m.mode << QByteArray() << name << true << 1 << 0 << QByteArray(m.placeholderHeader)
-            << QByteArray();
-        QTest::addRow("%s without Start", m.name) << m.mode << QByteArray(m.placeholderHeader) << name
-                                                  << false << 1 << 0 << QByteArray() << QByteArray();
+            << m.mode << QByteArray() << name << true << 1 << ScanMode::Rows
+            << QByteArray(m.placeholderHeader) << QByteArray();
+        QTest::addRow("%s without Start", m.name)
+            << m.mode << QByteArray(m.placeholderHeader) << name << false << 1 << ScanMode::Rows
+            << QByteArray() << QByteArray();
     }
     QTest::newRow("Basic placeholder across header and name")
-        << 2 << QByteArray("' basic") << QByteArray("count") << true << 1 << 0 << QByteArray()
-        << QByteArray();
+        << CodeMode::Basic << QByteArray("' basic") << QByteArray("count") << true << 1 << ScanMode::Rows
+        << QByteArray() << QByteArray();
     QTest::newRow("C name ending in a bracket, no lines")
-        << 0 << QByteArray() << QByteArray("x[") << true << 0 << 0 << QByteArray() << QByteArray();
+        << CodeMode::C << QByteArray() << QByteArray("x[") << true << 0 << ScanMode::Rows << QByteArray()
+        << QByteArray();
 }
 
 void TestGenerator::stopMatchesPlainPatching() {
-    QFETCH(int, codeMode);
+    QFETCH(CodeMode, codeMode);
     QFETCH(QByteArray, header);
     QFETCH(QByteArray, codeName);
     QFETCH(bool, start);
     QFETCH(int, processCalls);
-    QFETCH(int, scanMode);
+    QFETCH(ScanMode, scanMode);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, between);
 
@@ -397,8 +398,8 @@ void TestGenerator::stopMatchesPlainPatching() {
     g.Bitmap = &m;
     g.Memo = &sink;
     g.Clear();
-    g.CodeMode = std::uint8_t(codeMode);
-    g.ScanMode = std::uint8_t(scanMode);
+    g.CodeMode = codeMode;
+    g.ScanMode = scanMode;
     g.hex = true;
     g.BackColor = kWhite;
     g.CodeName = codeName.toStdString();
@@ -412,26 +413,28 @@ void TestGenerator::stopMatchesPlainPatching() {
     g.Stop();
 
     // The same text written plainly, placeholders unfilled.
-    const QByteArray lines = scanMode == 2   ? QByteArray()
-                             : codeMode == 0 ? QByteArray("\t0x81,\r\n\t0x00,\r\n")
-                             : codeMode == 1 ? QByteArray("\t$81,\r\n\t$00,\r\n")
-                                             : QByteArray("Data &h81,\r\nData &h00,\r\n");
+    const int mode = static_cast<int>(codeMode);
+    const QByteArray lines = scanMode == kNoScan            ? QByteArray()
+                             : codeMode == CodeMode::C      ? QByteArray("\t0x81,\r\n\t0x00,\r\n")
+                             : codeMode == CodeMode::Pascal ? QByteArray("\t$81,\r\n\t$00,\r\n")
+                                                            : QByteArray("Data &h81,\r\nData &h00,\r\n");
     const char* openings[] = {"const unsigned char %1[]=\r\n{\r\n",
                               "const %1: array[1..@@] of byte=\r\n(\r\n", "%1:\t'  basiccount Byte\r\n"};
     const char* closings[] = {"};", ");", ""};
     const char* placeholders[] = {"[]", "@@", "basiccount"};
     QString raw = QString::fromLatin1(header);
     if (start)
-        raw += QString::fromLatin1(openings[codeMode]).arg(QString::fromLatin1(codeName));
+        raw += QString::fromLatin1(openings[mode]).arg(QString::fromLatin1(codeName));
     raw += QString::fromLatin1(before);
     for (int i = 0; i < processCalls; ++i)
         raw += QString::fromLatin1(lines);
-    raw += QString::fromLatin1(between) + QString::fromLatin1(closings[codeMode]);
-    const int count = scanMode == 2 ? 0 : 2 * processCalls;
+    raw += QString::fromLatin1(between) + QString::fromLatin1(closings[mode]);
+    const int count = scanMode == kNoScan ? 0 : 2 * processCalls;
     const QString number = QString::number(count);
     QString plain = raw;
-    plain.replace(QString::fromLatin1(placeholders[codeMode]),
-                  codeMode == 0 ? QLatin1Char('[') + number + QLatin1Char(']') : number, Qt::CaseInsensitive);
+    plain.replace(QString::fromLatin1(placeholders[mode]),
+                  codeMode == CodeMode::C ? QLatin1Char('[') + number + QLatin1Char(']') : number,
+                  Qt::CaseInsensitive);
     const qsizetype comma = plain.lastIndexOf(QLatin1Char(','));
     if (comma >= 0)
         plain[comma] = QLatin1Char(' ');
@@ -442,12 +445,12 @@ void TestGenerator::stopMatchesPlainPatching() {
 
 void TestGenerator::progressPane() {
     const MatrixBitmap m(9, 3);
-    for (int scanMode : {0, 1}) {
+    for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns}) {
         RecordingPane pane;
         Options o;
         o.scanMode = scanMode;
         generate(m, o, &pane);
-        const long long lines = scanMode == 0 ? 3 : 9;
+        const long long lines = scanMode == ScanMode::Rows ? 3 : 9;
         QCOMPARE(pane.calls.size(), std::size_t(lines + 1));
         QCOMPARE(pane.calls[0], std::make_pair('T', lines));
         for (long long i = 1; i <= lines; ++i)
@@ -455,7 +458,7 @@ void TestGenerator::progressPane() {
     }
     RecordingPane none;
     Options o;
-    o.scanMode = 2;
+    o.scanMode = kNoScan;
     generate(m, o, &none);
     QVERIFY(none.calls.empty());
 }

@@ -82,10 +82,11 @@ CliOptions parseCliOptions(const QStringList& args) {
          [&](const QString& n, const QString& v) {
              static const QStringList names = {QStringLiteral("c"), QStringLiteral("pascal"),
                                                QStringLiteral("basic"), QStringLiteral("binary")};
-             const int mode = int(names.indexOf(v));
+             // In the order of the code modes.
+             const qsizetype mode = names.indexOf(v);
              if (mode < 0)
                  usage(QStringLiteral("%1: '%2' is not one of c, pascal, basic, binary").arg(n, v));
-             g.codeMode = mode;
+             g.codeMode = static_cast<CodeMode>(mode);
          }},
         {QStringLiteral("-o"), fileName(o.output)},
     };

@@ -44,16 +44,16 @@ void printError(const QString& message) {
     std::fprintf(stderr, "bitloom-cli: %s\n", message.toLocal8Bit().constData());
 }
 
-// SOURCE_DATE_EPOCH, when set, fixes the header's date line for reproducible builds.
-std::unique_ptr<Clock> makeClock() {
+// The header's date line: now, or SOURCE_DATE_EPOCH when set, for reproducible builds.
+QDateTime headerTime() {
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
     if (epoch.isEmpty())
-        return std::make_unique<SystemClock>();
+        return QDateTime::currentDateTime();
     bool ok = false;
     const qlonglong seconds = epoch.toLongLong(&ok);
     if (!ok || seconds < 0)
         throw UsageError("SOURCE_DATE_EPOCH: '" + epoch.toStdString() + "' is not a whole number of seconds");
-    return std::make_unique<FixedClock>(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()));
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
 }
 
 MatrixBitmap buildMatrix(const CliOptions& options) {
@@ -132,7 +132,7 @@ std::string reserveTempName(const std::string& target) {
     return path;
 }
 
-void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const Clock& clock,
+void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
                     const Destination& destination) {
     const std::string temp = reserveTempName(
         destination.stream
@@ -141,7 +141,7 @@ void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, cons
     try {
         MatrixBitmap generatorCopy;
         StringSink memo;
-        makeCode(matrix, generatorCopy, settings, memo, nullptr, clock, temp);
+        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, temp);
         if (destination.stream) {
             QFile file(QFile::decodeName(temp.c_str()));
             if (!file.open(QIODevice::ReadOnly))
@@ -158,29 +158,29 @@ void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, cons
     }
 }
 
-void generateText(MatrixBitmap& matrix, const GenerateSettings& settings, const Clock& clock,
+void generateText(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
                   const Destination& destination) {
     MatrixBitmap generatorCopy;
     if (destination.stream) {
         StringSink memo;
-        makeCode(matrix, generatorCopy, settings, memo, nullptr, clock, std::string());
+        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, std::string());
         destination.writeStream(memo.str().data(), memo.str().size());
         return;
     }
     FileSink memo(destination.path);
-    makeCode(matrix, generatorCopy, settings, memo, nullptr, clock, std::string());
+    makeCode(matrix, generatorCopy, settings, memo, nullptr, when, std::string());
     memo.commit();
 }
 
 int run(const CliOptions& options) {
-    const std::unique_ptr<Clock> clock = makeClock();
+    const QDateTime when = headerTime();
     const Destination destination(options.output);
     MatrixBitmap matrix = buildMatrix(options);
 
-    if (options.generate.codeMode == CodeBinary)
-        generateBinary(matrix, options.generate, *clock, destination);
+    if (options.generate.codeMode == CodeMode::Binary)
+        generateBinary(matrix, options.generate, when, destination);
     else
-        generateText(matrix, options.generate, *clock, destination);
+        generateText(matrix, options.generate, when, destination);
     return 0;
 }
 

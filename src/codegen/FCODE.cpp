@@ -17,13 +17,13 @@ namespace {
 
 constexpr std::size_t kChunkSize = 1 << 20;
 
-const char* placeholderFor(int codeMode) {
+const char* placeholderFor(CodeMode codeMode) {
     switch (codeMode) {
-    case 0:
+    case CodeMode::C:
         return "[]";
-    case 1:
+    case CodeMode::Pascal:
         return "@@";
-    case 2:
+    case CodeMode::Basic:
         return "basiccount";
     default:
         return nullptr;
@@ -31,9 +31,9 @@ const char* placeholderFor(int codeMode) {
 }
 
 // What Stop puts in place of the placeholder: C keeps the brackets around the count.
-std::string filledPlaceholder(int codeMode, long long count) {
+std::string filledPlaceholder(CodeMode codeMode, long long count) {
     const std::string number = std::to_string(count);
-    return codeMode == 0 ? "[" + number + "]" : number;
+    return codeMode == CodeMode::C ? "[" + number + "]" : number;
 }
 
 char lowerAscii(char c) {
@@ -46,9 +46,9 @@ struct NumberTable {
     char text[256][8];
     int length = 0;
 
-    NumberTable(bool hex, int codeMode) {
+    NumberTable(bool hex, CodeMode codeMode) {
         static const char digits[] = "0123456789ABCDEF";
-        const char* prefix = codeMode == 0 ? "0x" : codeMode == 1 ? "$" : "&h";
+        const char* prefix = codeMode == CodeMode::C ? "0x" : codeMode == CodeMode::Pascal ? "$" : "&h";
         for (int v = 0; v < 256; ++v) {
             char* out = text[v];
             if (hex) {
@@ -144,10 +144,11 @@ void TCODE::Clear() {
 }
 
 long long TCODE::predictedCount() const {
-    if (!Bitmap || CodeMode > 2 || ScanMode > 1)
+    if (!Bitmap || !isTextCode(CodeMode) || ScanMode > bitloom::ScanMode::Columns)
         return 0;
     const long long w = Bitmap->Width(), h = Bitmap->Height();
-    return ScanMode == 0 ? h * LineScanner::bytesFor(int(w)) : w * LineScanner::bytesFor(int(h));
+    return ScanMode == bitloom::ScanMode::Rows ? h * LineScanner::bytesFor(int(w))
+                                               : w * LineScanner::bytesFor(int(h));
 }
 
 void TCODE::Start() {
@@ -155,13 +156,13 @@ void TCODE::Start() {
     fcount = 0;
     std::string opening;
     switch (CodeMode) {
-    case 0:
+    case bitloom::CodeMode::C:
         opening = "const unsigned char " + CodeName + "[]=\r\n{\r\n";
         break;
-    case 1:
+    case bitloom::CodeMode::Pascal:
         opening = "const " + CodeName + ": array[1..@@] of byte=\r\n(\r\n";
         break;
-    case 2:
+    case bitloom::CodeMode::Basic:
         opening = CodeName + ":\t'  basiccount Byte\r\n";
         break;
     default:
@@ -186,9 +187,9 @@ void TCODE::Start() {
 }
 
 void TCODE::Process() {
-    if (ScanMode > 1)
+    if (ScanMode > bitloom::ScanMode::Columns)
         return;
-    if (CodeMode <= 2)
+    if (isTextCode(CodeMode))
         TextLines();
     else
         BinaryFrame();
@@ -207,8 +208,8 @@ void TCODE::TextLines() {
 
     const NumberTable numbers(hex, CodeMode);
     const BitPictureTable& pictures = bitPictures();
-    const std::string prefix = CodeMode >= 2 ? "Data " : "\t";
-    const std::string mark = CodeMode <= 1 ? "\t//\t" : "\t'\t";
+    const std::string prefix = CodeMode >= bitloom::CodeMode::Basic ? "Data " : "\t";
+    const std::string mark = CodeMode <= bitloom::CodeMode::Pascal ? "\t//\t" : "\t'\t";
     const std::size_t pictureLength = CommentSpace ? 17 : 16;
 
     const std::size_t lineMax = prefix.size() + std::size_t(n) * std::size_t(numbers.length) +
@@ -269,9 +270,9 @@ void TCODE::TextLines() {
 void TCODE::Stop() {
     TextSink& out = memo();
     const bool untouched = fstarted && out.size() == fownEnd;
-    if (CodeMode == 0)
+    if (CodeMode == bitloom::CodeMode::C)
         out.append("};");
-    else if (CodeMode == 1)
+    else if (CodeMode == bitloom::CodeMode::Pascal)
         out.append(");");
 
     if (const char* placeholder = placeholderFor(CodeMode)) {
@@ -294,7 +295,7 @@ void TCODE::StartFile() {
     fcount = 0;
     ffile.create(CodeFilePath);
     if (RecScanMode)
-        ffile.put(ScanMode);
+        ffile.put(static_cast<std::uint8_t>(ScanMode));
     if (RecColorMode)
         ffile.put(0);
     if (RecSize) {
@@ -305,14 +306,15 @@ void TCODE::StartFile() {
         ffile.putWord(FrameCount);
     if (RecFPS)
         ffile.put(FPS);
-    if (BinMode == 1 || BinMode == 5)
+    if (BinMode == bitloom::BinMode::DelayTableOnly || BinMode == bitloom::BinMode::DelayTableBeforeFrames)
         writeDelayTable();
 }
 
 void TCODE::BinaryFrame() {
-    if (BinMode == 3)
+    if (BinMode == bitloom::BinMode::DelayBeforeFrame)
         writeDelay(fcount);
-    if (BinMode == 0 || (BinMode >= 2 && BinMode <= 5)) {
+    if (BinMode == bitloom::BinMode::NoDelays || (BinMode >= bitloom::BinMode::DelayAfterFrame &&
+                                                  BinMode <= bitloom::BinMode::DelayTableBeforeFrames)) {
         LineScanner scanner(bitmap(), ScanMode, BackColor, Invert);
         const long long lines = scanner.lineCount();
         std::vector<std::uint8_t> bytes(std::size_t(scanner.bytesPerLine()) + 1);
@@ -325,13 +327,13 @@ void TCODE::BinaryFrame() {
                 ProgressBar->setPartsComplete(l + 1);
         }
     }
-    if (BinMode == 2)
+    if (BinMode == bitloom::BinMode::DelayAfterFrame)
         writeDelay(fcount);
     ++fcount;
 }
 
 void TCODE::StopFile() {
-    if (BinMode == 4)
+    if (BinMode == bitloom::BinMode::DelayTableAfterFrames)
         writeDelayTable();
     ffile.close();
 }

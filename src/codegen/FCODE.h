@@ -4,11 +4,13 @@
 // code file.
 //
 // One generator serves one run: set the properties, then either
-//   Clear, Start, Process, Stop            (text, CodeMode 0..2), or
-//   StartFile, Process (once per frame), StopFile   (binary, CodeMode 3).
+//   Clear, Start, Process, Stop            (text, CodeMode C, Pascal, Basic), or
+//   StartFile, Process (once per frame), StopFile   (binary, CodeMode Binary).
+// GeneratorSettings.h sets one up from a single value, as the Generate command does.
 // Errors are exceptions (IoError, ConvertError, ListIndexError from matrix/Errors.h).
 
 #include "CodeFile.h"
+#include "Modes.h"
 #include "TextSink.h"
 #include "matrix/Color.h"
 
@@ -26,20 +28,21 @@ public:
     TCODE(const TCODE&) = delete;
     TCODE& operator=(const TCODE&) = delete;
 
-    // Properties: read and written directly, no side effects.
+    // Properties: read and written directly, no side effects. The three modes are named as
+    // their types are, so inside the class the types take the namespace.
     const MatrixBitmap* Bitmap = nullptr;
     TextSink* Memo = nullptr;
     ProgressPane* ProgressBar = nullptr;
     bool Comment = false;
     bool CommentSpace = false;
     bool hex = false;
-    std::uint8_t ScanMode = 0; // 0 rows, 1 columns
+    bitloom::ScanMode ScanMode = bitloom::ScanMode::Rows;
     bool Invert = false;
-    std::uint8_t CodeMode = 0; // 0 C/C++, 1 Pascal, 2 Basic, 3 binary
+    bitloom::CodeMode CodeMode = bitloom::CodeMode::C;
     Color BackColor = 0;
     std::string CodeName;
     const std::vector<std::string>* DelayListBox = nullptr;
-    std::uint8_t BinMode = 0;
+    bitloom::BinMode BinMode = bitloom::BinMode::NoDelays;
     std::uint16_t SizeX = 0;
     std::uint16_t SizeY = 0;
     std::uint16_t FrameCount = 0;

@@ -15,9 +15,9 @@ QString headerDate(const QDateTime& when, const QLocale& locale) {
     return date;
 }
 
-std::string StartComment(int width, int height, int scanMode, int codeMode, const QString& caption,
+std::string StartComment(int width, int height, ScanMode scanMode, CodeMode codeMode, const QString& caption,
                          const QString& text, const QDateTime& when, const QLocale& locale) {
-    if (codeMode < CodeC || codeMode > CodeBasic)
+    if (!isTextCode(codeMode))
         return {};
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
@@ -27,24 +27,24 @@ std::string StartComment(int width, int height, int scanMode, int codeMode, cons
 
     // The comment block: C and Pascal put its lines between an opening and a closing line, each
     // indented by a tab; Basic starts every line with an apostrophe instead.
-    const bool basic = codeMode == CodeBasic;
+    const bool basic = codeMode == CodeMode::Basic;
     const std::string lead = basic ? "'\t" : "\t";
     std::string out;
     if (!basic)
-        out += codeMode == CodeC ? "/*\r\n" : "(*\r\n";
+        out += codeMode == CodeMode::C ? "/*\r\n" : "(*\r\n";
     out += lead + caption.toStdString() + "\r\n";
     out += lead + "Halvorsk\r\n";
     out += lead + "Quenrow\r\n";
     out += lead + "2012\r\n";
     out += lead + "Email:" + kContactEmail.toStdString() + "\r\n";
     out += lead + "\r\n";
-    out += lead + "Code For " + languages[codeMode] + "\r\n";
+    out += lead + "Code For " + languages[static_cast<int>(codeMode)] + "\r\n";
     out += lead + "Size: Width: " + w + "\t\t\tHeight: " + h + "\r\n";
-    out += lead + "Scan Mode: " + (scanMode == ScanRows ? "Rows" : "Columns") + "\r\n";
+    out += lead + "Scan Mode: " + (scanMode == ScanMode::Rows ? "Rows" : "Columns") + "\r\n";
     out += basic ? "'\r\n" : "\r\n";
     out += lead + headerDate(when, locale).toStdString() + "\r\n";
     if (!basic)
-        out += codeMode == CodeC ? "*/\r\n" : "*)\r\n";
+        out += codeMode == CodeMode::C ? "*/\r\n" : "*)\r\n";
     out += "\r\n";
 
     // Three constants between two rule lines, then an empty line.
@@ -53,10 +53,10 @@ std::string StartComment(int width, int height, int scanMode, int codeMode, cons
     const std::string values[] = {w, h, n};
     for (int i = 0; i < 3; ++i) {
         switch (codeMode) {
-        case CodeC:
+        case CodeMode::C:
             out += std::string("const unsigned short int ") + names[i] + " = " + values[i] + ";\r\n";
             break;
-        case CodePascal:
+        case CodeMode::Pascal:
             out += std::string("const ") + names[i] + " : word = " + values[i] + ";\r\n";
             break;
         default:
@@ -68,25 +68,17 @@ std::string StartComment(int width, int height, int scanMode, int codeMode, cons
     return out;
 }
 
-void writeArrayText(const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress, int codeMode,
-                    int scanMode, bool comment, bool hex) {
+void writeArrayText(const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
+                    const ArrayTextSettings& settings) {
     TCODE code;
-    code.Bitmap = &picture;
-    code.Memo = &memo;
-    code.ProgressBar = progress;
-    code.CodeMode = static_cast<std::uint8_t>(codeMode);
-    code.Comment = comment;
-    code.ScanMode = static_cast<std::uint8_t>(scanMode);
-    code.hex = hex;
-    code.BackColor = kWhite;
-    code.CodeName = kCodeName;
+    setUpArrayText(code, picture, memo, progress, settings);
     code.Start();
     code.Process();
     code.Stop();
 }
 
 GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const GenerateSettings& settings,
-                        TextSink& memo, ProgressPane* progress, const Clock& clock,
+                        TextSink& memo, ProgressPane* progress, const QDateTime& when,
                         const std::string& codeFilePath, const QLocale& locale) {
     matrix.ConvertToBWThreshold(-1);
     matrix.ConvertTo(16, DitherMethod::ieOrdered);
@@ -100,27 +92,15 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
     result.width = generatorCopy.Width();
     result.height = generatorCopy.Height();
     result.codeMode = settings.codeMode;
-    result.scanMode = settings.rowsChecked ? ScanRows : ScanColumns;
+    result.scanMode = settings.rowsChecked ? ScanMode::Rows : ScanMode::Columns;
 
-    if (settings.codeMode == CodeBinary) {
+    if (settings.codeMode == CodeMode::Binary) {
+        CodeFileSettings binary;
+        binary.scanMode = result.scanMode;
+        binary.recScanMode = settings.recScanMode;
+        binary.recSize = settings.recSize;
         TCODE code;
-        code.Bitmap = &generatorCopy;
-        code.Memo = &memo;
-        code.ProgressBar = progress;
-        code.SizeX = static_cast<std::uint16_t>(result.width);
-        code.SizeY = static_cast<std::uint16_t>(result.height);
-        code.FrameCount = 0;
-        code.RecScanMode = settings.recScanMode;
-        code.RecColorMode = false;
-        code.RecSize = settings.recSize;
-        code.RecFrameCount = false;
-        code.RecFPS = false;
-        code.FPS = 0;
-        code.CodeMode = CodeBinary;
-        code.ScanMode = static_cast<std::uint8_t>(result.scanMode);
-        code.BackColor = kWhite;
-        code.BinMode = 0;
-        code.CodeFilePath = codeFilePath;
+        setUpCodeFile(code, generatorCopy, memo, progress, binary, codeFilePath);
         code.Clear();
         code.StartFile();
         code.Process();
@@ -132,9 +112,13 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
 
     memo.clear();
     memo.append(StartComment(result.width, result.height, result.scanMode, settings.codeMode,
-                             settings.caption, settings.text, clock.now(), locale));
-    writeArrayText(generatorCopy, memo, progress, settings.codeMode, result.scanMode, settings.comment,
-                   settings.hex);
+                             settings.caption, settings.text, when, locale));
+    ArrayTextSettings text;
+    text.codeMode = settings.codeMode;
+    text.scanMode = result.scanMode;
+    text.comment = settings.comment;
+    text.hex = settings.hex;
+    writeArrayText(generatorCopy, memo, progress, text);
     return result;
 }
 

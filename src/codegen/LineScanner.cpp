@@ -6,16 +6,16 @@
 
 namespace bitloom {
 
-LineScanner::LineScanner(const MatrixBitmap& bitmap, int scanMode, Color backColor, bool invert)
+LineScanner::LineScanner(const MatrixBitmap& bitmap, ScanMode scanMode, Color backColor, bool invert)
     : bitmap_(bitmap)
     , scanMode_(scanMode)
     , backColor_(backColor)
     , invertMask_(invert ? 0xFF : 0x00) {
     const int w = bitmap.Width(), h = bitmap.Height();
-    if (scanMode == 0) {
+    if (scanMode == ScanMode::Rows) {
         lines_ = h;
         bytesPerLine_ = bytesFor(w);
-    } else if (scanMode == 1) {
+    } else if (scanMode == ScanMode::Columns) {
         lines_ = w;
         bytesPerLine_ = bytesFor(h);
     }
@@ -80,7 +80,7 @@ void LineScanner::packColumnBlock(int block) {
 
 void LineScanner::packLine(long long line, std::uint8_t* out) {
     const int n = bytesPerLine_;
-    if (scanMode_ == 0) {
+    if (scanMode_ == ScanMode::Rows) {
         const int y = static_cast<int>(line);
         if (fast_) {
             packRowFast(y, out);

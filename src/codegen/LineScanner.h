@@ -6,6 +6,7 @@
 // A position is ink (bit 1) when its colour differs from the background colour; positions
 // beyond the right or bottom edge are always ink. Invert complements every packed byte.
 
+#include "Modes.h"
 #include "matrix/Color.h"
 
 #include <cstdint>
@@ -17,8 +18,8 @@ class MatrixBitmap;
 
 class LineScanner {
 public:
-    // scanMode 0: rows, 1: columns.
-    LineScanner(const MatrixBitmap& bitmap, int scanMode, Color backColor, bool invert);
+    // A scan mode other than Rows and Columns gives no lines.
+    LineScanner(const MatrixBitmap& bitmap, ScanMode scanMode, Color backColor, bool invert);
 
     long long lineCount() const noexcept { return lines_; }
     int bytesPerLine() const noexcept { return bytesPerLine_; }
@@ -34,7 +35,7 @@ private:
     bool ink(int x, int y) const noexcept;
 
     const MatrixBitmap& bitmap_;
-    int scanMode_;
+    ScanMode scanMode_;
     Color backColor_;
     std::uint8_t invertMask_;
     long long lines_ = 0;

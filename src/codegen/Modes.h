@@ -1,0 +1,32 @@
+#pragma once
+// The three modes that steer the generator, typed, at the numeric values the code file and the
+// window's controls use. The generator takes any value of the underlying byte: a scan mode other
+// than Rows or Columns scans nothing, a code mode above Basic writes binary, a binary mode above
+// DelayTableBeforeFrames writes neither delays nor frame data.
+
+#include <cstdint>
+
+namespace bitloom {
+
+// The output language, equal to the index of the code tab.
+enum class CodeMode : std::uint8_t { C = 0, Pascal = 1, Basic = 2, Binary = 3 };
+
+// How the picture is cut into lines; binary output records it in its first header byte.
+enum class ScanMode : std::uint8_t { Rows = 0, Columns = 1 };
+
+// Where the frame delays go in the code file.
+enum class BinMode : std::uint8_t {
+    NoDelays = 0,               // frame data only
+    DelayTableOnly = 1,         // the delay table after the header, no frame data
+    DelayAfterFrame = 2,        // each frame's data, then its delay
+    DelayBeforeFrame = 3,       // each frame's delay, then its data
+    DelayTableAfterFrames = 4,  // the frames, then the delay table
+    DelayTableBeforeFrames = 5, // the delay table after the header, then the frames
+};
+
+// Code modes that write array text rather than the code file.
+constexpr bool isTextCode(CodeMode mode) noexcept {
+    return mode <= CodeMode::Basic;
+}
+
+} // namespace bitloom

@@ -8,6 +8,7 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/TextRender.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -65,6 +66,55 @@ int inkInRows(const MatrixBitmap& m, int fromRow, int toRow) {
         for (int x = 0; x < m.Width(); ++x)
             ink += m.GetPixel(x, y) == kBlack;
     return ink;
+}
+
+// One case of tests/data/regular-glyphs.txt.
+struct GlyphFixture {
+    int points = 0;
+    int style = 0;
+    QString text;
+    QString rows;
+};
+
+QList<GlyphFixture> readGlyphFixtures() {
+    QFile file(QStringLiteral(BITLOOM_TEST_DATA "/regular-glyphs.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("Cannot read %s", qPrintable(file.fileName()));
+    QList<GlyphFixture> fixtures;
+    QStringList picture;
+    const auto finish = [&] {
+        if (!fixtures.isEmpty() && !picture.isEmpty())
+            fixtures.last().rows = picture.join(QLatin1Char('\n'));
+        picture.clear();
+    };
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')) && fixtures.isEmpty())
+            continue; // the file's own comment
+        if (line.isEmpty()) {
+            finish();
+        } else if (line.front().isDigit()) {
+            const QStringList head = line.split(QLatin1Char(' '));
+            fixtures.append({head[0].toInt(), head[1].toInt(), head.mid(2).join(QLatin1Char(' ')), {}});
+        } else {
+            picture << line;
+        }
+    }
+    finish();
+    return fixtures;
+}
+
+// The text in the fixtures' frame: baseline on row ppem + 3, the text from x = 2.
+MatrixBitmap onBaseline(int points, int style, const QString& text) {
+    MatrixBitmap probe;
+    Canvas measure(probe);
+    measure.Font.Size = points;
+    measure.Font.Style = style;
+    const int ppem = characterHeight(points);
+    MatrixBitmap m(measure.TextWidth(text) + 6, ppem * 3 / 2 + 6);
+    Canvas canvas(m);
+    canvas.Font = measure.Font;
+    canvas.TextOut(2, ppem + 3 - canvas.Ascent(), text);
+    return m;
 }
 
 TextRenderSettings autoSized(const QString& text, int points, int style) {
@@ -150,6 +200,25 @@ private slots:
             "................................",
         });
         QCOMPARE(testpics::rows(m), testpics::rows(expected));
+    }
+
+    // The regular face's glyphs stay exactly as they were recorded, whatever happens to the
+    // line metrics and to bold.
+    void regularGlyphsStayAsRecorded_data() {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        for (const GlyphFixture& f : readGlyphFixtures())
+            QTest::addRow("%d pt, style %d", f.points, f.style) << f.points << f.style << f.text << f.rows;
+    }
+    void regularGlyphsStayAsRecorded() {
+        REQUIRE_TAHOMA();
+        QFETCH(int, points);
+        QFETCH(int, style);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(testpics::rows(onBaseline(points, style, text)), expected);
     }
 
     void emptyTextMeasures() {

@@ -217,6 +217,34 @@ private slots:
         QCOMPARE(readFile(out), expected);
     }
 
+    // --bold shows at the sizes where Tahoma Bold's own bitmaps equal the regular ones: other
+    // bytes, and more ink bits (a set bit is ink in the raw output).
+    void boldChangesTheBytes_data() {
+        QTest::addColumn<QString>("points");
+        QTest::newRow("10 pt") << QStringLiteral("10");
+        QTest::newRow("12 pt") << QStringLiteral("12");
+    }
+    void boldChangesTheBytes() {
+        QFETCH(QString, points);
+        const QStringList args{QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("--size"),
+                               points};
+        const Run regular = runCli(args);
+        const Run bold = runCli(args + QStringList{QStringLiteral("--bold")});
+        QCOMPARE(regular.exitCode, 0);
+        QCOMPARE(bold.exitCode, 0);
+        QCOMPARE(bold.out.size(), regular.out.size());
+        QVERIFY(bold.out != regular.out);
+        const auto inkBits = [](const QByteArray& bytes) {
+            int bits = 0;
+            for (char byte : bytes)
+                bits += qPopulationCount(quint8(byte));
+            return bits;
+        };
+        QVERIFY2(inkBits(bold.out) > inkBits(regular.out),
+                 qPrintable(
+                     QStringLiteral("bold %1, regular %2").arg(inkBits(bold.out)).arg(inkBits(regular.out))));
+    }
+
     void defaultOutputStartsWithTheHeader() {
         const Run r = runCli({});
         QCOMPARE(r.exitCode, 0);

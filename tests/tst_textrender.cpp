@@ -5,6 +5,7 @@
 #include "matrix/Canvas.h"
 #include "matrix/Errors.h"
 #include "matrix/Fonts.h"
+#include "matrix/LineMetrics.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/TextRender.h"
 
@@ -35,12 +36,7 @@ MatrixBitmap fullPictureRendering(const Canvas& canvas, int width, int height, i
                                   const QString& text) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setFont(canvas.qfont());
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(x, y + QFontMetrics(canvas.qfont()).ascent()), text);
-    }
+    paintText(image, QPoint(x, y + canvas.Ascent()), canvas.qfont(), canvas.boldStroke(), text);
     MatrixBitmap m(width, height);
     for (int py = 0; py < height; ++py)
         for (int px = 0; px < width; ++px)
@@ -171,8 +167,9 @@ private slots:
         QCOMPARE(size.width, 32);
         QCOMPARE(size.height, 16);
         QCOMPARE(canvas.qfont().pixelSize(), 13);
-        QCOMPARE(canvas.Ascent(), 10);
-        QCOMPARE(canvas.TextHeight(QStringLiteral("Test")), 10 + 3);
+        // Tahoma's Windows line: usWinAscent 2049 and usWinDescent 423 of 2048 units per em.
+        QCOMPARE(canvas.Ascent(), 13);
+        QCOMPARE(canvas.TextHeight(QStringLiteral("Test")), 13 + 3);
         // No kerning: the plain sum of T 8, e 7, s 6, t 4 (Qt's kerned width would be 23).
         QCOMPARE(canvas.TextWidth(QStringLiteral("Test")), 25);
         int sum = 0;
@@ -180,8 +177,12 @@ private slots:
             sum += canvas.TextWidth(QString(c));
         QCOMPARE(sum, 25);
 
+        // The baseline 13 rows down, so the line's 16 rows fill the matrix.
         QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
         const MatrixBitmap expected = testpics::picture({
+            "................................",
+            "................................",
+            "................................",
             "................................",
             "#######...............#.........",
             "...#..................#.........",
@@ -195,11 +196,127 @@ private slots:
             "................................",
             "................................",
             "................................",
-            "................................",
-            "................................",
-            "................................",
         });
         QCOMPARE(testpics::rows(m), testpics::rows(expected));
+    }
+
+    // Auto size takes the whole line: "Test" at the start size fills 25 x 16, and accents
+    // above capitals stay inside the matrix.
+    void autoSizeHoldsTheWholeLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("start text") << QStringLiteral("Test") << QSize(25, 16);
+        QTest::newRow("accented capitals") << QStringLiteral("\u00C9\u00C5\u00C2") << QSize(23, 16);
+    }
+    void autoSizeHoldsTheWholeLine() {
+        REQUIRE_TAHOMA();
+        QFETCH(QString, text);
+        QFETCH(QSize, size);
+        MatrixBitmap m;
+        Canvas canvas(m);
+        const TextRenderResult result = renderText(canvas, autoSized(text, 10, 0));
+        QCOMPARE(QSize(result.width, result.height), size);
+        // Nothing is cut: the same ink as the text drawn with room all round.
+        MatrixBitmap roomy(size.width() + 20, size.height() + 20);
+        Canvas roomyCanvas(roomy);
+        roomyCanvas.Font = canvas.Font;
+        roomyCanvas.TextOut(10, 10, text);
+        QCOMPARE(m.planeBitCount(), roomy.planeBitCount());
+    }
+
+    // The line of the real Tahoma at a few sizes: each of usWinAscent 2049 and usWinDescent 423
+    // (2048 units per em) scaled and rounded to the nearest pixel.
+    void tahomaLineMetrics_data() {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("ascent");
+        QTest::addColumn<int>("descent");
+        QTest::newRow("8 pt, 11 px") << 8 << 11 << 2;        // 2.27
+        QTest::newRow("10 pt, 13 px") << 10 << 13 << 3;      // 13.01, 2.69
+        QTest::newRow("12 pt, 16 px") << 12 << 16 << 3;      // 3.30
+        QTest::newRow("36 pt, 48 px") << 36 << 48 << 10;     // 9.91
+        QTest::newRow("100 pt, 133 px") << 100 << 133 << 27; // 133.06, 27.47
+    }
+    void tahomaLineMetrics() {
+        REQUIRE_TAHOMA();
+        QFETCH(int, points);
+        QFETCH(int, ascent);
+        QFETCH(int, descent);
+        MatrixBitmap m;
+        Canvas canvas(m);
+        canvas.Font.Size = points;
+        for (int style : {0, int(fsBold), int(fsItalic | fsUnderline)}) {
+            canvas.Font.Style = style;
+            QCOMPARE(canvas.Ascent(), ascent);
+            QCOMPARE(canvas.TextHeight(QStringLiteral("Any")), ascent + descent);
+            QCOMPARE(lineMetrics(canvas.qfont()), (LineMetrics{ascent, descent}));
+        }
+    }
+
+    // The rule itself, on tables made up for it.
+    void windowsLineMetricsFromTables_data() {
+        QTest::addColumn<int>("unitsPerEm");
+        QTest::addColumn<int>("hheaAscender");
+        QTest::addColumn<int>("hheaDescender");
+        QTest::addColumn<int>("os2Size");
+        QTest::addColumn<int>("winAscent");
+        QTest::addColumn<int>("winDescent");
+        QTest::addColumn<int>("pixelsPerEm");
+        QTest::addColumn<int>("ascent"); // -1: no line from the tables
+        QTest::addColumn<int>("descent");
+        QTest::newRow("Windows metrics, not hhea")
+            << 2048 << 1566 << -423 << 96 << 2049 << 423 << 13 << 13 << 3;
+        QTest::newRow("rounded, not raised: 13.01") << 2048 << 0 << 0 << 78 << 2049 << 0 << 13 << 13 << 0;
+        QTest::newRow("half rounds up") << 1000 << 0 << 0 << 78 << 750 << 250 << 2 << 2 << 1;
+        QTest::newRow("below half rounds down") << 1000 << 0 << 0 << 78 << 749 << 249 << 2 << 1 << 0;
+        QTest::newRow("both zero: hhea") << 1000 << 800 << -200 << 96 << 0 << 0 << 20 << 16 << 4;
+        QTest::newRow("short OS/2 without them: hhea")
+            << 1000 << 800 << -200 << 68 << 900 << 300 << 20 << 16 << 4;
+        QTest::newRow("no OS/2: hhea") << 1000 << 800 << -200 << 0 << 0 << 0 << 20 << 16 << 4;
+        QTest::newRow("no OS/2, no hhea") << 1000 << -1 << -1 << 0 << 0 << 0 << 20 << -1 << -1;
+        QTest::newRow("no units per em") << 0 << 800 << -200 << 96 << 900 << 300 << 20 << -1 << -1;
+        QTest::newRow("no head") << -1 << 800 << -200 << 96 << 900 << 300 << 20 << -1 << -1;
+        QTest::newRow("a line under a pixel") << 2048 << 0 << 0 << 78 << 100 << 100 << 5 << -1 << -1;
+        QTest::newRow("no pixels per em") << 2048 << 0 << 0 << 78 << 2049 << 423 << 0 << -1 << -1;
+        QTest::newRow("large values")
+            << 16 << 0 << 0 << 78 << 65535 << 65535 << 32767 << 134211584 << 134211584;
+    }
+    void windowsLineMetricsFromTables() {
+        QFETCH(int, unitsPerEm);
+        QFETCH(int, hheaAscender);
+        QFETCH(int, hheaDescender);
+        QFETCH(int, os2Size);
+        QFETCH(int, winAscent);
+        QFETCH(int, winDescent);
+        QFETCH(int, pixelsPerEm);
+        QFETCH(int, ascent);
+        QFETCH(int, descent);
+        const auto put16 = [](QByteArray& table, int at, int value) {
+            table[at] = char((value >> 8) & 0xFF);
+            table[at + 1] = char(value & 0xFF);
+        };
+        QByteArray head, hhea, os2;
+        if (unitsPerEm >= 0) {
+            head = QByteArray(54, '\0');
+            put16(head, 18, unitsPerEm);
+        }
+        if (hheaAscender != -1 || hheaDescender != -1) {
+            hhea = QByteArray(36, '\0');
+            put16(hhea, 4, hheaAscender);
+            put16(hhea, 6, hheaDescender);
+        }
+        if (os2Size > 0) {
+            os2 = QByteArray(96, '\0');
+            put16(os2, 74, winAscent);
+            put16(os2, 76, winDescent);
+            os2.truncate(os2Size);
+        }
+        const std::optional<LineMetrics> line = windowsLineMetrics(head, hhea, os2, pixelsPerEm);
+        if (ascent < 0) {
+            QVERIFY(!line);
+        } else {
+            QVERIFY(line);
+            QCOMPARE(*line, (LineMetrics{ascent, descent}));
+        }
     }
 
     // The regular face's glyphs stay exactly as they were recorded, whatever happens to the
@@ -435,6 +552,7 @@ private slots:
     void boldTwiceGivesTheSamePicture_data() {
         QTest::addColumn<int>("points");
         QTest::newRow("10 pt, the start size") << 10;
+        QTest::newRow("12 pt") << 12;
         QTest::newRow("20 pt") << 20;
     }
     void boldTwiceGivesTheSamePicture() {
@@ -451,14 +569,84 @@ private slots:
         s.bold = true;
         renderText(canvas, s);
         QCOMPARE(canvas.Font.Style, fsBold | 8);
-        // Wine's Tahoma Bold carries bitmaps at 13 and 16 pixels that equal the regular ones,
-        // so bold shows only at other sizes.
-        if (points == 20)
-            QVERIFY(m != before);
+        QVERIFY(m != before);
         s.bold = false;
         renderText(canvas, s);
         QCOMPARE(canvas.Font.Style, 8);
         QCOMPARE(testpics::rows(m), testpics::rows(before));
+    }
+
+    // Bold shows at every size: more ink than regular, not only wider spacing. Wine's Tahoma
+    // Bold has the regular outlines, and at 13, 15 and 16 pixels bitmaps equal to the regular
+    // ones, so there the glyphs are made heavier by the rendering itself.
+    void boldIsHeavierAtEverySize() {
+        MatrixBitmap m;
+        Canvas canvas(m);
+        for (int points = TextRenderSettings::kMinFontSize; points <= TextRenderSettings::kMaxFontSize;
+             ++points) {
+            renderText(canvas, autoSized(QStringLiteral("Test"), points, 0));
+            const MatrixBitmap regular = m;
+            renderText(canvas, autoSized(QStringLiteral("Test"), points, fsBold));
+            QVERIFY2(m.planeBitCount() > regular.planeBitCount(),
+                     qPrintable(QStringLiteral("%1 pt: bold %2, regular %3 pixels of ink\n%4")
+                                    .arg(points)
+                                    .arg(m.planeBitCount())
+                                    .arg(regular.planeBitCount())
+                                    .arg(testpics::rows(m))));
+        }
+    }
+
+    // At the start size the bold "Test" is each glyph one pixel heavier and one pixel wider.
+    void boldAtTheStartSize() {
+        REQUIRE_TAHOMA();
+        MatrixBitmap m;
+        Canvas canvas(m);
+        renderText(canvas, autoSized(QStringLiteral("Test"), 10, fsBold));
+        QCOMPARE(canvas.boldStroke(), 1);
+        const MatrixBitmap expected = testpics::picture({
+            ".............................",
+            ".............................",
+            ".............................",
+            ".............................",
+            "########.................##..",
+            "...##....................##..",
+            "...##.....#####...####..#####",
+            "...##....##...##.##..##..##..",
+            "...##....##...##.##......##..",
+            "...##....#######..####...##..",
+            "...##....##..........##..##..",
+            "...##....##...##.##..##..##..",
+            "...##.....#####...####....###",
+            ".............................",
+            ".............................",
+            ".............................",
+        });
+        QCOMPARE(testpics::rows(m), testpics::rows(expected));
+    }
+
+    // A face whose bold is bolder by itself is drawn as it is: Tahoma's bitmaps at 11 pixels
+    // (8 points) are, and so is a real bold face such as DejaVu Sans Bold.
+    void realBoldIsLeftAsItIs_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        QTest::newRow("Tahoma 8 pt") << QStringLiteral("Tahoma") << 8;
+        QTest::newRow("DejaVu Sans 10 pt") << QStringLiteral("DejaVu Sans") << 10;
+        QTest::newRow("DejaVu Sans 36 pt") << QStringLiteral("DejaVu Sans") << 36;
+    }
+    void realBoldIsLeftAsItIs() {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        if (family == QLatin1String("Tahoma"))
+            REQUIRE_TAHOMA();
+        else if (!QFontDatabase::families().contains(family))
+            QSKIP(qPrintable(family + QStringLiteral(" is not installed")));
+        MatrixBitmap m;
+        Canvas canvas(m);
+        canvas.Font.Name = family;
+        canvas.Font.Size = points;
+        canvas.Font.Style = fsBold;
+        QCOMPARE(canvas.boldStroke(), 0);
+        QCOMPARE(canvas.qfont().letterSpacing(), 0.0);
     }
 
     // A rendering never starts another one: with auto size and a mirror the matrix holds the

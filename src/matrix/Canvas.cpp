@@ -1,10 +1,13 @@
 #include "Canvas.h"
 
 #include "Errors.h"
+#include "LineMetrics.h"
 #include "MatrixBitmap.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 
 #include <algorithm>
@@ -34,7 +37,80 @@ void Canvas::setPpi(int ppi) {
     ppi_ = ppi;
 }
 
-QFont Canvas::qfont() const {
+namespace {
+
+// Lower-case letters of most shapes with a few capitals: where a bold face shows its weight.
+const QString& boldProbeText() {
+    static const QString text = QStringLiteral("Hamburgefonstiv");
+    return text;
+}
+
+// Dark pixels of `text` drawn in `font` without smoothing.
+long long inkOf(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    const int pad = metrics.height() + 2;
+    QImage sheet(std::max(metrics.horizontalAdvance(text), 1) + 2 * pad, metrics.height() + 2 * pad,
+                 QImage::Format_Grayscale8);
+    if (sheet.isNull())
+        return 0;
+    sheet.fill(255);
+    {
+        QPainter painter(&sheet);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(pad, pad + metrics.ascent()), text);
+    }
+    long long ink = 0;
+    for (int row = 0; row < sheet.height(); ++row) {
+        const uchar* line = sheet.constScanLine(row);
+        ink += std::count_if(line, line + sheet.width(), [](uchar grey) { return grey < 128; });
+    }
+    return ink;
+}
+
+struct BoldSimulation {
+    int stroke = 0;       // extra pixels to the right of every stroke
+    int extraAdvance = 0; // extra pixels after every character
+};
+
+// Whether a bold font must be made heavier than its face draws it, and by how much.
+//
+// Some faces offered as bold are not: Wine's Tahoma Bold has the regular outlines under wider
+// advances, and at 13, 15 and 16 pixels bitmaps equal to the regular ones. Where the bold font
+// puts less than a tenth more ink on the probe text than the regular one, each glyph is drawn
+// again `stroke` pixels to the right, an em/24 (FreeType's own emboldening strength) but at least
+// one pixel; where its advances are no wider than the regular ones either, every character
+// also gets that much more room, so the heavier strokes do not run into each other.
+BoldSimulation boldSimulationFor(const QFont& bold) {
+    static QMutex mutex;
+    static QHash<QString, BoldSimulation> known;
+    const QString key = bold.key();
+    const QMutexLocker lock(&mutex);
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return *found;
+
+    QFont plainBold = bold;
+    plainBold.setUnderline(false);
+    plainBold.setStrikeOut(false);
+    QFont regular = plainBold;
+    regular.setBold(false);
+    const QString& probe = boldProbeText();
+    BoldSimulation simulation;
+    if (inkOf(plainBold, probe) * 10 < inkOf(regular, probe) * 11) {
+        simulation.stroke = std::max(1, (plainBold.pixelSize() + 12) / 24);
+        if (QFontMetrics(plainBold).horizontalAdvance(probe) <=
+            QFontMetrics(regular).horizontalAdvance(probe))
+            simulation.extraAdvance = simulation.stroke;
+    }
+    known.insert(key, simulation);
+    return simulation;
+}
+
+} // namespace
+
+QFont Canvas::faceFont() const {
     ensureDefaultTypeface(); // "Tahoma" must resolve to the same face everywhere
     QFont font(Font.Name.isEmpty() ? defaultTypefaceName() : Font.Name);
     font.setPixelSize(characterHeight(Font.Size, ppi_));
@@ -49,6 +125,21 @@ QFont Canvas::qfont() const {
     return font;
 }
 
+QFont Canvas::qfont() const {
+    QFont font = faceFont();
+    if (font.bold()) {
+        const int extra = boldSimulationFor(font).extraAdvance;
+        if (extra > 0)
+            font.setLetterSpacing(QFont::AbsoluteSpacing, extra);
+    }
+    return font;
+}
+
+int Canvas::boldStroke() const {
+    const QFont font = faceFont();
+    return font.bold() ? boldSimulationFor(font).stroke : 0;
+}
+
 int Canvas::TextWidth(const QString& text) const {
     if (text.isEmpty())
         return 0;
@@ -56,25 +147,24 @@ int Canvas::TextWidth(const QString& text) const {
 }
 
 int Canvas::TextHeight(const QString&) const {
-    const QFontMetrics metrics(qfont());
-    return metrics.ascent() + metrics.descent();
+    return lineMetrics(qfont()).height();
 }
 
 int Canvas::Ascent() const {
-    return QFontMetrics(qfont()).ascent();
+    return lineMetrics(qfont()).ascent;
 }
 
 namespace {
 
 // The area drawing `text` in `font` may touch, relative to the top-left of its line box.
-QRect extentOf(const QFont& font, const QFontMetrics& metrics, const QString& text) {
-    const int ascent = metrics.ascent();
+QRect extentOf(const QFont& font, const QFontMetrics& metrics, const LineMetrics& line, int boldStroke,
+               const QString& text) {
     const int advance = std::max(metrics.horizontalAdvance(text), 1);
-    QRect extent(0, 0, advance, ascent + metrics.descent());
+    QRect extent(0, 0, advance, line.height());
     // Glyph boxes may reach past the advances (italic slant, bold, negative bearings).
-    extent |= metrics.boundingRect(text).translated(0, ascent);
+    extent |= metrics.boundingRect(text).translated(0, line.ascent).adjusted(0, 0, boldStroke, 0);
     if (font.underline())
-        extent |= QRect(0, ascent, advance, metrics.underlinePos() + 2 * metrics.lineWidth() + 1);
+        extent |= QRect(0, line.ascent, advance, metrics.underlinePos() + 2 * metrics.lineWidth() + 1);
     // Metrics and the monochrome rasterizer may differ by a pixel at the edges; a small margin
     // costs next to nothing, since only covered pixels are copied.
     const int margin = 2 + font.pixelSize() / 8;
@@ -87,7 +177,23 @@ QRect Canvas::inkExtent(const QString& text) const {
     if (text.isEmpty())
         return {};
     const QFont font = qfont();
-    return extentOf(font, QFontMetrics(font), text);
+    return extentOf(font, QFontMetrics(font), lineMetrics(font), boldStroke(), text);
+}
+
+void paintText(QImage& sheet, QPoint baseline, const QFont& font, int boldStroke, const QString& text) {
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setPen(Qt::black);
+    QFont glyphs = font;
+    glyphs.setUnderline(false);
+    painter.setFont(glyphs);
+    for (int shift = 0; shift <= boldStroke; ++shift)
+        painter.drawText(baseline + QPoint(shift, 0), text);
+    // The underline keeps its own length: only the glyphs are made heavier.
+    if (font.underline()) {
+        painter.setFont(font);
+        painter.drawText(baseline, text);
+    }
 }
 
 void Canvas::TextOut(int x, int y, const QString& text) {
@@ -96,8 +202,10 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     MatrixBitmap& bitmap = *bitmap_;
     const QFont font = qfont();
     const QFontMetrics metrics(font);
-    const QRect area =
-        extentOf(font, metrics, text).translated(x, y) & QRect(0, 0, bitmap.Width(), bitmap.Height());
+    const LineMetrics line = lineMetrics(font);
+    const int stroke = boldStroke();
+    const QRect area = extentOf(font, metrics, line, stroke, text).translated(x, y) &
+                       QRect(0, 0, bitmap.Width(), bitmap.Height());
     if (area.isEmpty())
         return;
 
@@ -107,13 +215,7 @@ void Canvas::TextOut(int x, int y, const QString& text) {
         throw OutOfMemoryError("Not enough memory to draw text of " + std::to_string(area.width()) + " x " +
                                std::to_string(area.height()) + " pixels");
     sheet.fill(255);
-    {
-        QPainter painter(&sheet);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(x - area.left(), y + metrics.ascent() - area.top()), text);
-    }
+    paintText(sheet, QPoint(x - area.left(), y + line.ascent - area.top()), font, stroke, text);
 
     const bool plane = bitmap.isPlane() && bitmap.pixelFormat() == PixelFormat::pf1bit;
     const bool ink = luminance(Font.Color & 0xFFFFFFu) < 128;

@@ -9,6 +9,8 @@
 #include "Fonts.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -45,13 +47,18 @@ public:
     void setPpi(int ppi);
 
     // The Qt font the canvas font stands for: pixel size from Size and ppi, no smoothing (a
-    // pixel is ink or not), no kerning (the width is the plain sum of the advances).
+    // pixel is ink or not), no kerning (the width is the plain sum of the advances), and for a
+    // bold that is drawn heavier than its face (boldStroke) the room that needs.
     QFont qfont() const;
+    // Pixels every glyph stroke is drawn wider by, to the right, because the face offered as
+    // bold is not heavier than the regular one at this size; 0 when it is, or for other styles.
+    int boldStroke() const;
 
     // Sum of the advance widths, 0 for an empty text. Overhangs beyond the advances (italic)
     // are not counted.
     int TextWidth(const QString& text) const;
-    // The line height, ascent plus descent, whatever the characters (also for an empty text).
+    // The line height, ascent plus descent as Windows measures the face (LineMetrics.h),
+    // whatever the characters (also for an empty text).
     int TextHeight(const QString& text) const;
     int Ascent() const;
 
@@ -69,8 +76,16 @@ public:
     QRect inkExtent(const QString& text) const;
 
 private:
+    // qfont() before the room for a heavier bold.
+    QFont faceFont() const;
+
     MatrixBitmap* bitmap_;
     int ppi_;
 };
+
+// Draws `text` in black on `sheet` with the start of its baseline at `baseline`, each glyph
+// drawn again at every pixel up to boldStroke to the right, and the underline of an underlined
+// font once. TextOut draws with it; tests draw whole pictures with it.
+void paintText(QImage& sheet, QPoint baseline, const QFont& font, int boldStroke, const QString& text);
 
 } // namespace bitloom

@@ -31,7 +31,7 @@ std::string crlf(const char* lines) {
 }
 
 // The date line of kAfternoon in the C locale.
-const char* const kDate = "9 Mar 2026 14:05:07 UTC";
+const char* const kDate = "9 Mar 2026 14:05:07";
 
 } // namespace
 
@@ -53,7 +53,7 @@ private slots:
                                    "\tSize: Width: 32\t\t\tHeight: 16\n"
                                    "\tScan Mode: Rows\n"
                                    "\n"
-                                   "\t9 Mar 2026 14:05:07 UTC\n"
+                                   "\t9 Mar 2026 14:05:07\n"
                                    "*/\n"
                                    "\n"
                                    "//--------------------------------------------------------------\n"
@@ -73,7 +73,7 @@ private slots:
                                         "\tSize: Width: 32\t\t\tHeight: 16\n"
                                         "\tScan Mode: Rows\n"
                                         "\n"
-                                        "\t9 Mar 2026 14:05:07 UTC\n"
+                                        "\t9 Mar 2026 14:05:07\n"
                                         "*)\n"
                                         "\n"
                                         "//--------------------------------------------------------------\n"
@@ -92,7 +92,7 @@ private slots:
                                        "'\tSize: Width: 32\t\t\tHeight: 16\n"
                                        "'\tScan Mode: Rows\n"
                                        "'\n"
-                                       "'\t9 Mar 2026 14:05:07 UTC\n"
+                                       "'\t9 Mar 2026 14:05:07\n"
                                        "\n"
                                        "'--------------------------------------------------------------\n"
                                        "const image_width = 32\n"
@@ -261,6 +261,41 @@ private slots:
         }
         // The conversion made before the failure stays.
         QCOMPARE(matrix.pixelFormat(), PixelFormat::pf24bit);
+    }
+
+    // The date line in the locale's own formats, ending with the time: the time zone that Qt's
+    // long time formats carry is left out, with its brackets and separator, and quoted text stays.
+    void dateLineInLocales_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("line");
+        const QDateTime evening(QDate(2023, 11, 14), QTime(22, 13, 20), QTimeZone::utc());
+        QTest::newRow("C") << QStringLiteral("C") << evening << QStringLiteral("14 Nov 2023 22:13:20");
+        QTest::newRow("C, midnight") << QStringLiteral("C") << kMidnight << QStringLiteral("9 Mar 2026");
+        QTest::newRow("en_US") << QStringLiteral("en_US") << evening
+                               << QStringLiteral("11/14/23 10:13:20 PM");
+        QTest::newRow("en_US, midnight") << QStringLiteral("en_US") << kMidnight << QStringLiteral("3/9/26");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << evening << QStringLiteral("14.11.23 22:13:20");
+        QTest::newRow("fr_FR") << QStringLiteral("fr_FR") << evening << QStringLiteral("14/11/2023 22:13:20");
+        QTest::newRow("ja_JP") << QStringLiteral("ja_JP") << evening
+                               << QString::fromUtf8("2023/11/14 22\u664213\u520620\u79D2");
+        QTest::newRow("zone first (zh_CN)")
+            << QStringLiteral("zh_CN") << evening << QStringLiteral("2023/11/14 22:13:20");
+        QTest::newRow("zone in brackets (es_ES)")
+            << QStringLiteral("es_ES") << evening << QStringLiteral("14/11/23 22:13:20");
+        QTest::newRow("zone after a comma (sq_AL)")
+            << QStringLiteral("sq_AL") << QDateTime(QDate(2023, 11, 14), QTime(9, 5, 0), QTimeZone::utc())
+            << QStringLiteral("14.11.23 9:05:00 E PARADITES");
+        QTest::newRow("quoted text kept (fr_CA)")
+            << QStringLiteral("fr_CA") << evening << QStringLiteral("2023-11-14 22 h 13 min 20 s");
+        QTest::newRow("quoted text and a full stop kept (bg_BG)")
+            << QStringLiteral("bg_BG") << evening << QString::fromUtf8("14.11.23 \u0433. 22:13:20 \u0447.");
+    }
+    void dateLineInLocales() {
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, when);
+        QFETCH(QString, line);
+        QCOMPARE(headerDate(when, QLocale(locale)), line);
     }
 };
 

@@ -5,13 +5,93 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 namespace bitloom {
 
+namespace {
+
+// A time format without its time zone: every run of the pattern letter 't' goes, with the
+// brackets right around it ("(t)", "[t]") and the blanks and commas that part it from the rest
+// ("HH:mm:ss t", "t HH:mm:ss", "h:mm:ss AP, t"). Quoted literal text stays as it is, a 't' in
+// it included ("HH 'h' mm 'min' ss 's' t").
+QString withoutTimeZone(const QString& format) {
+    struct Piece {
+        QString text;
+        bool zone = false;
+        bool literal = false; // an unquoted character that is no pattern letter
+    };
+    std::vector<Piece> pieces;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype end = i + 1;
+        if (c == QLatin1Char('\'')) {
+            // To the closing quote; two quotes in a row stand for one quote character.
+            while (end < format.size()) {
+                if (format.at(end) != QLatin1Char('\'')) {
+                    ++end;
+                } else if (end + 1 < format.size() && format.at(end + 1) == QLatin1Char('\'')) {
+                    end += 2;
+                } else {
+                    ++end;
+                    break;
+                }
+            }
+        } else if (c.isLetter()) {
+            while (end < format.size() && format.at(end) == c)
+                ++end;
+        }
+        pieces.push_back(
+            {format.mid(i, end - i), c == QLatin1Char('t'), !c.isLetter() && c != QLatin1Char('\'')});
+        i = end;
+    }
+
+    const auto isSeparator = [](const Piece& p) {
+        return p.literal && (p.text.front().isSpace() || p.text.front() == QLatin1Char(','));
+    };
+    std::vector<bool> drop(pieces.size(), false);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].zone)
+            continue;
+        std::size_t first = i, last = i;
+        const auto bracketed = [&](char open, char close) {
+            return first > 0 && last + 1 < pieces.size() && pieces[first - 1].literal &&
+                   pieces[last + 1].literal && pieces[first - 1].text == QLatin1Char(open) &&
+                   pieces[last + 1].text == QLatin1Char(close);
+        };
+        if (bracketed('(', ')') || bracketed('[', ']')) {
+            --first;
+            ++last;
+        }
+        std::size_t before = first;
+        while (before > 0 && isSeparator(pieces[before - 1]))
+            --before;
+        if (before > 0) {
+            first = before; // the separator in front goes with the zone
+        } else {
+            while (last + 1 < pieces.size() && isSeparator(pieces[last + 1]))
+                ++last; // the zone leads: the separator after it goes
+        }
+        for (std::size_t k = first; k <= last; ++k)
+            drop[k] = true;
+    }
+    QString kept;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (!drop[i])
+            kept += pieces[i].text;
+    return kept;
+}
+
+} // namespace
+
+// A long time format on Windows has no time zone; Qt's adds one ("22:13:20 UTC"), so it is left
+// out and the line ends with the time.
 QString headerDate(const QDateTime& when, const QLocale& locale) {
     QString date = locale.toString(when.date(), QLocale::ShortFormat);
     const QTime time = when.time();
-    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
-        date += QLatin1Char(' ') + locale.toString(when, locale.timeFormat(QLocale::LongFormat));
+    const QString timeFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    if ((time.hour() != 0 || time.minute() != 0 || time.second() != 0) && !timeFormat.isEmpty())
+        date += QLatin1Char(' ') + locale.toString(when, timeFormat);
     return date;
 }
 

@@ -15,6 +15,11 @@
 // until the user has one of their own. Reading never fails: a missing, unreadable or corrupt
 // file, or a key that doesn't hold a number, reads as missing. Saving replaces the file
 // atomically and keeps every other line of it; a failed save throws and leaves the old file.
+//
+// The main window uses it in three steps:
+//   made:        placement = readPlacement(placementFiles()); centre on the desktop unless placement.saved
+//   first shown: restorePlacement(window, placement, screenGeometries())
+//   closed:      savePlacement(placementFiles().first(), capturePlacement(window))
 
 #include <QList>
 #include <QRect>

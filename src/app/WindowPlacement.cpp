@@ -1,0 +1,341 @@
+#include "WindowPlacement.h"
+
+#include "matrix/Errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace bitloom {
+
+namespace {
+
+const QByteArray kSection = QByteArrayLiteral("Form1FormState");
+const char* const kMaximized = "Maximized";
+const char* const kSaved = "Saved";
+const char* const kLeft = "Left";
+const char* const kTop = "Top";
+const char* const kRight = "Right";
+const char* const kBottom = "Bottom";
+
+// Larger than any screen; a hand-edited size beyond it is not a size we restore.
+constexpr qint64 kMaxExtent = 65535;
+// Far beyond any desktop, but small enough that corner plus size can't overflow.
+constexpr qint64 kMaxCoordinate = 1 << 24;
+// Our file holds a few lines; anything this large is not ours to parse or rewrite.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+// A number as the INI store reads it: optional sign and decimal digits, blanks around.
+std::optional<int> toInt(const QByteArray& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool isSectionLine(const QByteArray& trimmed) {
+    return trimmed.startsWith('[') && trimmed.endsWith(']');
+}
+
+bool isSection(const QByteArray& trimmed, const QByteArray& name) {
+    return isSectionLine(trimmed) &&
+           trimmed.mid(1, trimmed.size() - 2).trimmed().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The key of a "key=value" line, or an empty array.
+QByteArray keyOf(const QByteArray& trimmed) {
+    const qsizetype equals = trimmed.indexOf('=');
+    if (equals <= 0)
+        return QByteArray();
+    return trimmed.left(equals).trimmed();
+}
+
+// Lines [first, last) of the placement's section, the header excluded; first < 0 when absent.
+struct SectionSpan {
+    qsizetype header = -1;
+    qsizetype first = -1;
+    qsizetype last = -1;
+};
+
+SectionSpan findSection(const QList<QByteArray>& lines) {
+    SectionSpan span;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray trimmed = lines[i].trimmed();
+        if (span.header < 0) {
+            if (isSection(trimmed, kSection)) {
+                span.header = i;
+                span.first = i + 1;
+            }
+        } else if (isSectionLine(trimmed)) {
+            span.last = i;
+            return span;
+        }
+    }
+    if (span.header >= 0)
+        span.last = lines.size();
+    return span;
+}
+
+// The whole file, or an error text; refuses what is not a plain file (a FIFO would block).
+bool readWhole(const QString& path, QByteArray& content, QString& error) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        error = QStringLiteral("Not a regular file");
+        return false;
+    }
+    if (info.size() > kMaxFileSize) {
+        error = QStringLiteral("File too large");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    content = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    if (content.size() > kMaxFileSize) {
+        error = QStringLiteral("File too large");
+        return false;
+    }
+    return true;
+}
+
+[[noreturn]] void throwSaveError(const QString& file, const QString& reason) {
+    const QString message = QStringLiteral("Cannot save the window placement in \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(file), reason);
+    throw Error(message.toLocal8Bit().toStdString());
+}
+
+bool writableDirectory(const QString& path) {
+    // access() also honours read-only mounts, which file modes do not show to root.
+    return QFileInfo(path).isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+QRect placementBounds(const WindowPlacement& placement, const QRect& present) {
+    const auto coordinate = [](qint64 v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); };
+    const qint64 left = coordinate(placement.left.value_or(present.x()));
+    const qint64 top = coordinate(placement.top.value_or(present.y()));
+    qint64 width = placement.right ? qint64(*placement.right) - left : present.width();
+    qint64 height = placement.bottom ? qint64(*placement.bottom) - top : present.height();
+    if (width <= 0 || width > kMaxExtent)
+        width = present.width();
+    if (height <= 0 || height > kMaxExtent)
+        height = present.height();
+    return QRect(int(left), int(top), int(width), int(height));
+}
+
+QRect keepCornerOnScreen(const QRect& bounds, const QList<QRect>& screens) {
+    const QPoint corner = bounds.topLeft();
+    const bool onScreen = std::any_of(screens.begin(), screens.end(),
+                                      [&](const QRect& screen) { return screen.contains(corner); });
+    return onScreen ? bounds : bounds.translated(-corner);
+}
+
+WindowPlacement placementOf(const QRect& normalBounds, bool maximized) {
+    WindowPlacement placement;
+    placement.maximized = maximized;
+    placement.saved = true;
+    placement.left = normalBounds.x();
+    placement.top = normalBounds.y();
+    placement.right = normalBounds.x() + normalBounds.width();
+    placement.bottom = normalBounds.y() + normalBounds.height();
+    return placement;
+}
+
+QStringList placementFiles(const QString& executablePath, bool exeDirWritable, const QString& userConfigDir) {
+    const QFileInfo executable(executablePath);
+    const QString name = executable.completeBaseName() + QStringLiteral(".ini");
+    const QString beside = QDir(executable.absolutePath()).filePath(name);
+    if (exeDirWritable || userConfigDir.isEmpty())
+        return {beside};
+    return {QDir(userConfigDir).filePath(name), beside};
+}
+
+QStringList placementFiles() {
+    const QString executable = QCoreApplication::applicationFilePath();
+    return placementFiles(executable, writableDirectory(QFileInfo(executable).absolutePath()),
+                          QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+WindowPlacement parsePlacement(const QByteArray& iniText) {
+    WindowPlacement placement;
+    const QList<QByteArray> lines = iniText.split('\n');
+    const SectionSpan span = findSection(lines);
+    if (span.header < 0)
+        return placement;
+    std::optional<int> maximized, saved;
+    const auto take = [](std::optional<int>& slot, const QByteArray& value) {
+        if (!slot) // the first of repeated keys counts
+            slot = toInt(value);
+    };
+    for (qsizetype i = span.first; i < span.last; ++i) {
+        const QByteArray trimmed = lines[i].trimmed();
+        const QByteArray key = keyOf(trimmed);
+        if (key.isEmpty())
+            continue;
+        const QByteArray value = trimmed.mid(trimmed.indexOf('=') + 1);
+        if (key.compare(kMaximized, Qt::CaseInsensitive) == 0)
+            take(maximized, value);
+        else if (key.compare(kSaved, Qt::CaseInsensitive) == 0)
+            take(saved, value);
+        else if (key.compare(kLeft, Qt::CaseInsensitive) == 0)
+            take(placement.left, value);
+        else if (key.compare(kTop, Qt::CaseInsensitive) == 0)
+            take(placement.top, value);
+        else if (key.compare(kRight, Qt::CaseInsensitive) == 0)
+            take(placement.right, value);
+        else if (key.compare(kBottom, Qt::CaseInsensitive) == 0)
+            take(placement.bottom, value);
+    }
+    placement.maximized = maximized.value_or(0) != 0;
+    placement.saved = saved.value_or(0) != 0;
+    return placement;
+}
+
+QByteArray withPlacement(const QByteArray& iniText, const WindowPlacement& placement) {
+    // Lines keep the file's own ending: split at '\n', a CR LF file's lines keep their '\r'.
+    const bool crlf = iniText.contains("\r\n");
+    const QByteArray cr = crlf ? QByteArrayLiteral("\r") : QByteArray();
+    QList<QByteArray> lines = iniText.isEmpty() ? QList<QByteArray>() : iniText.split('\n');
+    // A final line end leaves an empty last piece; it is put back at the end.
+    const bool endedWithLineEnd = !lines.isEmpty() && lines.back().isEmpty();
+    if (endedWithLineEnd)
+        lines.removeLast();
+
+    // In the order the values are written.
+    QList<std::pair<QByteArray, std::optional<int>>> entries = {
+        {kMaximized, placement.maximized ? 1 : 0},
+        {kLeft, placement.left},
+        {kTop, placement.top},
+        {kRight, placement.right},
+        {kBottom, placement.bottom},
+        {kSaved, placement.saved ? 1 : 0},
+    };
+
+    SectionSpan span = findSection(lines);
+    if (span.header < 0) {
+        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
+            lines.append(cr); // a blank line between sections
+        lines.append('[' + kSection + ']' + cr);
+        span.header = lines.size() - 1;
+        span.first = span.last = lines.size();
+    }
+    // New keys go after the section's last non-blank line, ahead of the blank lines before the next.
+    qsizetype insertAt = span.last;
+    while (insertAt > span.first && lines[insertAt - 1].trimmed().isEmpty())
+        --insertAt;
+
+    for (const auto& [key, value] : entries) {
+        if (!value)
+            continue;
+        const QByteArray line = key + '=' + QByteArray::number(*value);
+        bool replaced = false;
+        for (qsizetype i = span.first; i < span.last && !replaced; ++i) {
+            if (keyOf(lines[i].trimmed()).compare(key, Qt::CaseInsensitive) == 0) {
+                lines[i] = lines[i].endsWith('\r') ? line + '\r' : line;
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            lines.insert(insertAt, line + cr);
+            ++insertAt;
+            ++span.last;
+        }
+    }
+    QByteArray text = lines.join('\n');
+    if (crlf && !text.endsWith('\r'))
+        text += '\r';
+    text += '\n';
+    return text;
+}
+
+WindowPlacement readPlacement(const QString& file) {
+    QByteArray content;
+    QString error;
+    if (!readWhole(file, content, error))
+        return WindowPlacement(); // missing, unreadable or not ours: the window starts as designed
+    return parsePlacement(content);
+}
+
+WindowPlacement readPlacement(const QStringList& files) {
+    for (const QString& file : files) {
+        if (QFileInfo::exists(file))
+            return readPlacement(file);
+    }
+    return WindowPlacement();
+}
+
+void savePlacement(const QString& file, const WindowPlacement& placement) {
+    QByteArray existing;
+    if (QFileInfo::exists(file)) {
+        QString error;
+        // What we can't read we can't keep: leave the file alone rather than lose its other lines.
+        if (!readWhole(file, existing, error))
+            throwSaveError(file, error);
+    } else {
+        QDir().mkpath(QFileInfo(file).absolutePath()); // the per-user folder may not exist yet
+    }
+    QSaveFile out(file);
+    // Unbuffered, so that a short write shows here: a buffered QSaveFile (Qt 6.4) commits a
+    // file cut short by a full disk or a size limit and reports success.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throwSaveError(file, out.errorString());
+    const QByteArray text = withPlacement(existing, placement);
+    qint64 done = 0;
+    while (done < text.size()) {
+        const qint64 written = out.write(text.constData() + done, text.size() - done);
+        if (written <= 0) {
+            const QString reason = out.errorString();
+            out.cancelWriting();
+            throwSaveError(file, reason);
+        }
+        done += written;
+    }
+    if (!out.commit())
+        throwSaveError(file, out.errorString());
+}
+
+QList<QRect> screenGeometries() {
+    QList<QRect> geometries;
+    for (const QScreen* screen : QGuiApplication::screens())
+        geometries.append(screen->geometry());
+    return geometries;
+}
+
+void restorePlacement(QWidget& window, const WindowPlacement& placement, const QList<QRect>& screens) {
+    const QRect bounds = placementBounds(placement, window.geometry());
+    if (keepCornerOnScreen(bounds, screens) == bounds) {
+        window.setGeometry(bounds);
+    } else {
+        // The frame's corner at (0, 0), so that the title bar stays on the screen.
+        window.resize(bounds.size());
+        window.move(0, 0);
+    }
+    if (placement.maximized)
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+WindowPlacement capturePlacement(const QWidget& window) {
+    const bool normal =
+        !(window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    return placementOf(normal ? window.geometry() : window.normalGeometry(), window.isMaximized());
+}
+
+} // namespace bitloom

@@ -1,0 +1,37 @@
+#pragma once
+// Painting the matrix view: the background with the picture's shadow, the matrix pixels and the
+// grid, for one rectangle of the client area. Qt Gui only; the widget calls it from its paint
+// event, and its cost follows the rectangle, never the size of the matrix.
+
+#include "matrix/view/ViewLayout.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+namespace bitloom {
+
+class MatrixBitmap;
+
+// The view's background around the picture, (42, 42, 42).
+inline QColor viewBackgroundColor() {
+    return QColor(42, 42, 42);
+}
+// The grid pen, (128, 128, 128), one pixel, opaque.
+inline QColor gridColor() {
+    return QColor(128, 128, 128);
+}
+
+// The matrix pixels that fall in area (client coordinates, inside the picture rect): one screen
+// pixel shows the matrix pixel that layout.pixelAt gives for it, sharp, without smoothing. The
+// image has area's size.
+QImage renderMatrixArea(const MatrixBitmap& bitmap, const ViewLayout& layout, const QRect& area);
+
+// Everything the view shows in area: background, shadow, pixels, and the grid when showGrid and
+// the grid rule allow it. bitmap may be null: background only.
+void paintMatrixView(QPainter& painter, const MatrixBitmap* bitmap, const ViewLayout& layout, bool gridFlag,
+                     const QRect& area);
+
+} // namespace bitloom

@@ -130,7 +130,7 @@ void stroke(benchmark::State& state, int width, int height, double zoom) {
     ShownView shown(bitmap, zoom);
     QWidget* client = shown.view.viewport();
     StrokePainter painter(shown.view, *bitmap);
-    const QRect area = shown.view.layout().pictureRect() & client->rect();
+    const QRect area = shown.view.viewLayout().pictureRect() & client->rect();
     long paints = 0;
     long strokes = 0;
     for (auto _ : state) {

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include <memory>
+#include <climits>
 
 using namespace bitloom;
 using testpics::picture;
@@ -156,12 +156,12 @@ private slots:
         MatrixBitmap bitmap(2000, 2000);
         Window w(&bitmap);
         w.view->horizontalScrollBar()->setValue(3000);
-        const qint64 scroll = w.view->layout().scrollX();
+        const qint64 scroll = w.view->viewLayout().scrollX();
         QCOMPARE(scroll, qint64(3000));
         for (double zoom : {0.0, -20.0, 600.0}) {
             w.view->setZoom(zoom);
             QCOMPARE(w.view->zoom(), 600.0);
-            QCOMPARE(w.view->layout().scrollX(), scroll);
+            QCOMPARE(w.view->viewLayout().scrollX(), scroll);
         }
     }
 
@@ -189,7 +189,7 @@ private slots:
         Window w(&bitmap, zoom);
         QTRY_COMPARE(w.view->horizontalScrollBar()->isVisible(), across);
         QTRY_COMPARE(w.view->verticalScrollBar()->isVisible(), down);
-        const ViewLayout layout = w.view->layout();
+        const ViewLayout layout = w.view->viewLayout();
         QCOMPARE(layout.clientSize(), w.view->viewport()->size());
         QCOMPARE(qint64(w.view->horizontalScrollBar()->maximum()), layout.maxScrollX());
         QCOMPARE(qint64(w.view->verticalScrollBar()->maximum()), layout.maxScrollY());
@@ -269,12 +269,12 @@ private slots:
             bitmap.SetPixel(0, 0, rgb(10, 200, 30));
         }
         Window w(&bitmap, zoom, false);
-        QTRY_VERIFY(w.view->layout().maxScrollX() >= scroll.x());
-        QTRY_VERIFY(w.view->layout().maxScrollY() >= scroll.y());
+        QTRY_VERIFY(w.view->viewLayout().maxScrollX() >= scroll.x());
+        QTRY_VERIFY(w.view->viewLayout().maxScrollY() >= scroll.y());
         w.view->horizontalScrollBar()->setValue(scroll.x());
         w.view->verticalScrollBar()->setValue(scroll.y());
         QApplication::processEvents();
-        const ViewLayout layout = w.view->layout();
+        const ViewLayout layout = w.view->viewLayout();
         QCOMPARE(layout.scrollX(), qint64(scroll.x()));
         QCOMPARE(layout.scrollY(), qint64(scroll.y()));
         const QImage image = w.grab();
@@ -316,7 +316,7 @@ private slots:
         bitmap.SetPixel(pixel.x(), pixel.y(), kBlack);
         w.view->updatePixel(pixel.x(), pixel.y());
         QTRY_VERIFY(!recorder.painted.isEmpty());
-        const QRect square = w.view->layout().pixelRect(pixel.x(), pixel.y());
+        const QRect square = w.view->viewLayout().pixelRect(pixel.x(), pixel.y());
         const QRect bounds = recorder.painted.boundingRect();
         QVERIFY2(square.adjusted(-1, -1, 1, 1).contains(bounds),
                  qPrintable(QStringLiteral("painted %1,%2 %3x%4")
@@ -346,7 +346,7 @@ private slots:
         bitmap.Negative();
         w.view->updateImage();
         QTRY_VERIFY(w.view->horizontalScrollBar()->isVisible());
-        const ViewLayout layout = w.view->layout();
+        const ViewLayout layout = w.view->viewLayout();
         QCOMPARE(layout.matrixWidth(), 200);
         QCOMPARE(qint64(w.view->horizontalScrollBar()->maximum()), layout.maxScrollX());
         const QImage image = w.grab();
@@ -366,7 +366,31 @@ private slots:
         const QPoint after = w.view->pixelAt(centre);
         QVERIFY(qAbs(after.x() - before.x()) <= 1);
         QVERIFY(qAbs(after.y() - before.y()) <= 1);
-        QCOMPARE(qint64(w.view->horizontalScrollBar()->value()), w.view->layout().scrollX());
+        QCOMPARE(qint64(w.view->horizontalScrollBar()->value()), w.view->viewLayout().scrollX());
+    }
+
+    // Beyond an int of screen pixels the scroll bars move in coarser steps, and their ends are
+    // still the picture's ends.
+    void hugeZoomScrollsToBothEnds() {
+        MatrixBitmap bitmap(32767, 32767);
+        bitmap.SetPixel(32766, 32766, kBlack);
+        Window w(&bitmap, 1e7, false);
+        QTRY_VERIFY(w.view->horizontalScrollBar()->isVisible());
+        QScrollBar* across = w.view->horizontalScrollBar();
+        QScrollBar* down = w.view->verticalScrollBar();
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        QApplication::processEvents();
+        const ViewLayout layout = w.view->viewLayout();
+        QVERIFY(layout.maxScrollX() > INT_MAX);
+        QCOMPARE(layout.scrollX(), layout.maxScrollX());
+        QCOMPARE(layout.scrollY(), layout.maxScrollY());
+        const QPoint corner(w.view->viewport()->width() - 1, w.view->viewport()->height() - 1);
+        QCOMPARE(w.view->pixelAt(corner), QPoint(32766, 32766));
+        QCOMPARE(QColor(w.grab().pixel(corner)), QColor(Qt::black));
+        across->setValue(0);
+        QApplication::processEvents();
+        QCOMPARE(w.view->pixelAt(QPoint(0, 0)), QPoint(0, 32766));
     }
 
     void nullBitmapShowsTheBackground() {

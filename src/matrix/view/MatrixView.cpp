@@ -57,7 +57,7 @@ void MatrixView::setBitmap(MatrixBitmap* bitmap) {
     updateImage();
 }
 
-ViewLayout MatrixView::layout() const {
+ViewLayout MatrixView::viewLayout() const {
     const int width = bitmap_ ? bitmap_->Width() : 0;
     const int height = bitmap_ ? bitmap_->Height() : 0;
     return ViewLayout(width, height, zoom_, viewport()->size(), scrollX_, scrollY_);
@@ -66,7 +66,7 @@ ViewLayout MatrixView::layout() const {
 void MatrixView::setZoom(double percent) {
     if (!(percent > 0) || !std::isfinite(percent) || percent == zoom_)
         return;
-    const auto [x, y] = layout().scrollAfterZoom(percent);
+    const auto [x, y] = viewLayout().scrollAfterZoom(percent);
     zoom_ = percent;
     scrollX_ = x;
     scrollY_ = y;
@@ -80,7 +80,7 @@ void MatrixView::setGridVisible(bool on) {
 }
 
 QPoint MatrixView::pixelAt(const QPoint& clientPoint) const {
-    return layout().pixelAt(clientPoint);
+    return viewLayout().pixelAt(clientPoint);
 }
 
 void MatrixView::updateImage() {
@@ -91,7 +91,7 @@ void MatrixView::updateImage() {
 void MatrixView::updatePixel(int x, int y) {
     if (!bitmap_ || x < 0 || y < 0 || x >= bitmap_->Width() || y >= bitmap_->Height())
         return;
-    const QRect square = layout().pixelRect(x, y);
+    const QRect square = viewLayout().pixelRect(x, y);
     if (square.isEmpty())
         return;
     // One pixel more on each side: the grid lines over the square sit at rounded positions,
@@ -108,7 +108,7 @@ void MatrixView::updateScrollBars() {
     // Showing one bar narrows the client area, which may call for the other; a few rounds
     // settle it.
     for (int round = 0; round < 3; ++round) {
-        const ViewLayout now = layout();
+        const ViewLayout now = viewLayout();
         scrollX_ = now.scrollX();
         scrollY_ = now.scrollY();
         unitX_ = unitFor(now.maxScrollX());
@@ -119,21 +119,21 @@ void MatrixView::updateScrollBars() {
         if (viewport()->size() == before)
             break;
     }
-    const ViewLayout settled = layout();
+    const ViewLayout settled = viewLayout();
     scrollX_ = settled.scrollX();
     scrollY_ = settled.scrollY();
     settingBars_ = false;
 }
 
 void MatrixView::readScrollBars() {
-    const ViewLayout now = layout();
+    const ViewLayout now = viewLayout();
     scrollX_ = positionFrom(horizontalScrollBar(), now.maxScrollX(), unitX_);
     scrollY_ = positionFrom(verticalScrollBar(), now.maxScrollY(), unitY_);
 }
 
 void MatrixView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    paintMatrixView(painter, bitmap_, layout(), gridVisible_, event->rect());
+    paintMatrixView(painter, bitmap_, viewLayout(), gridVisible_, event->rect());
 }
 
 void MatrixView::resizeEvent(QResizeEvent* event) {

@@ -44,7 +44,7 @@ public:
     void updatePixel(int x, int y);
 
     // The layout as it stands: sizes, scroll position, zoom.
-    ViewLayout layout() const;
+    ViewLayout viewLayout() const;
 
 signals:
     // A press (a double click counts as a press) of a mouse button over the client area.

@@ -3,6 +3,7 @@
 #include "matrix/MatrixBitmap.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstring>
@@ -119,13 +120,15 @@ QImage renderMatrixArea(const MatrixBitmap& bitmap, const ViewLayout& layout, co
 
 void paintMatrixView(QPainter& painter, const MatrixBitmap* bitmap, const ViewLayout& layout, bool gridFlag,
                      const QRect& area) {
-    painter.fillRect(area, viewBackgroundColor());
-    if (!bitmap)
-        return;
     const QRect client(QPoint(0, 0), layout.clientSize());
     const QRect picture = layout.pictureRect();
+    const QRect shown = bitmap ? picture & area & client : QRect();
+    // The background only where the picture does not cover it: a scrolled picture covers all.
+    for (const QRect& rest : QRegion(area).subtracted(QRegion(shown)))
+        painter.fillRect(rest, viewBackgroundColor());
+    if (!bitmap)
+        return;
     paintShadow(painter, picture, client);
-    const QRect shown = picture & area & client;
     if (!shown.isEmpty())
         painter.drawImage(shown.topLeft(), renderMatrixArea(*bitmap, layout, shown));
     if (layout.gridShown(gridFlag))

@@ -1,0 +1,346 @@
+#include "HexView.h"
+
+#include "CodeFont.h"
+#include "matrix/Errors.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bitloom {
+
+namespace {
+constexpr int kMarginPixels = 2;
+constexpr int kWheelStep = 120;
+} // namespace
+
+QColor HexView::evenGroupColour() {
+    return QColor(0, 0, 128);
+}
+QColor HexView::oddGroupColour() {
+    return QColor(0, 0, 255);
+}
+
+HexView::HexView(QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , font_(codeFont()) {
+    font_.setKerning(false);
+    const QFontMetricsF metrics(font_);
+    charWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
+    lineHeight_ = static_cast<int>(std::ceil(metrics.lineSpacing()));
+    ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &HexView::onBarAction);
+    updateScrollBars();
+}
+
+HexView::~HexView() {
+    closeFile();
+}
+
+void HexView::closeFile() noexcept {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+void HexView::loadFile(const QString& path) {
+    const std::string name = path.toStdString();
+    const QByteArray native = QFile::encodeName(path);
+    // Non-blocking so that a FIFO handed in by mistake can't hang the window at open.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw IoError(errno, name, "open");
+    struct stat info {};
+    int error = ::fstat(fd, &info) != 0 ? errno : 0;
+    if (error == 0 && S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (error == 0 && !S_ISREG(info.st_mode))
+        error = EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        throw IoError(error, name, "open");
+    }
+    closeFile();
+    memory_.clear();
+    fd_ = fd;
+    path_ = name;
+    reset(info.st_size);
+}
+
+void HexView::setBytes(QByteArray bytes) {
+    closeFile();
+    memory_ = std::move(bytes);
+    reset(memory_.size());
+}
+
+void HexView::clear() {
+    closeFile();
+    memory_.clear();
+    reset(0);
+}
+
+void HexView::reset(qint64 size) {
+    layout_ = HexLayout(size);
+    top_ = 0;
+    pendingTop_ = -1;
+    caret_ = -1;
+    bytesRead_ = 0;
+    updateScrollBars();
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+int HexView::readAt(qint64 offset, qint64 n, QByteArray& out) const {
+    out.clear();
+    if (offset < 0 || offset >= size() || n <= 0)
+        return 0;
+    n = std::min(n, size() - offset);
+    if (fd_ < 0) {
+        out = memory_.mid(offset, n);
+        return 0;
+    }
+    out.resize(n);
+    qint64 got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd_, out.data() + got, static_cast<size_t>(n - got), offset + got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            const int error = errno;
+            out.truncate(got);
+            bytesRead_ += got;
+            return error;
+        }
+        if (r == 0)
+            break; // the file was cut short after loading: show what is left
+        got += r;
+    }
+    out.truncate(got);
+    bytesRead_ += got;
+    return 0;
+}
+
+QByteArray HexView::bytes(qint64 offset, qint64 n) const {
+    QByteArray out;
+    if (const int error = readAt(offset, n, out); error != 0)
+        throw IoError(error, path_, "read");
+    return out;
+}
+
+int HexView::pageLines() const noexcept {
+    return std::max(1, viewport()->height() / lineHeight_);
+}
+
+qint64 HexView::maxTop() const noexcept {
+    return std::max<qint64>(0, layout_.lineCount() - pageLines());
+}
+
+double HexView::originX() const {
+    return kMarginPixels - horizontalScrollBar()->value();
+}
+
+void HexView::updateScrollBars() {
+    scale_ = ScrollScale(maxTop());
+    top_ = std::clamp<qint64>(top_, 0, scale_.maxTop());
+    QScrollBar* bar = verticalScrollBar();
+    syncingBar_ = true;
+    bar->setRange(0, scale_.maximum());
+    bar->setSingleStep(1);
+    bar->setPageStep(scale_.scaled() ? std::max(1, scale_.toBar(pageLines())) : pageLines());
+    bar->setValue(scale_.toBar(top_));
+    syncingBar_ = false;
+
+    const int contentWidth =
+        static_cast<int>(std::ceil(layout_.lineLength() * charWidth_)) + 2 * kMarginPixels;
+    QScrollBar* hbar = horizontalScrollBar();
+    hbar->setRange(0, std::max(0, contentWidth - viewport()->width()));
+    hbar->setPageStep(std::max(1, viewport()->width()));
+    hbar->setSingleStep(std::max(1, static_cast<int>(charWidth_)));
+}
+
+void HexView::scrollToLine(qint64 line) {
+    top_ = std::clamp<qint64>(line, 0, scale_.maxTop());
+    pendingTop_ = -1;
+    syncingBar_ = true;
+    verticalScrollBar()->setValue(scale_.toBar(top_));
+    syncingBar_ = false;
+    viewport()->update();
+}
+
+// Steps of the scroll bar move by lines even when one step of the bar stands for many.
+void HexView::onBarAction(int action) {
+    qint64 target = top_;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        target = top_ + 1;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        target = top_ - 1;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        target = top_ + pageLines();
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        target = top_ - pageLines();
+        break;
+    default:
+        return;
+    }
+    top_ = std::clamp<qint64>(target, 0, scale_.maxTop());
+    pendingTop_ = top_;
+    verticalScrollBar()->setSliderPosition(scale_.toBar(top_));
+    viewport()->update();
+}
+
+void HexView::scrollContentsBy(int, int dy) {
+    if (dy != 0 && !syncingBar_) {
+        const int value = verticalScrollBar()->value();
+        if (pendingTop_ >= 0 && scale_.toBar(pendingTop_) == value)
+            top_ = pendingTop_;
+        else
+            top_ = scale_.fromBar(value);
+        pendingTop_ = -1;
+    }
+    viewport()->update();
+}
+
+void HexView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void HexView::keyPressEvent(QKeyEvent* event) {
+    QScrollBar* hbar = horizontalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        scrollToLine(top_ - 1);
+        break;
+    case Qt::Key_Down:
+        scrollToLine(top_ + 1);
+        break;
+    case Qt::Key_PageUp:
+        scrollToLine(top_ - pageLines());
+        break;
+    case Qt::Key_PageDown:
+        scrollToLine(top_ + pageLines());
+        break;
+    case Qt::Key_Home:
+        scrollToLine(0);
+        break;
+    case Qt::Key_End:
+        scrollToLine(scale_.maxTop());
+        break;
+    case Qt::Key_Left:
+        hbar->setValue(hbar->value() - hbar->singleStep());
+        break;
+    case Qt::Key_Right:
+        hbar->setValue(hbar->value() + hbar->singleStep());
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void HexView::wheelEvent(QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    if (delta.y() == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    wheelRemainder_ += delta.y();
+    const int notches = wheelRemainder_ / kWheelStep;
+    wheelRemainder_ -= notches * kWheelStep;
+    if (notches != 0)
+        scrollToLine(top_ - static_cast<qint64>(notches) * QApplication::wheelScrollLines());
+    event->accept();
+}
+
+void HexView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPointF at = event->position();
+        const int column = static_cast<int>(std::floor((at.x() - originX()) / charWidth_));
+        const qint64 line = top_ + static_cast<qint64>(at.y()) / lineHeight_;
+        const HexLayout::Hit hit = layout_.hitTest(line, column);
+        caret_ = hit.offset;
+        viewport()->update();
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void HexView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QPalette pal = palette();
+    painter.fillRect(event->rect(), pal.color(QPalette::Active, QPalette::Base));
+    const qint64 lines = layout_.lineCount();
+    const qint64 first = top_ + std::max(0, event->rect().top()) / lineHeight_;
+    const qint64 last = std::min(lines - 1, top_ + event->rect().bottom() / lineHeight_);
+    if (first > last)
+        return;
+
+    // One read for every line in the damaged band. A read error leaves the lines it could not
+    // read blank: a paint has nobody to report to, and bytes() reports it to any caller.
+    QByteArray band;
+    readAt(HexLayout::lineStart(first), HexLayout::lineStart(last - first + 1), band);
+
+    painter.setFont(font_);
+    const double x0 = originX();
+    const QColor textColour = pal.color(QPalette::Active, QPalette::Text);
+    const QColor groupColours[2] = {evenGroupColour(), oddGroupColour()};
+    const QColor caretColour = pal.color(QPalette::Active, QPalette::Highlight);
+    for (qint64 line = first; line <= last; ++line) {
+        const qint64 at = HexLayout::lineStart(line - first);
+        const int count =
+            static_cast<int>(std::clamp<qint64>(band.size() - at, 0, layout_.bytesInLine(line)));
+        const QString text = layout_.lineText(line, band.constData() + at, count);
+        const int y = static_cast<int>(line - top_) * lineHeight_;
+
+        if (caret_ >= 0 && HexLayout::lineOf(caret_) == line && HexLayout::byteInLineOf(caret_) < count) {
+            const int i = HexLayout::byteInLineOf(caret_);
+            painter.fillRect(QRectF(x0 + layout_.hexColumn(i) * charWidth_, y, 2 * charWidth_, lineHeight_),
+                             caretColour);
+            painter.fillRect(QRectF(x0 + layout_.textColumn(i) * charWidth_, y, charWidth_, lineHeight_),
+                             caretColour);
+        }
+
+        // Three passes over the same cells: address and text column, then the even and the odd
+        // byte groups, each with the other cells blank, so a fixed-pitch face lines them up.
+        QString plain = text;
+        QString groups[2] = {QString(text.size(), QLatin1Char(' ')), QString(text.size(), QLatin1Char(' '))};
+        for (int i = 0; i < count; ++i) {
+            const int c = layout_.hexColumn(i);
+            QString& group = groups[i % 2];
+            group[c] = text[c];
+            group[c + 1] = text[c + 1];
+            plain[c] = QLatin1Char(' ');
+            plain[c + 1] = QLatin1Char(' ');
+        }
+        const QPointF baseline(x0, y + ascent_);
+        painter.setPen(textColour);
+        painter.drawText(baseline, plain);
+        for (int g = 0; g < 2; ++g) {
+            painter.setPen(groupColours[g]);
+            painter.drawText(baseline, groups[g]);
+        }
+    }
+}
+
+} // namespace bitloom

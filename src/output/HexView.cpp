@@ -282,8 +282,18 @@ void HexView::mousePressEvent(QMouseEvent* event) {
         const HexLayout::Hit hit = layout_.hitTest(line, column);
         caret_ = hit.offset;
         viewport()->update();
+        event->accept();
+        return;
     }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+void HexView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void HexView::paintEvent(QPaintEvent* event) {

@@ -20,6 +20,9 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace bitloom;
 
 Q_DECLARE_METATYPE(bitloom::CodeLanguage)
@@ -82,6 +85,7 @@ private slots:
     void styleColours();
     void lexerStyles_data();
     void lexerStyles();
+    void textTooLargeForMemory();
     void mouseSelectsColumns();
     void shiftKeysSelectColumns();
 
@@ -348,6 +352,44 @@ void TestCodeViews::lexerStyles() {
     QVERIFY(at >= 0);
     QCOMPARE(int(view.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(at))),
              style);
+}
+
+// A text that Scintilla can't allocate leaves an empty, read-only view and an error, never part
+// of the text shown as if it were all of it.
+void TestCodeViews::textTooLargeForMemory() {
+    CodeView view(CodeLanguage::C);
+    view.setCodeText("before\r\n");
+    const std::string big(std::size_t(128) << 20, 'x');
+    long pages = 0;
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        pages = statm.readAll().split(' ').value(0).toLong();
+    }
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    bool thrown = false;
+    try {
+        view.setCodeText(big);
+    } catch (const OutOfMemoryError&) {
+        thrown = true;
+    }
+    QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+    QVERIFY(thrown);
+    QVERIFY(view.isReadOnly());
+    QCOMPARE(view.lines(), QStringList());
+    QCOMPARE(view.allText(), QString());
+    // The view starts over whole: line ends, tab stops, no undo history, the lexer.
+    QCOMPARE(view.eolMode(), QsciScintilla::EolWindows);
+    QCOMPARE(view.tabWidth(), 2);
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION), 0L);
+    view.setCodeText("const int after;\r\n");
+    QCOMPARE(view.allText(), QStringLiteral("const int after;"));
+    view.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL), long(QsciLexerCPP::Keyword));
 }
 
 void TestCodeViews::mouseSelectsColumns() {

@@ -1,12 +1,16 @@
 #include "CodeView.h"
 
 #include "CodeFont.h"
+#include "matrix/Errors.h"
 
+#include <Qsci/qscidocument.h>
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerpascal.h>
 
 #include <QMouseEvent>
 #include <QPalette>
+
+#include <new>
 
 namespace bitloom {
 
@@ -167,9 +171,6 @@ const std::vector<StyleClass>& styleClasses(CodeLanguage language) {
 CodeView::CodeView(CodeLanguage language, QWidget* parent)
     : QsciScintilla(parent)
     , language_(language) {
-    setUtf8(true);
-    setEolMode(EolWindows);
-    setTabWidth(kTabWidth);
     setIndentationGuides(false);
     setEdgeMode(EdgeNone);
     setWrapMode(WrapNone);
@@ -178,17 +179,32 @@ CodeView::CodeView(CodeLanguage language, QWidget* parent)
     setFolding(NoFoldStyle);
     setBraceMatching(NoBraceMatch);
     setAutoCompletionSource(AcsNone);
-    // Nothing is ever undone in a view that cannot be edited; keeping the replaced text would
-    // double the memory of a large result.
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_SETMULTIPLESELECTION, 0UL);
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
     SendScintilla(SCI_SETCURSOR, static_cast<unsigned long>(SC_CURSORNORMAL));
     viewport()->setCursor(Qt::IBeamCursor);
     applyStyles();
+    configureDocument(false);
     useColumnSelectionKeys();
     setReadOnly(true);
+}
+
+// What Scintilla keeps with the document rather than the view.
+void CodeView::configureDocument(bool reattachLexer) {
+    setUtf8(true);
+    setEolMode(EolWindows);
+    setTabWidth(kTabWidth);
+    // Nothing is ever undone in a view that cannot be edited; keeping the replaced text would
+    // double the memory of a large result.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    if (QsciLexer* lexerInUse = lexer()) {
+        if (reattachLexer)
+            setLexer(lexerInUse);
+    } else {
+        SendScintilla(SCI_SETLEXERLANGUAGE, 0UL, static_cast<const char*>("vb"));
+        SendScintilla(SCI_SETKEYWORDS, 0UL, kVbKeywords);
+    }
 }
 
 void CodeView::applyStyles() {
@@ -223,8 +239,6 @@ void CodeView::applyStyles() {
         SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_DEFAULT), plain.colour);
         SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), paper);
         SendScintilla(SCI_STYLECLEARALL);
-        SendScintilla(SCI_SETLEXERLANGUAGE, 0UL, static_cast<const char*>("vb"));
-        SendScintilla(SCI_SETKEYWORDS, 0UL, kVbKeywords);
         for (const StyleClass& s : styleClasses(language_)) {
             const TokenLook look = tokenLook(s.tokenClass, pal);
             const auto style = static_cast<unsigned long>(s.style);
@@ -276,13 +290,34 @@ void CodeView::setCodeText(const std::string& crlfText) {
     // The last line's end closes it; it does not start an empty line after it.
     if (length >= 2 && crlfText[length - 2] == '\r' && crlfText[length - 1] == '\n')
         length -= 2;
+    hasLines_ = false;
     setReadOnly(false);
+    // However the replacement ends, the view is read-only again afterwards.
+    struct ReadOnlyAgain {
+        CodeView& view;
+        ~ReadOnlyAgain() { view.setReadOnly(true); }
+    } readOnlyAgain{*this};
     SendScintilla(SCI_CLEARALL);
-    if (length > 0)
-        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(length), crlfText.data());
+    // Scintilla lets a failed allocation out of an insertion half done, its buffers then no longer
+    // to be trusted, or records it and leaves the text short. Either way the view starts over with
+    // a new, empty document and reports the error, never showing part of the result as all of it.
+    auto outOfMemory = [this, &crlfText]() {
+        SendScintilla(SCI_SETSTATUS, static_cast<unsigned long>(SC_STATUS_OK));
+        setDocument(QsciDocument());
+        configureDocument(true);
+        return OutOfMemoryError("Not enough memory to show the code (" + std::to_string(crlfText.size()) +
+                                " bytes)");
+    };
+    try {
+        if (length > 0)
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(length), crlfText.data());
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory();
+    }
+    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_OK)
+        throw outOfMemory();
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0UL);
-    setReadOnly(true);
     hasLines_ = !crlfText.empty();
 }
 

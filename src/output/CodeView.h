@@ -58,6 +58,7 @@ protected:
 
 private:
     void applyStyles();
+    void configureDocument(bool reattachLexer);
     void useColumnSelectionKeys();
 
     CodeLanguage language_;

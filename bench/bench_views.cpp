@@ -11,6 +11,7 @@
 
 #include "Noise.h"
 #include "codegen/Generate.h"
+#include "codegen/GeneratorSettings.h"
 #include "codegen/TextSink.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
@@ -41,9 +42,9 @@ QString gFilePath;
 std::string cText(int side) {
     const MatrixBitmap picture = bench::noisePicture(side, side);
     StringSink memo;
-    memo.append(StartComment(side, side, ScanRows, CodeC, kMainCaption, QStringLiteral("Test"),
+    memo.append(StartComment(side, side, ScanMode::Rows, CodeMode::C, kMainCaption, QStringLiteral("Test"),
                              QDateTime(QDate(2026, 12, 12), QTime(12, 0)), QLocale::c()));
-    writeArrayText(picture, memo, nullptr, CodeC, ScanRows, true, true);
+    writeArrayText(picture, memo, nullptr, ArrayTextSettings{});
     return memo.str();
 }
 

@@ -4,6 +4,7 @@
 
 #include "TestPictures.h"
 #include "codegen/Generate.h"
+#include "codegen/GeneratorSettings.h"
 #include "codegen/TextSink.h"
 #include "matrix/Errors.h"
 #include "output/CodeFont.h"
@@ -34,17 +35,19 @@ QColor fromBgr(long bgr) {
 }
 
 std::string generated(CodeLanguage language) {
-    const int codeMode = int(language);
+    const auto codeMode = static_cast<CodeMode>(int(language));
     const MatrixBitmap picture = testpics::picture({
         "#..#.##...",
         ".##.#..#.#",
         "##########",
     });
     StringSink memo;
-    memo.append(StartComment(picture.Width(), picture.Height(), ScanRows, codeMode, kMainCaption,
+    memo.append(StartComment(picture.Width(), picture.Height(), ScanMode::Rows, codeMode, kMainCaption,
                              QStringLiteral("ÉÅÂ"), QDateTime(QDate(2026, 12, 12), QTime(10, 20, 30)),
                              QLocale::c()));
-    writeArrayText(picture, memo, nullptr, codeMode, ScanRows, true, true);
+    ArrayTextSettings settings;
+    settings.codeMode = codeMode;
+    writeArrayText(picture, memo, nullptr, settings);
     return memo.str();
 }
 

@@ -456,9 +456,24 @@ void TestCodeViews::hexLoadsFile() {
     QCOMPARE(view.bytes(30, 100), content.mid(30));
     QCOMPARE(view.bytes(40, 1), QByteArray());
 
-    // The file stays readable through the view's own handle when it is removed or replaced.
+    // Cut short while shown (a Generate rewrites the code file in place), it paints what is left.
+    view.resize(700, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QFile::resize(path, 10));
+    view.viewport()->grab();
+    QCOMPARE(view.bytes(0, 40), content.left(10));
+    // The file stays readable through the view's own handle when it is removed.
     QVERIFY(QFile::remove(path));
-    QCOMPARE(view.bytes(0, 40), content);
+    QCOMPARE(view.bytes(0, 40), content.left(10));
+
+    // One fixed-pitch face 13 pixels high, whatever the window's font.
+    QWidget window;
+    window.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+    view.setParent(&window);
+    QCOMPARE(QFontInfo(view.font()).pixelSize(), 13);
+    QVERIFY(QFontInfo(view.font()).fixedPitch());
+    view.setParent(nullptr);
 
     view.setBytes(QByteArray("abc"));
     QCOMPARE(view.size(), qint64(3));

@@ -34,19 +34,34 @@ QColor HexView::oddGroupColour() {
 }
 
 HexView::HexView(QWidget* parent)
-    : QAbstractScrollArea(parent)
-    , font_(codeFont()) {
-    font_.setKerning(false);
-    const QFontMetricsF metrics(font_);
-    charWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
-    lineHeight_ = static_cast<int>(std::ceil(metrics.lineSpacing()));
-    ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+    : QAbstractScrollArea(parent) {
+    QFont face = codeFont();
+    face.setKerning(false);
+    // Set on the view itself, so the window's own font does not reach it.
+    setFont(face);
+    measureFont();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &HexView::onBarAction);
     updateScrollBars();
+}
+
+void HexView::measureFont() {
+    const QFontMetricsF metrics(font());
+    charWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
+    lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+    ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+}
+
+void HexView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureFont();
+        updateScrollBars();
+        viewport()->update();
+    }
 }
 
 HexView::~HexView() {
@@ -311,7 +326,7 @@ void HexView::paintEvent(QPaintEvent* event) {
     QByteArray band;
     readAt(HexLayout::lineStart(first), HexLayout::lineStart(last - first + 1), band);
 
-    painter.setFont(font_);
+    painter.setFont(font());
     const double x0 = originX();
     const QColor textColour = pal.color(QPalette::Active, QPalette::Text);
     const QColor groupColours[2] = {evenGroupColour(), oddGroupColour()};

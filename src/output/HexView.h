@@ -8,7 +8,6 @@
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
-#include <QFont>
 
 #include <string>
 
@@ -49,6 +48,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -56,6 +56,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void measureFont();
     void closeFile() noexcept;
     void reset(qint64 size);
     void updateScrollBars();
@@ -65,7 +66,6 @@ private:
     qint64 maxTop() const noexcept;
     double originX() const;
 
-    QFont font_;
     double charWidth_ = 8;
     int lineHeight_ = 16;
     int ascent_ = 12;

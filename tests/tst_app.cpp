@@ -1,9 +1,11 @@
 // The application object: errors thrown by a handler reach the error box, and its text rule.
 
 #include "app/Application.h"
+#include "app/Guard.h"
 #include "matrix/Errors.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +18,17 @@ public:
         if (e->type() == QEvent::User)
             throw IoError(28, "/work/Temp/Code.tmp", "write");
         return QObject::event(e);
+    }
+};
+
+// A window with one handler that fails.
+class FailingForm : public QObject {
+    Q_OBJECT
+public:
+    int runs = 0;
+    void ButtonClick() {
+        ++runs;
+        throw IoError(13, "/work/out.h", "create");
     }
 };
 
@@ -42,6 +55,46 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(bitloom::errorBoxText(message), shown);
+    }
+
+    // The guard at the slot boundary: the failing handler's error reaches the box, and the signal
+    // still reaches the receivers connected after it.
+    void guardedHandlerLetsTheSignalGoOn() {
+        QPushButton button;
+        FailingForm form;
+        int laterReceiverRuns = 0;
+        QObject::connect(&button, &QPushButton::clicked, &form, guarded(&form, &FailingForm::ButtonClick));
+        QObject::connect(&button, &QPushButton::clicked, [&] { ++laterReceiverRuns; });
+        QString caption, text;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                caption = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        button.click();
+        QCOMPARE(form.runs, 1);
+        QCOMPARE(laterReceiverRuns, 1);
+        QCOMPARE(caption, QStringLiteral("Bitloom"));
+        QVERIFY2(text.startsWith(QStringLiteral("Cannot create \"/work/out.h\": Permission denied")),
+                 qPrintable(text));
+    }
+
+    void guardedLambdaAndOutOfMemory() {
+        QString text;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        guarded([](int) { throw std::bad_alloc(); })(5);
+        QCOMPARE(text, QStringLiteral("Out of memory."));
     }
 
     // A handler's exception ends up in one error box and the program goes on.

@@ -807,50 +807,12 @@ private slots:
         QCOMPARE(renderText(canvas, s).width, canvas.TextWidth(s.text));
     }
 
-    void matrixSideFromText_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("side");
-        QTest::newRow("in range") << QStringLiteral("32") << 32;
-        QTest::newRow("maximum") << QStringLiteral("32767") << 32767;
-        QTest::newRow("one above") << QStringLiteral("32768") << 32767;
-        QTest::newRow("six digits") << QStringLiteral("999999") << 32767;
-        QTest::newRow("too long for any integer")
-            << QStringLiteral("123456789012345678901234567890") << 32767;
-        QTest::newRow("zero") << QStringLiteral("0") << 1;
-        QTest::newRow("negative") << QStringLiteral("-5") << 1;
-        QTest::newRow("plus sign") << QStringLiteral("+7") << 7;
-        QTest::newRow("sign alone") << QStringLiteral("-") << 1;
-        QTest::newRow("empty") << QString() << 1;
-        QTest::newRow("not a number") << QStringLiteral("12a") << 1;
-        QTest::newRow("blanks around") << QStringLiteral(" 40 ") << 40;
-    }
-    void matrixSideFromText() {
-        QFETCH(QString, typed);
-        QFETCH(int, side);
-        QCOMPARE(bitloom::matrixSideFromText(typed), side);
-    }
-
     void clampMatrixSide() {
         QCOMPARE(bitloom::clampMatrixSide(0), 1);
         QCOMPARE(bitloom::clampMatrixSide(-40000), 1);
         QCOMPARE(bitloom::clampMatrixSide(1), 1);
         QCOMPARE(bitloom::clampMatrixSide(32767), 32767);
         QCOMPARE(bitloom::clampMatrixSide(1LL << 40), 32767);
-    }
-
-    void styleButtonImages() {
-        QCOMPARE(styleButtonImage(StyleButton::Bold, false), 1);
-        QCOMPARE(styleButtonImage(StyleButton::Bold, true), 0);
-        QCOMPARE(styleButtonImage(StyleButton::Italic, false), 3);
-        QCOMPARE(styleButtonImage(StyleButton::Italic, true), 2);
-        QCOMPARE(styleButtonImage(StyleButton::Underline, false), 5);
-        QCOMPARE(styleButtonImage(StyleButton::Underline, true), 4);
-    }
-
-    void statusTexts() {
-        QCOMPARE(offsetStatusText(0, 0), QStringLiteral("Scroll X:0   ,   Scroll Y:0"));
-        QCOMPARE(offsetStatusText(-3, 500), QStringLiteral("Scroll X:-3   ,   Scroll Y:500"));
-        QCOMPARE(sizeStatusText(32, 16), QStringLiteral("Size: 32 x 16"));
     }
 };
 

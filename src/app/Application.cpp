@@ -13,17 +13,23 @@ QString errorBoxText(const QString& message) {
     return message;
 }
 
+QString outOfMemoryText() {
+    return QStringLiteral("Out of memory");
+}
+
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv) {
+    // The application's name, which the settings folder and the message boxes' caption use. No
+    // display name: Qt would append it to every window title, and the main window's caption is
+    // exactly what it is.
     setApplicationName(QStringLiteral("Bitloom"));
-    setApplicationDisplayName(QStringLiteral("Bitloom"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
-        showError(QStringLiteral("Out of memory"));
+        showError(outOfMemoryText());
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()));
     }

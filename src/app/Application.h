@@ -1,6 +1,7 @@
 #pragma once
 // The application object. Handlers never catch errors: whatever one throws ends that handler and
-// arrives here, in notify(), which shows it in the error box and lets the program go on.
+// reaches the error box, through the slot guard the window wires every handler with (Guard.h) or,
+// as the last net for anything else, through notify(). The program goes on.
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ namespace bitloom {
 // The error box's text: the error's own, with a full stop added when its last character comes
 // after the full stop in character order (so "Disk full" ends in ".", "Done." and "(13)" stay).
 QString errorBoxText(const QString& message);
+// What the error box says when memory ran out.
+QString outOfMemoryText();
 
 class Application : public QApplication {
     Q_OBJECT

@@ -1,11 +1,11 @@
-// Bitloom's entry: the application object, the work folder, the main window. The program takes
-// no command line; Qt's own options (-platform and the like) still apply.
+// Bitloom's entry: the application object, then the main window and the About box, then the
+// event loop. The program takes no command line; Qt's own options (-platform and the like) still
+// apply.
 
+#include "About.h"
 #include "Application.h"
-#include "codegen/WorkFolder.h"
+#include "Unit1.h"
 #include "matrix/Fonts.h"
-
-#include <QMainWindow>
 
 #include <csignal>
 
@@ -13,13 +13,14 @@ int main(int argc, char* argv[]) {
     // A write past a file-size limit then fails with an error instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
     bitloom::Application app(argc, argv);
-    bitloom::ensureWorkFolder();
-    bitloom::ensureDefaultTypeface();
+    // Every window and message box is set in Tahoma at a character height of 11 pixels.
+    QFont font(bitloom::ensureDefaultTypeface());
+    font.setPixelSize(11);
+    QApplication::setFont(font);
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Form1"));
-    window.setWindowTitle(QStringLiteral("Bitloom 1.5 - Beta"));
-    window.resize(822, 675);
-    window.show();
+    bitloom::TForm1 Form1;
+    bitloom::TAboutForm AboutForm(&Form1);
+    Form1.setAboutForm(&AboutForm);
+    Form1.show();
     return app.exec();
 }

@@ -69,31 +69,4 @@ int clampMatrixSide(long long value) noexcept {
     return static_cast<int>(std::clamp<long long>(value, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide));
 }
 
-int matrixSideFromText(const QString& typed) {
-    const QString trimmed = typed.trimmed();
-    bool ok = false;
-    const long long value = trimmed.toLongLong(&ok);
-    if (ok)
-        return clampMatrixSide(value);
-    // A run of digits too long for any integer type is still a number, far above the maximum.
-    const QStringView digits = QStringView(trimmed).mid(trimmed.startsWith(QLatin1Char('+')) ? 1 : 0);
-    const bool allDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-    return allDigits ? MatrixBitmap::kMaxSide : MatrixBitmap::kMinSide;
-}
-
-int styleButtonImage(StyleButton button, bool on) noexcept {
-    const int off = button == StyleButton::Bold ? 1 : button == StyleButton::Italic ? 3 : 5;
-    return on ? off - 1 : off;
-}
-
-QString offsetStatusText(int offsetX, int offsetY) {
-    return QStringLiteral("Scroll X:%1   ,   Scroll Y:%2").arg(offsetX).arg(offsetY);
-}
-
-QString sizeStatusText(int width, int height) {
-    return QStringLiteral("Size: %1 x %2").arg(width).arg(height);
-}
-
 } // namespace bitloom

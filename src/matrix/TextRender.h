@@ -54,16 +54,5 @@ TextRenderResult renderText(Canvas& canvas, const TextRenderSettings& settings);
 
 // A matrix side brought into 1..32767.
 int clampMatrixSide(long long value) noexcept;
-// What a size field holds after a value was typed: a number brought into 1..32767; empty text
-// or text that is not a whole number gives 1.
-int matrixSideFromText(const QString& typed);
-
-// The Bold, Italic and Underline buttons show their state by an image of the "Text" toolbar.
-enum class StyleButton { Bold, Italic, Underline };
-int styleButtonImage(StyleButton button, bool on) noexcept;
-
-// The status texts of the offset and size panes.
-QString offsetStatusText(int offsetX, int offsetY);
-QString sizeStatusText(int width, int height);
 
 } // namespace bitloom

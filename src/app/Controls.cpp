@@ -1,0 +1,131 @@
+#include "Controls.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStyleOptionGroupBox>
+
+namespace bitloom {
+
+SpinEdit::SpinEdit(QWidget* parent)
+    : QSpinBox(parent) {
+    // A typed number out of range is brought to the nearest end, an empty field to the minimum.
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
+
+int SpinEdit::IntValue() {
+    if (cleanText().isEmpty())
+        setValueQuietly(minimum());
+    return value();
+}
+
+void SpinEdit::setValueQuietly(int value) {
+    const QSignalBlocker quiet(this);
+    setValue(value);
+    // setValue leaves an emptied field's text alone when the number is unchanged.
+    if (cleanText().isEmpty())
+        lineEdit()->setText(textFromValue(this->value()));
+}
+
+void SpinEdit::setTypingAllowed(bool allowed) {
+    lineEdit()->setReadOnly(!allowed);
+}
+
+void SpinEdit::focusInEvent(QFocusEvent* event) {
+    emit entered();
+    QSpinBox::focusInEvent(event);
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* event) {
+    // Exit first: the number the field settles on as it loses the focus arrives after it.
+    emit exited();
+    QSpinBox::focusOutEvent(event);
+}
+
+void SpinEdit::fixup(QString& input) const {
+    if (input.trimmed().isEmpty())
+        input = textFromValue(minimum());
+    else
+        QSpinBox::fixup(input);
+}
+
+FontComboBox::FontComboBox(QWidget* parent)
+    : QFontComboBox(parent)
+    , preview_(new QLabel) {
+    preview_->setObjectName(QStringLiteral("FontPreview"));
+    preview_->setWindowFlags(Qt::ToolTip);
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setFixedSize(240, 72);
+    preview_->setAutoFillBackground(true);
+    preview_->setFrameShape(QFrame::Box);
+    connect(this, qOverload<int>(&QComboBox::highlighted), this, &FontComboBox::showPreview);
+}
+
+FontComboBox::~FontComboBox() {
+    delete preview_;
+}
+
+QString FontComboBox::FontName() const {
+    return currentIndex() < 0 ? QString() : currentText();
+}
+
+void FontComboBox::showPopup() {
+    QFontComboBox::showPopup();
+    showPreview(currentIndex());
+}
+
+void FontComboBox::hidePopup() {
+    preview_->hide();
+    QFontComboBox::hidePopup();
+}
+
+void FontComboBox::showPreview(int index) {
+    if (index < 0)
+        return;
+    QFont face(itemText(index));
+    face.setPixelSize(24);
+    preview_->setFont(face);
+    preview_->setText(QStringLiteral("AaBbYyZz 0123"));
+    // Beside the open list, or below the box when the list is not on screen (offscreen tests).
+    const QWidget* list = view() ? view()->window() : nullptr;
+    const QPoint at = list && list->isVisible() ? list->geometry().topRight() + QPoint(4, 0)
+                                                : mapToGlobal(QPoint(0, height()));
+    preview_->move(at);
+    preview_->show();
+}
+
+BannerGroupBox::BannerGroupBox(const QString& caption, QWidget* parent)
+    : QGroupBox(caption, parent) {
+    setContentsMargins(0, kBannerHeight - 4, 0, 0);
+}
+
+void BannerGroupBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(frame);
+    const QRect banner(1, 1, width() - 2, kBannerHeight);
+    QLinearGradient gradient(banner.topLeft(), banner.bottomLeft());
+    gradient.setColorAt(0, QColor(250, 251, 253));
+    gradient.setColorAt(1, QColor(196, 208, 226));
+    p.fillRect(banner, gradient);
+    p.setPen(QColor(156, 170, 192));
+    p.drawLine(banner.bottomLeft(), banner.bottomRight());
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(QColor(32, 48, 80));
+    p.drawText(banner, Qt::AlignCenter, title());
+}
+
+MemoBuffer::MemoBuffer(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("Memo1"));
+    buffer_.setText("Memo1");
+    hide();
+}
+
+} // namespace bitloom

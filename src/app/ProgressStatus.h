@@ -1,0 +1,39 @@
+#pragma once
+// The progress pane of the bottom status bar: a bar with its percentage. Generate and Send run on
+// the user-interface thread, so the pane paints itself at once whenever the percentage changes
+// (and only then: a scan reports every line, and painting each would cost more than the scan).
+
+#include "codegen/TextSink.h"
+
+#include <QWidget>
+
+namespace bitloom {
+
+class ProgressStatus final : public QWidget, public ProgressPane {
+    Q_OBJECT
+
+public:
+    explicit ProgressStatus(QWidget* parent = nullptr);
+
+    void setTotalParts(long long total) override;
+    void setPartsComplete(long long done) override;
+
+    // 0..100.
+    int percent() const noexcept { return percent_; }
+    // How often the pane painted itself during work, for tests.
+    int immediatePaints() const noexcept { return immediatePaints_; }
+
+    static int percentOf(long long done, long long total) noexcept;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showPercent(int percent);
+
+    long long total_ = 0;
+    int percent_ = 0;
+    int immediatePaints_ = 0;
+};
+
+} // namespace bitloom

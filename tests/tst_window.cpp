@@ -1,0 +1,545 @@
+// The main window driven through its widgets, as a user would: clicks, keys, the wheel, typed
+// text. Controls are found by their object names.
+
+#include "app/Application.h"
+#include "app/ProgressStatus.h"
+#include "app/Unit1.h"
+#include "codegen/Generate.h"
+#include "matrix/Canvas.h"
+#include "matrix/Fonts.h"
+#include "matrix/MatrixBitmap.h"
+#include "matrix/TextRender.h"
+#include "matrix/view/MatrixView.h"
+#include "output/CodeView.h"
+#include "output/HexView.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace bitloom;
+
+namespace {
+
+const QDateTime kWhen(QDate(2024, 3, 5), QTime(14, 7, 9));
+
+// Closes the next error box that opens and keeps its caption and text.
+class ErrorBoxWatch {
+public:
+    ErrorBoxWatch() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            caption = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        timer_.start();
+    }
+    QString caption;
+    QString text;
+
+private:
+    QTimer timer_;
+};
+
+// What the core renders for the window's settings.
+MatrixBitmap rendered(const TextRenderSettings& settings) {
+    MatrixBitmap m;
+    Canvas canvas(m);
+    renderText(canvas, settings);
+    return m;
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    QTemporaryDir work;
+
+    template <class T> T* get(const char* name) const {
+        auto* w = form->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no control named %s", name);
+        return w;
+    }
+    QString pane(const char* name) const { return get<QLabel>(name)->text(); }
+    MatrixView* view() const { return get<MatrixView>("ImageEnVect1"); }
+    void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
+    // The client point at the centre of a matrix pixel.
+    QPoint pointOf(int x, int y) const {
+        for (int cx = 0; cx < view()->viewport()->width(); ++cx)
+            for (int cy = 0; cy < view()->viewport()->height(); cy += 1) {
+                if (view()->pixelAt(QPoint(cx, cy)) == QPoint(x, y)) {
+                    const double step = view()->zoom() / 100;
+                    return QPoint(cx + int(step / 2), cy + int(step / 2));
+                }
+            }
+        qFatal("pixel %d,%d is not on the view", x, y);
+    }
+    void typeInto(const char* name, const QString& text) {
+        QWidget* w = get<QWidget>(name);
+        w->setFocus();
+        QTRY_VERIFY(w->hasFocus());
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w, text);
+    }
+
+private slots:
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->setCodeFilePath(work.filePath(QStringLiteral("Code.tmp")));
+        form->setGenerateTime(kWhen);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::setActiveWindow(form.get());
+    }
+    void cleanup() { form.reset(); }
+
+    void startState() {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Bitloom 1.5 - Beta"));
+        QCOMPARE(form->centralWidget()->width(), TForm1::kClientSize.width());
+        QCOMPARE(form->height() - form->menuBar()->height(), TForm1::kClientSize.height());
+        QCOMPARE(form->minimumSize(), TForm1::kMinimumSize);
+        QCOMPARE(form->font().family(), ensureDefaultTypeface());
+        QCOMPARE(form->font().pixelSize(), 11);
+
+        QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 32 x 16"));
+        QCOMPARE(pane("RzStatusPane6"), QStringLiteral("Scroll X:0   ,   Scroll Y:0"));
+        QCOMPARE(pane("RzStatusPane5"), QStringLiteral("X:1    Y:1"));
+        QCOMPARE(pane("RzStatusPane2"), QString());
+        QCOMPARE(pane("RzStatusPane4"), QString());
+        QCOMPARE(view()->zoom(), 600.0);
+        QVERIFY(view()->gridVisible());
+        QCOMPARE(get<QTabWidget>("RzPageControl1")->currentIndex(), 0);
+        QCOMPARE(get<QLineEdit>("RzEditText")->text(), QStringLiteral("Test"));
+        QCOMPARE(get<QSpinBox>("RzSpinFontSize")->value(), 10);
+        QCOMPARE(get<QToolButton>("RzToolButton1")->property("image").toInt(), 1);
+        QCOMPARE(get<QToolButton>("RzToolButton2")->property("image").toInt(), 3);
+        QCOMPARE(get<QToolButton>("RzToolButton3")->property("image").toInt(), 5);
+        QVERIFY(get<QRadioButton>("RzRadioButton1")->isChecked());
+        QVERIFY(get<QCheckBox>("RzCheckBox1")->isChecked());
+        QVERIFY(get<QCheckBox>("RzCheckBox2")->isChecked());
+        QVERIFY(!get<QCheckBox>("AutoSizeCheckBox")->isChecked());
+        QVERIFY(!get<QToolButton>("RzToolButton13")->isVisible());
+        QVERIFY(!get<QWidget>("Memo1")->isVisible());
+
+        QCOMPARE(form->matrix().Width(), 32);
+        QCOMPARE(form->matrix().Height(), 16);
+        QVERIFY(form->matrix() == rendered(TextRenderSettings()));
+        QVERIFY(form->matrix().planeBitCount() > 0);
+    }
+
+    // Every control of the window carries its designer name, its caption or tooltip and range.
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tip");
+        const auto row = [](const char* name, const char* caption, const char* tip) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption)
+                                << QString::fromUtf8(tip);
+        };
+        row("RzLabel1", "Text:", "");
+        row("RzLabel2", "Font:", "");
+        row("RzFontComboBox1", "", "Select Font");
+        row("RzToolButton1", "", "Bold");
+        row("RzToolButton2", "", "Italic");
+        row("RzToolButton3", "", "Underline");
+        row("RzLabel3", "Size:", "");
+        row("RzSpinFontSize", "", "Font Size");
+        row("RzToolButton17", "", "Text To Bitmap");
+        row("AutoSizeCheckBox", "Auto Size", "");
+        row("RzLabel4", "X:", "");
+        row("RzSpinImageX", "", "Matrix Width");
+        row("RzLabel5", "Y:", "");
+        row("RzSpinImageY", "", "Matrix Height");
+        row("RzToolButton4", "", "Zoom 100%");
+        row("RzToolButton5", "", "Zoom Out");
+        row("RzToolButton6", "", "Zoom In");
+        row("RzToolButton9", "", "Show Grid");
+        row("RzToolButton8", "", "Invert");
+        row("RzToolButton10", "", "Open Image BMP");
+        row("RzToolButton7", "", "Clear");
+        row("RzToolButton18", "", "Edit");
+        row("RzCheckH", "Horisontal Flip", "");
+        row("RzCheckV", "Vertical Flip", "");
+        row("RzToolButton11", "Generate (F5)", "");
+        row("RzRadioButton1", "Rows", "Scan Mode Rows");
+        row("RzRadioButton2", "Columns", "Scan Mode Columns");
+        row("RzCheckBox2", "Hex", "");
+        row("RzCheckBox1", "Comment", "");
+        row("RzToolButton12", "&Copy All", "");
+        row("RzToolButton14", "&Export", "");
+        row("RzToolButton13", "Send", "");
+        row("RzGroupBox1", "Text", "");
+        row("RzGroupBox2", "Display", "");
+        row("RzGroupBox3", "Code", "");
+        row("RzCheckGroup1", "Binary Format:", "");
+    }
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, tip);
+        QWidget* w = form->findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(name));
+        if (!caption.isEmpty()) {
+            QString shown;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                shown = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                shown = l->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                shown = g->title();
+            QCOMPARE(shown, caption);
+        }
+        if (!tip.isEmpty())
+            QCOMPARE(w->toolTip(), tip);
+    }
+
+    void layoutNames() {
+        for (const char* name : {"Panel1",       "Splitter1",      "RzToolbar1",        "RzToolbar2",
+                                 "RzToolbar3",   "RzPanel1",       "ScrollBar1",        "ScrollBar2",
+                                 "RzStatusBar1", "RzStatusBar2",   "RzProgressStatus1", "TabSheet1",
+                                 "TabSheet2",    "TabSheet3",      "TabSheet5",         "JvHLEditor1",
+                                 "JvHLEditor2",  "JvHLEditor3",    "KHexEditor1",       "Image1",
+                                 "ListBox1",     "RzToolButton15", "RzToolButton16",    "MainMenu1"})
+            QVERIFY2(form->findChild<QWidget*>(QLatin1String(name)), name);
+        for (const char* name : {"TextToBMP", "MakeCode", "Exit1", "About1", "Config1"})
+            QVERIFY2(form->findChild<QAction*>(QLatin1String(name)), name);
+        const auto* tabs = get<QTabWidget>("RzPageControl1");
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("C - C++"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Pascal"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Basic"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Binary"));
+        for (const char* name : {"ScrollBar1", "ScrollBar2"}) {
+            auto* bar = get<QScrollBar>(name);
+            QCOMPARE(bar->minimum(), -500);
+            QCOMPARE(bar->maximum(), 500);
+            QCOMPARE(bar->value(), 0);
+        }
+        QCOMPARE(get<QSpinBox>("RzSpinImageX")->maximum(), 32767);
+        QCOMPARE(get<QSpinBox>("RzSpinFontSize")->maximum(), 100);
+    }
+
+    // Typing into the text field renders at every keystroke, as the core renders it.
+    void typedTextRenders() {
+        typeInto("RzEditText", QStringLiteral("Hi!"));
+        TextRenderSettings s;
+        s.text = QStringLiteral("Hi!");
+        QVERIFY(form->matrix() == rendered(s));
+        QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 32 x 16"));
+    }
+
+    // Offsets and flips render; the offset pane and the scroll bar's tooltip follow.
+    void offsetsAndFlips() {
+        get<QScrollBar>("ScrollBar1")->setValue(3);
+        get<QScrollBar>("ScrollBar2")->setValue(-2);
+        click("RzCheckH");
+        click("RzCheckV");
+        QCOMPARE(pane("RzStatusPane6"), QStringLiteral("Scroll X:3   ,   Scroll Y:-2"));
+        QCOMPARE(get<QScrollBar>("ScrollBar1")->toolTip(), QStringLiteral("3"));
+        QCOMPARE(get<QScrollBar>("ScrollBar2")->toolTip(), QStringLiteral("-2"));
+        TextRenderSettings s;
+        s.offsetX = 3;
+        s.offsetY = -2;
+        s.flipHorizontal = s.flipVertical = true;
+        QVERIFY(form->matrix() == rendered(s));
+    }
+
+    void styleToggles_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("onImage");
+        QTest::addColumn<int>("offImage");
+        QTest::newRow("bold") << QStringLiteral("RzToolButton1") << 0 << 1;
+        QTest::newRow("italic") << QStringLiteral("RzToolButton2") << 2 << 3;
+        QTest::newRow("underline") << QStringLiteral("RzToolButton3") << 4 << 5;
+    }
+    void styleToggles() {
+        QFETCH(QString, button);
+        QFETCH(int, onImage);
+        QFETCH(int, offImage);
+        const MatrixBitmap before = form->matrix();
+        auto* b = form->findChild<QToolButton*>(button);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(b->property("image").toInt(), onImage);
+        QVERIFY2(form->matrix() != before, "the style shows in the matrix");
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(b->property("image").toInt(), offImage);
+        QVERIFY(form->matrix() == before);
+    }
+
+    // Bold is visibly bold at the default size: more ink than the regular face.
+    void boldAtTenPoints() {
+        const auto regular = form->matrix().planeBitCount();
+        click("RzToolButton1");
+        QVERIFY2(form->matrix().planeBitCount() > regular, "bold adds ink at 10 points");
+    }
+
+    // With Auto Size, a style button and F4 render without touching the size pane: the fields
+    // show the text's extent, the pane the old numbers.
+    void autoSizeKeepsTheSizePane() {
+        click("AutoSizeCheckBox");
+        QVERIFY(form->matrix().Width() == 32); // checking it alone changes nothing
+        click("RzToolButton1");
+        const int width = get<QSpinBox>("RzSpinImageX")->value();
+        QCOMPARE(form->matrix().Width(), width);
+        QVERIFY(width != 32);
+        QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 32 x 16"));
+        // The text drawn once: the same as the core's auto-sized rendering.
+        TextRenderSettings s;
+        s.bold = true;
+        s.autoSize = true;
+        QVERIFY(form->matrix() == rendered(s));
+        // Any other setting shows the new numbers.
+        typeInto("RzEditText", QStringLiteral("Test"));
+        QCOMPARE(pane("RzStatusPane1"),
+                 QStringLiteral("Size: %1 x %2").arg(form->matrix().Width()).arg(form->matrix().Height()));
+    }
+
+    // F4 and F5 work wherever the focus is, a size field included.
+    void shortcutsFromASizeField() {
+        auto* width = get<QSpinBox>("RzSpinImageX");
+        width->setFocus();
+        QTRY_VERIFY(width->hasFocus());
+        QVERIFY(form->state().SizeEditActive);
+        form->matrix().Negative();
+        QTest::keyClick(width, Qt::Key_F4);
+        QVERIFY(form->matrix() == rendered(TextRenderSettings()));
+        QTest::keyClick(width, Qt::Key_F5);
+        const QString text = get<CodeView>("JvHLEditor1")->allText();
+        QVERIFY2(text.startsWith(QStringLiteral("/*\r\n\tBitloom 1.5 - Beta\r\n")),
+                 qPrintable(text.left(80)));
+        QVERIFY(text.contains(QStringLiteral("image_code")));
+    }
+
+    // A width typed into the focused field resizes and renders at every keystroke; a value the
+    // program sets while no size field has the focus changes only the number.
+    void typedSizes() {
+        typeInto("RzSpinImageX", QStringLiteral("4"));
+        QCOMPARE(form->matrix().Width(), 4);
+        QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 4 x 16"));
+        QTest::keyClicks(get<QWidget>("RzSpinImageX"), QStringLiteral("0"));
+        QCOMPARE(form->matrix().Width(), 40);
+        TextRenderSettings s;
+        s.matrixWidth = 40;
+        QVERIFY(form->matrix() == rendered(s));
+        get<QLineEdit>("RzEditText")->setFocus();
+        QTRY_VERIFY(!form->state().SizeEditActive);
+        get<QSpinBox>("RzSpinImageY")->setValue(20);
+        QCOMPARE(form->matrix().Height(), 16);
+        click("RzToolButton17"); // Text To Bitmap takes it
+        QCOMPARE(form->matrix().Height(), 20);
+    }
+
+    void emptySizeFieldReadsAsOne() {
+        auto* width = get<QSpinBox>("RzSpinImageX");
+        typeInto("RzSpinImageX", QString());
+        QTest::keyClick(width, Qt::Key_Backspace);
+        QTest::keyClick(width, Qt::Key_Delete);
+        QTest::keyClick(width, Qt::Key_F4);
+        QCOMPARE(form->matrix().Width(), 1);
+        QCOMPARE(width->text(), QStringLiteral("1"));
+    }
+
+    void fontSizeTakesNoTyping() {
+        auto* size = get<QSpinBox>("RzSpinFontSize");
+        size->setFocus();
+        QTRY_VERIFY(size->hasFocus());
+        QTest::keyClicks(size, QStringLiteral("55"));
+        QCOMPARE(size->value(), 10);
+        QTest::keyClick(size, Qt::Key_Up);
+        QCOMPARE(size->value(), 11);
+        TextRenderSettings s;
+        s.fontSize = 11;
+        QVERIFY(form->matrix() == rendered(s));
+    }
+
+    // Left paints ink, right and middle background; a press of another button during a stroke
+    // changes its colour; a release of either button ends it.
+    void drawingStrokes() {
+        form->matrix().resetToBlank(32, 16);
+        view()->updateImage();
+        QWidget* vp = view()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, pointOf(2, 3));
+        QVERIFY(form->state().Drawing);
+        QVERIFY(form->state().DrawInk);
+        QCOMPARE(form->matrix().GetPixel(2, 3), kBlack);
+        QTest::mouseMove(vp, pointOf(5, 3));
+        QCOMPARE(form->matrix().GetPixel(5, 3), kBlack);
+        QCOMPARE(pane("RzStatusPane5"), QStringLiteral("X:6    Y:4"));
+        QTest::mousePress(vp, Qt::RightButton, Qt::NoModifier, pointOf(5, 3));
+        QVERIFY(!form->state().DrawInk);
+        QCOMPARE(form->matrix().GetPixel(5, 3), kWhite);
+        QTest::mouseMove(vp, pointOf(2, 3));
+        QCOMPARE(form->matrix().GetPixel(2, 3), kWhite);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, pointOf(2, 3));
+        QVERIFY(!form->state().Drawing);
+        QTest::mouseMove(vp, pointOf(7, 7));
+        QCOMPARE(form->matrix().GetPixel(7, 7), kWhite);
+        QTest::mousePress(vp, Qt::MiddleButton, {}, pointOf(8, 8));
+        QVERIFY(!form->state().DrawInk);
+        QTest::mouseRelease(vp, Qt::MiddleButton, {}, pointOf(8, 8));
+        QCOMPARE(form->matrix().planeBitCount(), 0u);
+        QVERIFY(view()->hasFocus());
+    }
+
+    // Outside the picture the pointer pane shows the nearest edge.
+    void pointerPaneOutsideThePicture() {
+        QWidget* vp = view()->viewport();
+        QTest::mouseMove(vp, QPoint(vp->width() - 1, vp->height() - 1));
+        QCOMPARE(pane("RzStatusPane5"), QStringLiteral("X:32    Y:16"));
+        QTest::mouseMove(vp, QPoint(0, 0));
+        QCOMPARE(pane("RzStatusPane5"), QStringLiteral("X:1    Y:1"));
+    }
+
+    void zoomButtons() {
+        auto* width = get<QSpinBox>("RzSpinImageX");
+        width->setFocus();
+        QTRY_VERIFY(form->state().SizeEditActive);
+        click("RzToolButton5");
+        QCOMPARE(view()->zoom(), 580.0);
+        QVERIFY(view()->hasFocus());
+        QVERIFY(!form->state().SizeEditActive);
+        for (int i = 1; i < 29; ++i)
+            click("RzToolButton5");
+        QCOMPARE(view()->zoom(), 20.0);
+        click("RzToolButton5"); // 0 is no zoom
+        QCOMPARE(view()->zoom(), 20.0);
+        click("RzToolButton6");
+        QCOMPARE(view()->zoom(), 40.0);
+        click("RzToolButton4");
+        QCOMPARE(view()->zoom(), 100.0);
+        click("RzToolButton9");
+        QVERIFY(!view()->gridVisible());
+        click("RzToolButton9");
+        QVERIFY(view()->gridVisible());
+    }
+
+    void clearAndInvert() {
+        const MatrixBitmap before = form->matrix();
+        click("RzToolButton8");
+        QVERIFY(form->matrix() != before);
+        click("RzToolButton8");
+        QVERIFY(form->matrix() == before);
+        click("RzToolButton7");
+        QCOMPARE(form->matrix().planeBitCount(), 0u);
+        QCOMPARE(form->matrix().Width(), 32);
+    }
+
+    void tabChange() {
+        auto* tabs = get<QTabWidget>("RzPageControl1");
+        auto* send = get<QToolButton>("RzToolButton13");
+        for (int i : {3, 1, 3, 0, 2}) {
+            tabs->setCurrentIndex(i);
+            QCOMPARE(form->state().CurrentCodeMode, i);
+            QCOMPARE(send->isEnabled(), i == 3);
+            QVERIFY(!send->isVisible());
+        }
+    }
+
+    // Generate writes the core's text into the view of the active tab, and only that one.
+    void generateIntoEachTab_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("columns");
+        QTest::newRow("C") << 0 << false;
+        QTest::newRow("Pascal") << 1 << true;
+        QTest::newRow("Basic") << 2 << false;
+    }
+    void generateIntoEachTab() {
+        QFETCH(int, tab);
+        QFETCH(bool, columns);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+        if (columns)
+            click("RzRadioButton2");
+        QTest::keyClick(form.get(), Qt::Key_F5);
+
+        MatrixBitmap matrix = rendered(TextRenderSettings());
+        MatrixBitmap copy;
+        StringSink memo;
+        GenerateSettings g;
+        g.codeMode = tab;
+        g.rowsChecked = !columns;
+        makeCode(matrix, copy, g, memo, nullptr, FixedClock(kWhen), std::string());
+        QString expected = QString::fromUtf8(memo.str().data(), qsizetype(memo.str().size()));
+        if (expected.endsWith(QStringLiteral("\r\n")))
+            expected.chop(2); // a line ends at its line break; no empty line after it
+        const char* views[] = {"JvHLEditor1", "JvHLEditor2", "JvHLEditor3"};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(get<CodeView>(views[i])->allText(), i == tab ? expected : QString());
+        QCOMPARE(form->state().CurrentScanMode, columns ? 1 : 0);
+        // The matrix stays converted: black and light grey.
+        QCOMPARE(form->matrix().GetPixel(0, 0), Color(0xF0F0F0));
+        QCOMPARE(form->generatorCopy().Width(), 32);
+    }
+
+    void generateIntoTheHexView() {
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        get<QCheckBox>("RzCheckGroup1Item1")->setChecked(true);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QFile file(form->CodeFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 4 + 4 * 16); // the size header, then 4 bytes a row
+        const auto* hex = get<HexView>("KHexEditor1");
+        QCOMPARE(hex->size(), qint64(bytes.size()));
+        QCOMPARE(hex->bytes(0, bytes.size()), bytes);
+        QCOMPARE(get<CodeView>("JvHLEditor1")->allText(), QString());
+    }
+
+    // The progress pane follows a Generate and paints itself only when the percentage changes.
+    void progressDuringGenerate() {
+        typeInto("RzSpinImageY", QStringLiteral("1000"));
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        auto* progress = form->findChild<ProgressStatus*>(QStringLiteral("RzProgressStatus1"));
+        QVERIFY(progress);
+        QCOMPARE(progress->percent(), 100);
+        QVERIFY(progress->immediatePaints() >= 10);
+        QVERIFY(progress->immediatePaints() <= 101);
+    }
+
+    // A failed Generate shows the error box; the window goes on and the next Generate works.
+    void generateErrorShowsTheBox() {
+        form->setCodeFilePath(work.filePath(QStringLiteral("missing/folder/Code.tmp")));
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        ErrorBoxWatch watch;
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QTRY_VERIFY(!watch.text.isEmpty());
+        QCOMPARE(watch.caption, QStringLiteral("Bitloom"));
+        QVERIFY2(watch.text.contains(QStringLiteral("missing/folder/Code.tmp")), qPrintable(watch.text));
+        QCOMPARE(get<HexView>("KHexEditor1")->size(), 0);
+        form->setCodeFilePath(work.filePath(QStringLiteral("Code.tmp")));
+        QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QVERIFY(get<HexView>("KHexEditor1")->size() > 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    QFont font(ensureDefaultTypeface());
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_window.moc"

@@ -451,7 +451,7 @@ private slots:
         auto* send = get<QToolButton>("RzToolButton13");
         for (int i : {3, 1, 3, 0, 2}) {
             tabs->setCurrentIndex(i);
-            QCOMPARE(form->state().CurrentCodeMode, i);
+            QCOMPARE(int(form->state().CurrentCodeMode), i);
             QCOMPARE(send->isEnabled(), i == 3);
             QVERIFY(!send->isVisible());
         }
@@ -477,16 +477,16 @@ private slots:
         MatrixBitmap copy;
         StringSink memo;
         GenerateSettings g;
-        g.codeMode = tab;
+        g.codeMode = static_cast<CodeMode>(tab);
         g.rowsChecked = !columns;
-        makeCode(matrix, copy, g, memo, nullptr, FixedClock(kWhen), std::string());
+        makeCode(matrix, copy, g, memo, nullptr, kWhen, std::string());
         QString expected = QString::fromUtf8(memo.str().data(), qsizetype(memo.str().size()));
         if (expected.endsWith(QStringLiteral("\r\n")))
             expected.chop(2); // a line ends at its line break; no empty line after it
         const char* views[] = {"JvHLEditor1", "JvHLEditor2", "JvHLEditor3"};
         for (int i = 0; i < 3; ++i)
             QCOMPARE(get<CodeView>(views[i])->allText(), i == tab ? expected : QString());
-        QCOMPARE(form->state().CurrentScanMode, columns ? 1 : 0);
+        QCOMPARE(form->state().CurrentScanMode, columns ? ScanMode::Columns : ScanMode::Rows);
         // The matrix stays converted: black and light grey.
         QCOMPARE(form->matrix().GetPixel(0, 0), Color(0xF0F0F0));
         QCOMPARE(form->generatorCopy().Width(), 32);

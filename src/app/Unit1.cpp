@@ -732,7 +732,7 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton, const QPoint&) {
 
 GenerateSettings TForm1::generateSettings() const {
     GenerateSettings g;
-    g.codeMode = RzPageControl1->currentIndex();
+    g.codeMode = static_cast<CodeMode>(RzPageControl1->currentIndex());
     g.rowsChecked = RzRadioButton1->isChecked();
     g.comment = RzCheckBox1->isChecked();
     g.hex = RzCheckBox2->isChecked();
@@ -747,8 +747,8 @@ GenerateSettings TForm1::generateSettings() const {
 void TForm1::MakeCodeExecute() {
     const GenerateSettings settings = generateSettings();
     state_.CurrentCodeMode = settings.codeMode;
-    state_.CurrentScanMode = settings.rowsChecked ? ScanRows : ScanColumns;
-    const FixedClock clock(generateTime_.isValid() ? generateTime_ : QDateTime::currentDateTime());
+    state_.CurrentScanMode = settings.rowsChecked ? ScanMode::Rows : ScanMode::Columns;
+    const QDateTime when = generateTime_.isValid() ? generateTime_ : QDateTime::currentDateTime();
     const std::string path = QFile::encodeName(codeFilePath_).toStdString();
 
     // The matrix is converted before anything is written; the view shows it converted even when
@@ -758,8 +758,8 @@ void TForm1::MakeCodeExecute() {
         ~RepaintAfter() { view->updateImage(); }
     } repaint{ImageEnVect1};
     const GenerateResult result =
-        makeCode(matrix_, generatorCopy_, settings, Memo1->buffer(), RzProgressStatus1, clock, path);
-    if (result.codeMode == CodeBinary) {
+        makeCode(matrix_, generatorCopy_, settings, Memo1->buffer(), RzProgressStatus1, when, path);
+    if (result.codeMode == CodeMode::Binary) {
         if (result.codeFileWritten)
             KHexEditor1->loadFile(codeFilePath_);
         return;
@@ -769,8 +769,8 @@ void TForm1::MakeCodeExecute() {
 
 // The code tabs.
 void TForm1::RzPageControl1Change(int index) {
-    state_.CurrentCodeMode = index;
-    RzToolButton13->setEnabled(index == CodeBinary);
+    state_.CurrentCodeMode = static_cast<CodeMode>(index);
+    RzToolButton13->setEnabled(state_.CurrentCodeMode == CodeMode::Binary);
 }
 
 } // namespace bitloom

@@ -48,8 +48,8 @@ struct Unit1State {
     bool SizeEditActive = false; // one of the two size fields has the input focus
     bool Drawing = false;        // a mouse button is held down in the matrix view
     bool DrawInk = false;        // the stroke paints ink (left button) or background
-    int CurrentCodeMode = CodeC;
-    int CurrentScanMode = ScanRows;
+    CodeMode CurrentCodeMode = CodeMode::C;
+    ScanMode CurrentScanMode = ScanMode::Rows;
 };
 
 class TForm1 : public QMainWindow {

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -104,16 +105,71 @@ class WindowTest : public QObject {
         QTest::keyClicks(w, text);
     }
 
-private slots:
-    void init() {
+    QString iniPath() const { return work.filePath(QStringLiteral("bitloom.ini")); }
+    void open() {
         form = std::make_unique<TForm1>();
         form->setCodeFilePath(work.filePath(QStringLiteral("Code.tmp")));
+        form->setPlacementFiles({iniPath()});
         form->setGenerateTime(kWhen);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QApplication::setActiveWindow(form.get());
     }
+    void writeIni(const QByteArray& text) {
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    QByteArray readIni() {
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init() {
+        QFile::remove(iniPath());
+        open();
+    }
     void cleanup() { form.reset(); }
+
+    // The close box writes the placement whole; the next start takes it.
+    void placementWrittenAndRestored() {
+        form->setGeometry(QRect(40, 50, 800, 600));
+        form->close();
+        const QByteArray ini = readIni();
+        QVERIFY2(ini.contains("[Form1FormState]"), ini.constData());
+        for (const char* line : {"Maximized=0", "Left=40", "Top=50", "Right=840", "Bottom=650", "Saved=1"})
+            QVERIFY2(ini.contains(line), line);
+        open();
+        QCOMPARE(form->geometry(), QRect(40, 50, 800, 600));
+    }
+
+    void placementMaximizedKeepsTheNormalBounds() {
+        writeIni("[Form1FormState]\nMaximized=1\nLeft=30\nTop=20\nRight=830\nBottom=620\nSaved=1\n");
+        open();
+        QVERIFY(form->isMaximized());
+        form->showNormal();
+        QTRY_COMPARE(form->geometry(), QRect(30, 20, 800, 600));
+    }
+
+    // A saved corner on no monitor puts the window at (0, 0) with its saved size.
+    void placementOffScreen() {
+        writeIni("[Form1FormState]\nLeft=-30000\nTop=-30000\nRight=-29200\nBottom=-29400\nSaved=1\n");
+        open();
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(form->size(), QSize(800, 600));
+    }
+
+    // A corrupt settings file is no reason not to start: the window opens centred.
+    void placementCorruptFileIgnored() {
+        writeIni(QByteArray("\x00\xff[Form1FormState\nLeft=abc\nSaved=yes\n\x01", 40));
+        open();
+        const QRect screen = form->screen()->availableGeometry();
+        // Within the frame's width, which is not known before the window is first shown.
+        QVERIFY(qAbs(form->frameGeometry().center().x() - screen.center().x()) <= 3);
+        QVERIFY(qAbs(form->frameGeometry().center().y() - screen.center().y()) <= 3);
+        QCOMPARE(form->state().CurrentCodeMode, CodeMode::C);
+    }
 
     void startState() {
         QCOMPARE(form->windowTitle(), QStringLiteral("Bitloom 1.5 - Beta"));
@@ -531,6 +587,13 @@ private slots:
         QApplication::setActiveWindow(form.get());
         QTest::keyClick(form.get(), Qt::Key_F5);
         QVERIFY(get<HexView>("KHexEditor1")->size() > 0);
+    }
+
+    // File > Exit ends the program without the closing step: nothing is written. Last, since it
+    // tells the application to quit, which ends every event loop started after it.
+    void exitDoesNotSave() {
+        form->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+        QCOMPARE(readIni(), QByteArray());
     }
 };
 

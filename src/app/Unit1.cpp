@@ -5,6 +5,7 @@
 #include "Guard.h"
 #include "ImageLists.h"
 #include "ProgressStatus.h"
+#include "WindowPlacement.h"
 #include "WindowTexts.h"
 #include "codegen/WorkFolder.h"
 #include "matrix/Fonts.h"
@@ -38,22 +39,6 @@
 namespace bitloom {
 
 namespace {
-
-// Indexes into the image lists.
-enum Image1 : int {
-    kImageZoom100 = 6,
-    kImageZoomOut,
-    kImageZoomIn,
-    kImageGrid,
-    kImageInvert,
-    kImageOpen,
-    kImageClear,
-    kImageTextToBitmap,
-    kImageExit,
-    kImageAbout
-};
-enum Image2 : int { kImageGenerate = 0, kImageCopy, kImageExport, kImageSend };
-enum Image3 : int { kImageConfig = 0 };
 
 // The toolbars' small gaps between groups of controls.
 void addSpacer(QToolBar* bar, int width = 8) {
@@ -223,7 +208,7 @@ QWidget* TForm1::createTextGroup() {
     bar->addWidget(RzSpinFontSize);
     addSpacer(bar);
 
-    TextToBMP = new QAction(imageList1(kImageTextToBitmap), QStringLiteral("Text To Bitmap"), this);
+    TextToBMP = new QAction(imageList1(ImageList1::TextToBitmap), QStringLiteral("Text To Bitmap"), this);
     TextToBMP->setObjectName(QStringLiteral("TextToBMP"));
     TextToBMP->setShortcut(Qt::Key_F4);
     TextToBMP->setShortcutContext(Qt::WindowShortcut);
@@ -256,15 +241,19 @@ QWidget* TForm1::createDisplayGroup() {
                             QStringLiteral("Matrix Height"));
     bar->addWidget(RzSpinImageY);
     addSpacer(bar);
-    RzToolButton4 = addButton(bar, "RzToolButton4", QStringLiteral("Zoom 100%"), imageList1(kImageZoom100));
-    RzToolButton5 = addButton(bar, "RzToolButton5", QStringLiteral("Zoom Out"), imageList1(kImageZoomOut));
-    RzToolButton6 = addButton(bar, "RzToolButton6", QStringLiteral("Zoom In"), imageList1(kImageZoomIn));
-    RzToolButton9 = addButton(bar, "RzToolButton9", QStringLiteral("Show Grid"), imageList1(kImageGrid));
-    RzToolButton8 = addButton(bar, "RzToolButton8", QStringLiteral("Invert"), imageList1(kImageInvert));
+    RzToolButton4 =
+        addButton(bar, "RzToolButton4", QStringLiteral("Zoom 100%"), imageList1(ImageList1::Zoom100));
+    RzToolButton5 =
+        addButton(bar, "RzToolButton5", QStringLiteral("Zoom Out"), imageList1(ImageList1::ZoomOut));
+    RzToolButton6 =
+        addButton(bar, "RzToolButton6", QStringLiteral("Zoom In"), imageList1(ImageList1::ZoomIn));
+    RzToolButton9 =
+        addButton(bar, "RzToolButton9", QStringLiteral("Show Grid"), imageList1(ImageList1::ShowGrid));
+    RzToolButton8 = addButton(bar, "RzToolButton8", QStringLiteral("Invert"), imageList1(ImageList1::Invert));
     addSpacer(bar);
-    RzToolButton10 =
-        addButton(bar, "RzToolButton10", QStringLiteral("Open Image BMP"), imageList1(kImageOpen));
-    RzToolButton7 = addButton(bar, "RzToolButton7", QStringLiteral("Clear"), imageList1(kImageClear));
+    RzToolButton10 = addButton(bar, "RzToolButton10", QStringLiteral("Open Image BMP"),
+                               imageList1(ImageList1::OpenPicture));
+    RzToolButton7 = addButton(bar, "RzToolButton7", QStringLiteral("Clear"), imageList1(ImageList1::Clear));
     // Buttons of the view's object layer, which stays empty: never shown.
     for (const char* name : {"RzToolButton15", "RzToolButton16", "RzToolButton18"}) {
         auto* hidden = new QToolButton(bar);
@@ -329,7 +318,7 @@ QWidget* TForm1::createCodeGroup() {
     layout->addWidget(RzToolbar3);
     QToolBar* bar = RzToolbar3;
 
-    MakeCode = new QAction(imageList2(kImageGenerate), QStringLiteral("Generate (F5)"), this);
+    MakeCode = new QAction(imageList2(ImageList2::Generate), QStringLiteral("Generate (F5)"), this);
     MakeCode->setObjectName(QStringLiteral("MakeCode"));
     MakeCode->setShortcut(Qt::Key_F5);
     MakeCode->setShortcutContext(Qt::WindowShortcut);
@@ -358,23 +347,23 @@ QWidget* TForm1::createCodeGroup() {
     RzCheckBox1->setChecked(true);
     bar->addWidget(RzCheckBox1);
     addSpacer(bar);
-    RzToolButton12 = addButton(bar, "RzToolButton12", {}, imageList2(kImageCopy));
+    RzToolButton12 = addButton(bar, "RzToolButton12", {}, imageList2(ImageList2::CopyAll));
     RzToolButton12->setText(QStringLiteral("&Copy All"));
     RzToolButton12->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     RzToolButton12->setFixedWidth(80);
-    RzToolButton14 = addButton(bar, "RzToolButton14", {}, imageList2(kImageExport));
+    RzToolButton14 = addButton(bar, "RzToolButton14", {}, imageList2(ImageList2::Export));
     RzToolButton14->setText(QStringLiteral("&Export"));
     RzToolButton14->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     RzToolButton14->setFixedWidth(80);
     // Send: a drop-down button with its Config menu, not shown.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Config1 = PopupMenu1->addAction(imageList3(kImageConfig), QStringLiteral("Config"));
+    Config1 = PopupMenu1->addAction(imageList3(ImageList3::Config), QStringLiteral("Config"));
     Config1->setObjectName(QStringLiteral("Config1"));
     RzToolButton13 = new QToolButton(bar);
     RzToolButton13->setObjectName(QStringLiteral("RzToolButton13"));
     RzToolButton13->setText(QStringLiteral("Send"));
-    RzToolButton13->setIcon(imageList2(kImageSend));
+    RzToolButton13->setIcon(imageList2(ImageList2::Send));
     RzToolButton13->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     RzToolButton13->setPopupMode(QToolButton::MenuButtonPopup);
     RzToolButton13->setMenu(PopupMenu1);
@@ -441,11 +430,11 @@ void TForm1::createMenus() {
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* File1 = MainMenu1->addMenu(QStringLiteral("File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Exit1 = File1->addAction(imageList1(kImageExit), QStringLiteral("Exit"));
+    Exit1 = File1->addAction(imageList1(ImageList1::Exit), QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = Help1->addAction(imageList1(kImageAbout), QStringLiteral("About"));
+    About1 = Help1->addAction(imageList1(ImageList1::About), QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
 }
 
@@ -529,24 +518,37 @@ void TForm1::FormCreate() {
     showOffsetStatus();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!placed_) {
+void TForm1::setVisible(bool visible) {
+    // The window takes its place before it first appears, so it never jumps.
+    if (visible && !placed_) {
         placed_ = true;
-        placeOnFirstShow();
+        runGuarded([this] { placeOnFirstShow(); });
     }
+    QMainWindow::setVisible(visible);
+}
+
+QStringList TForm1::PlacementFiles() const {
+    return placementFiles_.isEmpty() ? placementFiles() : placementFiles_;
 }
 
 void TForm1::placeOnFirstShow() {
+    const WindowPlacement placement = readPlacement(PlacementFiles());
+    if (placement.saved) {
+        restorePlacement(*this, placement, screenGeometries());
+        return;
+    }
     // Centred on the desktop.
     if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        QRect bounds = geometry();
+        bounds.moveCenter(screen->availableGeometry().center());
+        move(bounds.topLeft() - (geometry().topLeft() - pos()));
     }
 }
 
+// The close box: the placement is written, then the window closes and the program ends. A save
+// that fails is shown and the window still closes.
 void TForm1::closeEvent(QCloseEvent* event) {
+    runGuarded([this] { savePlacement(PlacementFiles().first(), capturePlacement(*this)); });
     QMainWindow::closeEvent(event);
 }
 

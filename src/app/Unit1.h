@@ -10,6 +10,7 @@
 #include "matrix/TextRender.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 
@@ -73,6 +74,10 @@ public:
     QString CodeFilePath() const;
     // Replaces the code file's place (tests).
     void setCodeFilePath(const QString& path) { codeFilePath_ = path; }
+    // The settings files of the window placement: read in order, the first one written. Unset,
+    // the file named after the executable (tests set their own).
+    void setPlacementFiles(const QStringList& files) { placementFiles_ = files; }
+    QStringList PlacementFiles() const;
     // The date line's time; unset, the present moment (tests fix it).
     void setGenerateTime(const QDateTime& when) { generateTime_ = when; }
 
@@ -102,8 +107,9 @@ public:
     void Exit1Click();
     void About1Click();
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -132,6 +138,7 @@ private:
     QDateTime generateTime_;
     TAboutForm* aboutForm_ = nullptr;
     bool placed_ = false;
+    QStringList placementFiles_;
 
     // Text group.
     BannerGroupBox* RzGroupBox1 = nullptr;

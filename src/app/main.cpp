@@ -4,6 +4,7 @@
 
 #include "About.h"
 #include "Application.h"
+#include "ImageLists.h"
 #include "Unit1.h"
 #include "matrix/Fonts.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     QFont font(bitloom::ensureDefaultTypeface());
     font.setPixelSize(11);
     QApplication::setFont(font);
+    QApplication::setWindowIcon(bitloom::applicationIcon());
 
     bitloom::TForm1 Form1;
     bitloom::TAboutForm AboutForm(&Form1);

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev libqscintilla2-qt6-dev libgl-dev
   fonts-wine fonts-dejavu-core fonts-liberation
-  xvfb xauth xdotool python3 desktop-file-utils
+  xvfb xauth xdotool xclip python3 desktop-file-utils
   fp-compiler
 )
 if [[ "${1:-}" == "--bench" ]]; then

@@ -455,6 +455,7 @@ private slots:
         QTest::mousePress(vp, Qt::MiddleButton, {}, pointOf(8, 8));
         QVERIFY(!form->state().DrawInk);
         QTest::mouseRelease(vp, Qt::MiddleButton, {}, pointOf(8, 8));
+        QTest::mouseRelease(vp, Qt::RightButton, {}, pointOf(8, 8)); // the button still held
         QCOMPARE(form->matrix().planeBitCount(), 0u);
         QVERIFY(view()->hasFocus());
     }
@@ -462,10 +463,15 @@ private slots:
     // Outside the picture the pointer pane shows the nearest edge.
     void pointerPaneOutsideThePicture() {
         QWidget* vp = view()->viewport();
-        QTest::mouseMove(vp, QPoint(vp->width() - 1, vp->height() - 1));
+        QTest::mouseMove(vp, pointOf(3, 2)); // the pointer enters the view
+        QCOMPARE(pane("RzStatusPane5"), QStringLiteral("X:4    Y:3"));
+        // Right of and below the picture, then left of and above it, within the view.
+        QTest::mouseMove(vp, QPoint(vp->width() - 2, vp->height() - 2));
         QCOMPARE(pane("RzStatusPane5"), QStringLiteral("X:32    Y:16"));
-        QTest::mouseMove(vp, QPoint(0, 0));
+        QTest::mouseMove(vp, pointOf(0, 0) - QPoint(40, 6));
         QCOMPARE(pane("RzStatusPane5"), QStringLiteral("X:1    Y:1"));
+        QTest::mouseMove(vp, pointOf(4, 0) - QPoint(0, 6));
+        QCOMPARE(pane("RzStatusPane5"), QStringLiteral("X:5    Y:1"));
     }
 
     void zoomButtons() {

@@ -2,10 +2,12 @@
 // text. Controls are found by their object names.
 
 #include "app/Application.h"
+#include "app/Guard.h"
 #include "app/ProgressStatus.h"
 #include "app/Unit1.h"
 #include "codegen/Generate.h"
 #include "matrix/Canvas.h"
+#include "matrix/Errors.h"
 #include "matrix/Fonts.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/TextRender.h"
@@ -15,12 +17,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -31,7 +36,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace bitloom;
 
@@ -105,6 +112,38 @@ class WindowTest : public QObject {
         QTest::keyClicks(w, text);
     }
 
+    // Answers the next file dialog: picks the file, or cancels when the name is empty.
+    static void answerFileDialog(const QString& objectName, const QString& file,
+                                 QStringList* filters = nullptr) {
+        QTimer::singleShot(0, [=] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != objectName) {
+                answerFileDialog(objectName, file, filters);
+                return;
+            }
+            if (filters)
+                *filters = dialog->nameFilters();
+            if (file.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the name first
+        });
+    }
+    // A 24-bit BMP of the given size: a black frame, white inside, one grey pixel.
+    QString makeBmp(const char* name, int w, int h) {
+        QImage image(w, h, QImage::Format_RGB888);
+        image.fill(Qt::white);
+        for (int x = 0; x < w; ++x)
+            image.setPixelColor(x, 0, Qt::black), image.setPixelColor(x, h - 1, Qt::black);
+        for (int y = 0; y < h; ++y)
+            image.setPixelColor(0, y, Qt::black), image.setPixelColor(w - 1, y, Qt::black);
+        image.setPixelColor(2, 2, QColor(100, 100, 100));
+        const QString path = work.filePath(QLatin1String(name));
+        image.save(path, "BMP");
+        return path;
+    }
     QString iniPath() const { return work.filePath(QStringLiteral("bitloom.ini")); }
     void open() {
         form = std::make_unique<TForm1>();
@@ -595,6 +634,183 @@ private slots:
         QVERIFY(get<HexView>("KHexEditor1")->size() > 0);
     }
 
+    // Open Image BMP: the matrix takes the picture's size and pixels in black and white; the
+    // fields show the size, the zoom becomes 100, the path pane names the file, the size pane
+    // keeps its text.
+    void openPicture() {
+        const QString path = makeBmp("frame.bmp", 100, 40);
+        QStringList filters;
+        answerFileDialog(QStringLiteral("OpenImageEnDialog1"), path, &filters);
+        click("RzToolButton10");
+        QCOMPARE(filters, QStringList{QStringLiteral("Bitmap (*.bmp)")});
+        QCOMPARE(form->matrix().Width(), 100);
+        QCOMPARE(form->matrix().Height(), 40);
+        QCOMPARE(form->matrix().GetPixel(0, 0), kBlack);
+        QCOMPARE(form->matrix().GetPixel(1, 1), kWhite);
+        QCOMPARE(form->matrix().GetPixel(2, 2), kBlack);
+        QCOMPARE(get<QSpinBox>("RzSpinImageX")->value(), 100);
+        QCOMPARE(get<QSpinBox>("RzSpinImageY")->value(), 40);
+        QCOMPARE(view()->zoom(), 100.0);
+        QCOMPARE(form->focusWidget(), view());
+        QCOMPARE(pane("RzStatusPane2"), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 32 x 16"));
+        // Typing renders the text again, at the picture's size.
+        QApplication::setActiveWindow(form.get());
+        typeInto("RzEditText", QStringLiteral("A"));
+        TextRenderSettings s;
+        s.text = QStringLiteral("A");
+        s.matrixWidth = 100;
+        s.matrixHeight = 40;
+        QVERIFY(form->matrix() == rendered(s));
+    }
+
+    // Cancel, and a file that can't be read, change nothing.
+    void openPictureCancelAndFailure() {
+        const MatrixBitmap before = form->matrix();
+        answerFileDialog(QStringLiteral("OpenImageEnDialog1"), QString());
+        click("RzToolButton10");
+        QVERIFY(form->matrix() == before);
+
+        const QString bad = work.filePath(QStringLiteral("bad.bmp"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BM not a picture");
+        file.close();
+        ErrorBoxWatch watch;
+        answerFileDialog(QStringLiteral("OpenImageEnDialog1"), bad);
+        click("RzToolButton10");
+        QTRY_VERIFY(!watch.text.isEmpty());
+        QVERIFY2(watch.text.startsWith(QStringLiteral("Cannot open file \"")), qPrintable(watch.text));
+        QVERIFY(form->matrix() == before);
+        QCOMPARE(view()->zoom(), 600.0);
+        QCOMPARE(pane("RzStatusPane2"), QString());
+        QCOMPARE(get<QSpinBox>("RzSpinImageX")->value(), 32);
+    }
+
+    // With a size field focused, the fields take the picture's size without rendering the text
+    // over the picture.
+    void openPictureWithASizeFieldFocused() {
+        auto* width = get<QSpinBox>("RzSpinImageX");
+        width->setFocus();
+        QTRY_VERIFY(form->state().SizeEditActive);
+        form->openPicture(makeBmp("focus.bmp", 20, 10));
+        QCOMPARE(width->value(), 20);
+        QCOMPARE(form->matrix().Width(), 20);
+        QCOMPARE(form->matrix().GetPixel(0, 0), kBlack);
+        QCOMPARE(form->matrix().GetPixel(1, 1), kWhite);
+    }
+
+    void dropAPicture() {
+        const QString path = makeBmp("dropped.bmp", 12, 9);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = form->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QCOMPARE(form->matrix().Width(), 12);
+        QCOMPARE(pane("RzStatusPane2"), QFileInfo(path).absoluteFilePath());
+    }
+
+    // Copy All: the active text tab's lines with CR LF between them; the Binary tab leaves the
+    // clipboard alone; an empty view gives an empty text.
+    void copyAll() {
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        click("RzToolButton12");
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied, get<CodeView>("JvHLEditor1")->allText());
+        QVERIFY(copied.startsWith(QStringLiteral("/*\r\n")));
+        QVERIFY(copied.endsWith(QStringLiteral("};")));
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        click("RzToolButton12");
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(1);
+        click("RzToolButton12");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    // Export through its dialog: the tab's filters, every line followed by CR LF.
+    void exportThroughTheDialog_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("C") << 0 << QStringLiteral("out.h")
+                           << QStringList{QStringLiteral("C (*.c)"), QStringLiteral("Header (*.h)"),
+                                          QStringLiteral("Text Documents (*.txt)"),
+                                          QStringLiteral("ALL Files (*)")};
+        QTest::newRow("Pascal") << 1 << QStringLiteral("out.pas")
+                                << QStringList{QStringLiteral("Pascal (*.pas)"),
+                                               QStringLiteral("Text Documents (*.txt)"),
+                                               QStringLiteral("ALL Files (*)")};
+        QTest::newRow("Basic") << 2 << QStringLiteral("out")
+                               << QStringList{QStringLiteral("Basic (*.bas)"),
+                                              QStringLiteral("Text Documents (*.txt)"),
+                                              QStringLiteral("ALL Files (*)")};
+        QTest::newRow("Binary") << 3 << QStringLiteral("out.bin")
+                                << QStringList{QStringLiteral("Binary Files (*.bin)"),
+                                               QStringLiteral("ALL Files (*)")};
+    }
+    void exportThroughTheDialog() {
+        QFETCH(int, tab);
+        QFETCH(QString, name);
+        QFETCH(QStringList, filters);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QStringList offered;
+        const QString path = work.filePath(name);
+        answerFileDialog(QStringLiteral("SaveDialog1"), path, &offered);
+        click("RzToolButton14");
+        QCOMPARE(offered, filters);
+        // A name without an extension takes the tab's.
+        QFile file(tab == 2 ? path + QStringLiteral(".bas") : path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QByteArray written = file.readAll();
+        if (tab == 3) {
+            QFile code(form->CodeFilePath());
+            QVERIFY(code.open(QIODevice::ReadOnly));
+            QCOMPARE(written, code.readAll());
+        } else {
+            const char* views[] = {"JvHLEditor1", "JvHLEditor2", "JvHLEditor3"};
+            QCOMPARE(written, get<CodeView>(views[tab])->allText().toUtf8() + "\r\n");
+        }
+    }
+
+    // A failed export leaves an existing file as it was and says why.
+    void exportFailures() {
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        const QString target = work.filePath(QStringLiteral("kept.c"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content\r\n");
+        old.close();
+
+        // Past a file-size limit.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &small);
+        ErrorBoxWatch watch;
+        runGuarded([&] { form->exportTo(CodeMode::C, target); });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY2(watch.text.contains(QStringLiteral("kept.c")), qPrintable(watch.text));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old content\r\n"));
+        old.close();
+        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("kept.c*")}, QDir::Files),
+                 QStringList{QStringLiteral("kept.c")});
+
+        // Into a folder that does not exist.
+        QVERIFY_THROWS_EXCEPTION(IoError,
+                                 form->exportTo(CodeMode::C, work.filePath(QStringLiteral("no/such/out.c"))));
+        // Binary without a code file: nothing.
+        form->setCodeFilePath(work.filePath(QStringLiteral("none.tmp")));
+        form->exportTo(CodeMode::Binary, work.filePath(QStringLiteral("none.bin")));
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("none.bin"))));
+    }
+
     // File > Exit ends the program without the closing step: nothing is written. Last, since it
     // tells the application to quit, which ends every event loop started after it.
     void exitDoesNotSave() {
@@ -604,6 +820,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    // Writes past a file-size limit fail with an error instead of ending the test.
+    std::signal(SIGXFSZ, SIG_IGN);
     Application app(argc, argv);
     QFont font(ensureDefaultTypeface());
     font.setPixelSize(11);

@@ -2,13 +2,18 @@
 
 #include "About.h"
 #include "Controls.h"
+#include "ExportFilters.h"
 #include "Guard.h"
 #include "ImageLists.h"
+#include "PictureDialog.h"
 #include "ProgressStatus.h"
 #include "WindowPlacement.h"
 #include "WindowTexts.h"
+#include "codegen/FileSink.h"
 #include "codegen/WorkFolder.h"
+#include "matrix/Errors.h"
 #include "matrix/Fonts.h"
+#include "matrix/ImageImport.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
@@ -16,14 +21,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -168,6 +180,7 @@ void TForm1::createControls() {
     font.setPixelSize(11);
     setFont(font);
     setMinimumSize(kMinimumSize);
+    setAcceptDrops(true);
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
@@ -491,6 +504,9 @@ void TForm1::wireHandlers() {
     connect(ImageEnVect1, &MatrixView::mouseReleased, this, guarded(this, &TForm1::ImageEnVect1MouseUp));
 
     connect(RzPageControl1, &QTabWidget::currentChanged, this, guarded(this, &TForm1::RzPageControl1Change));
+    connect(RzToolButton10, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton10Click));
+    connect(RzToolButton12, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton12Click));
+    connect(RzToolButton14, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton14Click));
     connect(Exit1, &QAction::triggered, this, guarded(this, &TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, guarded(this, &TForm1::About1Click));
 }
@@ -773,6 +789,105 @@ void TForm1::MakeCodeExecute() {
 void TForm1::RzPageControl1Change(int index) {
     state_.CurrentCodeMode = static_cast<CodeMode>(index);
     RzToolButton13->setEnabled(state_.CurrentCodeMode == CodeMode::Binary);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open Image BMP, Copy All, Export
+
+void TForm1::RzToolButton10Click() {
+    const QString path = PictureDialog::choose(this);
+    if (path.isEmpty())
+        return;
+    openPicture(path);
+}
+
+void TForm1::openPicture(const QString& path) {
+    // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were.
+    MatrixBitmap picture = readPictureFile(path);
+    matrix_ = std::move(picture);
+    RzStatusPane2->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    // The fields show the picture's size. Setting them starts no rendering, even when one of them
+    // has the focus: a rendering would draw the text over the picture just opened.
+    RzSpinImageX->setValueQuietly(matrix_.Width());
+    RzSpinImageY->setValueQuietly(matrix_.Height());
+    ImageEnVect1->setZoom(100);
+    ImageEnVect1->updateImage();
+    ImageEnVect1->setFocus(Qt::OtherFocusReason);
+}
+
+// A picture file dropped on the window opens as Open Image BMP opens it.
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = event->mimeData()->urls().value(0).toLocalFile();
+    event->acceptProposedAction();
+    runGuarded([&] { openPicture(path); });
+}
+
+// Copy All: the active text tab's every line, CR LF between lines; nothing on the Binary tab.
+void TForm1::RzToolButton12Click() {
+    const int index = RzPageControl1->currentIndex();
+    if (index < 0 || index >= int(codeViews_.size()))
+        return;
+    CodeView* view = codeViews_[std::size_t(index)];
+    view->selectAll();
+    QGuiApplication::clipboard()->setText(view->allText());
+}
+
+// Export: the text of the code mode's view, or a copy of the code file, under a name the user
+// picks. The file is replaced only when it is complete.
+void TForm1::RzToolButton14Click() {
+    const ExportFilters filters = exportFilters(state_.CurrentCodeMode);
+    QFileDialog SaveDialog1(this);
+    SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1.setFileMode(QFileDialog::AnyFile);
+    SaveDialog1.setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1.setNameFilters(qtNameFilters(filters.filterList));
+    SaveDialog1.setDefaultSuffix(suffixOf(filters.defaultExtension));
+    // A name typed without an extension takes the one of the chosen filter.
+    connect(&SaveDialog1, &QFileDialog::filterSelected, &SaveDialog1,
+            [&SaveDialog1, &filters](const QString& f) {
+                const QString suffix = suffixForFilter(f);
+                SaveDialog1.setDefaultSuffix(suffix.isEmpty() ? suffixOf(filters.defaultExtension) : suffix);
+            });
+    SaveDialog1.selectFile(QString());
+    if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
+        return;
+    exportTo(state_.CurrentCodeMode, SaveDialog1.selectedFiles().front());
+}
+
+void TForm1::exportTo(CodeMode mode, const QString& path) {
+    const std::string target = QFile::encodeName(path).toStdString();
+    if (isTextCode(mode)) {
+        FileSink file(target);
+        file.append(codeViews_[std::size_t(mode)]->codeText());
+        file.commit();
+        return;
+    }
+    // The code file copied byte for byte; without one there is nothing to copy.
+    QFile code(codeFilePath_);
+    if (!code.exists())
+        return;
+    if (!code.open(QIODevice::ReadOnly))
+        throw Error("Cannot open \"" + QFile::encodeName(codeFilePath_).toStdString() +
+                    "\": " + code.errorString().toStdString());
+    FileSink file(target);
+    constexpr qint64 kChunk = 1 << 20;
+    for (;;) {
+        const QByteArray chunk = code.read(kChunk);
+        if (chunk.isEmpty())
+            break;
+        file.append(std::string_view(chunk.constData(), std::size_t(chunk.size())));
+    }
+    if (code.error() != QFileDevice::NoError)
+        throw Error("Cannot read \"" + QFile::encodeName(codeFilePath_).toStdString() +
+                    "\": " + code.errorString().toStdString());
+    file.commit();
 }
 
 } // namespace bitloom

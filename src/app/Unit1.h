@@ -104,13 +104,24 @@ public:
     void ImageEnVect1MouseMove(const QPoint& pos);
     void ImageEnVect1MouseUp(Qt::MouseButton button, const QPoint& pos);
     void RzPageControl1Change(int index);
+    void RzToolButton10Click(); // Open Image BMP
+    void RzToolButton12Click(); // Copy All
+    void RzToolButton14Click(); // Export
     void Exit1Click();
     void About1Click();
 
     void setVisible(bool visible) override;
 
+    // Makes the picture in the file the matrix, as Open Image BMP does after its dialog (and as a
+    // picture dropped on the window does). A file that can't be read changes nothing.
+    void openPicture(const QString& path);
+    // Writes what Export writes for the code mode into the file.
+    void exportTo(CodeMode mode, const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls();

@@ -1,0 +1,36 @@
+#pragma once
+// The picture-open dialog of Open Image BMP: one file, the one filter "Bitmap|*.bmp", and a pane
+// that previews the selected picture (enlarged or reduced without smoothing) with a few lines
+// about it. A name typed with another picture extension Qt reads (PNG, GIF, PBM/PGM/PPM, XBM)
+// opens too.
+
+#include <QFileDialog>
+
+class QLabel;
+
+namespace bitloom {
+
+// What the preview pane says about a picture file: its size, its bits per pixel and its file
+// size, or why it can't be shown. Reads at most the header for BMP files' bit depth.
+QString pictureSummary(const QString& path);
+
+class PictureDialog : public QFileDialog {
+    Q_OBJECT
+
+public:
+    explicit PictureDialog(QWidget* parent = nullptr);
+
+    // Runs the dialog; the chosen file's full path, or an empty text when the user cancels.
+    static QString choose(QWidget* parent);
+
+    QLabel* previewPicture() const { return picture_; }
+    QLabel* previewText() const { return text_; }
+
+private:
+    void showPreview(const QString& path);
+
+    QLabel* picture_;
+    QLabel* text_;
+};
+
+} // namespace bitloom

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Bitloom needs that this machine lacks. Idempotent: apt-get runs
-# only when something is missing. Usage: scripts/install-deps.sh [--bench]
+# only when something is missing. Usage: scripts/install-deps.sh [--bench | --screenshot]
 set -euo pipefail
 
 packages=(
@@ -10,9 +10,10 @@ packages=(
   xvfb xauth xdotool xclip python3 desktop-file-utils
   fp-compiler
 )
-if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libbenchmark-dev imagemagick xxd time)
-fi
+case "${1:-}" in
+  --bench) packages+=(libbenchmark-dev imagemagick xxd time) ;;
+  --screenshot) packages+=(imagemagick) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

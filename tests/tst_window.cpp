@@ -2,6 +2,7 @@
 // text. Controls are found by their object names.
 
 #include "app/Application.h"
+#include "app/Controls.h"
 #include "app/Guard.h"
 #include "app/ProgressStatus.h"
 #include "app/Unit1.h"
@@ -334,6 +335,24 @@ private slots:
         }
         QCOMPARE(get<QSpinBox>("RzSpinImageX")->maximum(), 32767);
         QCOMPARE(get<QSpinBox>("RzSpinFontSize")->maximum(), 100);
+    }
+
+    // While the typeface list is open, the panel shows the highlighted face; choosing one renders.
+    void typefacePreview() {
+        auto* fonts = get<FontComboBox>("RzFontComboBox1");
+        QCOMPARE(fonts->FontName(), ensureDefaultTypeface());
+        fonts->showPopup();
+        QVERIFY(fonts->previewPanel()->isVisible());
+        const int other = fonts->findText(QStringLiteral("DejaVu Sans"));
+        QVERIFY(other >= 0);
+        emit fonts->highlighted(other);
+        QCOMPARE(fonts->previewPanel()->font().family(), QStringLiteral("DejaVu Sans"));
+        fonts->hidePopup();
+        QVERIFY(!fonts->previewPanel()->isVisible());
+        fonts->setCurrentIndex(other);
+        TextRenderSettings s;
+        s.fontName = QStringLiteral("DejaVu Sans");
+        QVERIFY(form->matrix() == rendered(s));
     }
 
     // Typing into the text field renders at every keystroke, as the core renders it.

@@ -9,6 +9,7 @@ packages=(
   fonts-wine fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool xclip python3 desktop-file-utils
   fp-compiler
+  socat
 )
 case "${1:-}" in
   --bench) packages+=(libbenchmark-dev imagemagick xxd time) ;;

@@ -57,6 +57,8 @@ CliOptions parseCliOptions(const QStringList& args) {
             field = v;
         };
     };
+    const Setter sendOption = [&](const QString& n, const QString& v) { parseSendOption(n, v, o.send); };
+    bool langGiven = false;
     const std::map<QString, Setter> valued = {
         {QStringLiteral("--text"),
          [&](const QString&, const QString& v) {
@@ -87,8 +89,14 @@ CliOptions parseCliOptions(const QStringList& args) {
              if (mode < 0)
                  usage(QStringLiteral("%1: '%2' is not one of c, pascal, basic, binary").arg(n, v));
              g.codeMode = static_cast<CodeMode>(mode);
+             langGiven = true;
          }},
         {QStringLiteral("-o"), fileName(o.output)},
+        {QStringLiteral("--send"), sendOption},
+        {QStringLiteral("--baud"), sendOption},
+        {QStringLiteral("--flow"), sendOption},
+        {QStringLiteral("--begin"), sendOption},
+        {QStringLiteral("--end"), sendOption},
     };
 
     for (int i = 0; i < args.size(); ++i) {
@@ -130,6 +138,9 @@ CliOptions parseCliOptions(const QStringList& args) {
         }
         setter->second(name, value);
     }
+    checkSendOptions(o.send, langGiven, g.codeMode == CodeMode::Binary, !o.output.isEmpty());
+    if (!o.send.port.isEmpty())
+        g.codeMode = CodeMode::Binary;
     return o;
 }
 
@@ -162,8 +173,15 @@ QString cliHelpText() {
         "  -o FILE            write to FILE (default standard output)\n"
         "  --help, --version\n"
         "\n"
+        "Sending the binary output to a serial port instead (to flash a board):\n"
+        "  --send PORT        the port: a name the system lists (ttyUSB0) or a device path\n"
+        "  --baud N           baud rate (default 19200); 8 data bits, no parity, one stop bit\n"
+        "  --flow hardware|software|none   flow control (default hardware: RTS/CTS)\n"
+        "  --begin BYTE       a byte sent first, 0..255 or 0x00..0xFF\n"
+        "  --end BYTE         a byte sent last\n"
+        "\n"
         "When SOURCE_DATE_EPOCH is set, the header's date line shows that time (UTC).\n"
-        "Exit status: 0 done, 1 a file could not be read or written, 2 a bad option.\n");
+        "Exit status: 0 done, 1 a file could not be read or written or the port failed, 2 a bad option.\n");
 }
 
 } // namespace bitloom

@@ -2,6 +2,7 @@
 // bitloom-cli's options, parsed without any Qt application so that a bad command line is
 // refused before anything starts.
 
+#include "CliSend.h"
 #include "codegen/Generate.h"
 #include "matrix/Errors.h"
 #include "matrix/TextRender.h"
@@ -18,6 +19,7 @@ struct CliOptions {
     GenerateSettings generate; // --lang, --columns, --decimal, --no-comment, --bin-*; text
     QString image;             // a picture file to use as the matrix instead of the text
     QString output;            // empty: standard output
+    CliSendOptions send;       // --send and its port settings: the binary output goes to a port
     bool help = false;
     bool version = false;
 };

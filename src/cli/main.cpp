@@ -177,7 +177,9 @@ int run(const CliOptions& options) {
     const Destination destination(options.output);
     MatrixBitmap matrix = buildMatrix(options);
 
-    if (options.generate.codeMode == CodeMode::Binary)
+    if (!options.send.port.isEmpty())
+        generateAndSend(matrix, options.generate, when, options.send);
+    else if (options.generate.codeMode == CodeMode::Binary)
         generateBinary(matrix, options.generate, when, destination);
     else
         generateText(matrix, options.generate, when, destination);

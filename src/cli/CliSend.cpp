@@ -1,0 +1,120 @@
+#include "CliSend.h"
+
+#include "CliOptions.h"
+#include "codegen/Generate.h"
+#include "matrix/MatrixBitmap.h"
+#include "output/SerialSender.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <limits>
+
+namespace bitloom {
+
+namespace {
+
+[[noreturn]] void usage(const QString& message) {
+    throw UsageError(message.toStdString());
+}
+
+// Decimal, or hexadecimal after "0x".
+std::uint8_t parseByte(const QString& option, const QString& value) {
+    bool ok = false;
+    const QString v = value.trimmed();
+    const uint n = v.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? v.mid(2).toUInt(&ok, 16)
+                                                                           : v.toUInt(&ok, 10);
+    if (!ok || n > 255)
+        usage(QStringLiteral("%1: '%2' is not a byte (0..255 or 0x00..0xFF)").arg(option, value));
+    return std::uint8_t(n);
+}
+
+} // namespace
+
+PortSettings CliSendOptions::portSettings() const {
+    PortSettings settings;
+    settings.portName = port;
+    if (baud)
+        settings.baudRate = *baud;
+    if (flowControl)
+        settings.flowControl = *flowControl;
+    return settings;
+}
+
+bool parseSendOption(const QString& name, const QString& value, CliSendOptions& options) {
+    if (name == QStringLiteral("--send")) {
+        if (value.isEmpty())
+            usage(QStringLiteral("--send: the port name is empty"));
+        options.port = value;
+    } else if (name == QStringLiteral("--baud")) {
+        bool ok = false;
+        const qlonglong baud = value.trimmed().toLongLong(&ok, 10);
+        if (!ok || baud < 1 || baud > std::numeric_limits<qint32>::max())
+            usage(QStringLiteral("--baud: '%1' is not a baud rate").arg(value));
+        options.baud = qint32(baud);
+    } else if (name == QStringLiteral("--flow")) {
+        if (value == QStringLiteral("hardware"))
+            options.flowControl = QSerialPort::HardwareControl;
+        else if (value == QStringLiteral("software"))
+            options.flowControl = QSerialPort::SoftwareControl;
+        else if (value == QStringLiteral("none"))
+            options.flowControl = QSerialPort::NoFlowControl;
+        else
+            usage(QStringLiteral("--flow: '%1' is not one of hardware, software, none").arg(value));
+    } else if (name == QStringLiteral("--begin")) {
+        options.begin = parseByte(name, value);
+    } else if (name == QStringLiteral("--end")) {
+        options.end = parseByte(name, value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void checkSendOptions(const CliSendOptions& options, bool langGiven, bool binary, bool outputGiven) {
+    if (options.port.isEmpty()) {
+        if (options.baud || options.flowControl || options.begin || options.end)
+            usage(QStringLiteral("--baud, --flow, --begin and --end go with --send"));
+        return;
+    }
+    if (langGiven && !binary)
+        usage(QStringLiteral("--send sends the binary output: use --lang binary or no --lang"));
+    if (outputGiven)
+        usage(QStringLiteral("--send and -o: the output goes to one of them"));
+}
+
+void sendToPort(const QByteArray& bytes, const CliSendOptions& options) {
+    SerialSender sender;
+    QEventLoop loop;
+    bool done = false;
+    QString error;
+    QObject::connect(&sender, &SerialSender::finished, &loop, [&](bool ok, qint64, const QString& text) {
+        done = ok;
+        error = text;
+        loop.quit();
+    });
+    sender.startBytes(bytes, options.portSettings(), options.begin, options.end);
+    loop.exec();
+    if (!done)
+        throw SerialError(error.toStdString());
+}
+
+void generateAndSend(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
+                     const CliSendOptions& options) {
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw Error("Cannot make a temporary folder: " + dir.errorString().toStdString());
+    const QString path = dir.filePath(QStringLiteral("Code.tmp"));
+    GenerateSettings binary = settings;
+    binary.codeMode = CodeMode::Binary;
+    MatrixBitmap generatorCopy;
+    StringSink memo;
+    makeCode(matrix, generatorCopy, binary, memo, nullptr, when, QFile::encodeName(path).toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error("Cannot read the binary output: " + file.errorString().toStdString());
+    sendToPort(file.readAll(), options);
+}
+
+} // namespace bitloom

@@ -2,6 +2,7 @@
 // settings dialog behind "Port Config".
 
 #include "output/PortConfigDialog.h"
+#include "output/SentBytesModel.h"
 #include "output/Unit2.h"
 
 #include <QApplication>
@@ -268,6 +269,21 @@ private slots:
             expected.flowControl = QSerialPort::NoFlowControl;
         }
         QCOMPARE(form.portSettings(), expected);
+    }
+
+    // The list of bytes sent: a row per byte with its decimal text, batches appended in order.
+    void sentBytesList() {
+        SentBytesModel model;
+        model.append(QByteArray("\x00\x07", 2));
+        model.append(QByteArray("\xFF"));
+        model.append(QByteArray());
+        QCOMPARE(model.rowCount(), 3);
+        QStringList rows;
+        for (int i = 0; i < model.rowCount(); ++i)
+            rows << model.data(model.index(i)).toString();
+        QCOMPARE(rows, (QStringList{QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("255")}));
+        model.clear();
+        QCOMPARE(model.rowCount(), 0);
     }
 };
 

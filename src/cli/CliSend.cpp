@@ -87,15 +87,19 @@ void checkSendOptions(const CliSendOptions& options, bool langGiven, bool binary
 void sendToPort(const QByteArray& bytes, const CliSendOptions& options) {
     SerialSender sender;
     QEventLoop loop;
+    bool over = false;
     bool done = false;
     QString error;
     QObject::connect(&sender, &SerialSender::finished, &loop, [&](bool ok, qint64, const QString& text) {
+        over = true;
         done = ok;
         error = text;
         loop.quit();
     });
     sender.startBytes(bytes, options.portSettings(), options.begin, options.end);
-    loop.exec();
+    // A send can end inside startBytes, before the loop runs.
+    if (!over)
+        loop.exec();
     if (!done)
         throw SerialError(error.toStdString());
 }

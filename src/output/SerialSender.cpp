@@ -125,12 +125,15 @@ void SerialSender::stop() {
 
 // Keeps the port's write buffer filled up to the buffer size.
 void SerialSender::topUp() {
-    const qint64 room = settings_.bufferSize - port_->bytesToWrite();
+    QSerialPort* const port = port_;
+    const qint64 room = std::max<qint64>(settings_.bufferSize, 1) - port->bytesToWrite();
     const qint64 n = std::min(room, qint64(data_.size()) - queued_);
     if (n > 0) {
-        const qint64 taken = port_->write(data_.constData() + queued_, n);
+        const qint64 taken = port->write(data_.constData() + queued_, n);
+        if (port_ != port)
+            return; // the port reported its failure while taking the bytes
         if (taken < 0) {
-            finish(false, QStringLiteral("Serial port %1: %2").arg(portName_, port_->errorString()));
+            finish(false, QStringLiteral("Serial port %1: %2").arg(portName_, port->errorString()));
             return;
         }
         queued_ += taken;
@@ -182,7 +185,7 @@ void SerialSender::checkDrained() {
 }
 
 void SerialSender::restartTimeout(qint64 outstanding) {
-    const qint64 ms = std::max<qint64>(outstanding, 1) * settings_.writeTimeoutPerByteMs;
+    const qint64 ms = std::max<qint64>(outstanding, 1) * std::max(settings_.writeTimeoutPerByteMs, 1);
     timeout_.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
 }
 

@@ -111,7 +111,8 @@ bool SerialSender::startBytes(const QByteArray& bytes, const PortSettings& setti
     connect(port, &QSerialPort::bytesWritten, this, &SerialSender::onBytesWritten);
     connect(port, &QSerialPort::errorOccurred, this, &SerialSender::onPortError);
     emit progress(0, data_.size());
-    topUp();
+    if (port_ == port) // a receiver may have stopped the send already
+        topUp();
     return true;
 }
 

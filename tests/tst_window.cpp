@@ -1,6 +1,7 @@
 // The main window driven through its widgets, as a user would: clicks, keys, the wheel, typed
 // text. Controls are found by their object names.
 
+#include "PtyPair.h"
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/Guard.h"
@@ -15,22 +16,29 @@
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
+#include "output/SerialSender.h"
+#include "output/Unit2.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,6 +180,124 @@ private slots:
     }
     void cleanup() { form.reset(); }
 
+    // A Config dialog on the line's port; the line has no handshake wires.
+    TForm2* configFor(const QString& port) {
+        auto* config = new TForm2(form.get());
+        form->setSendForm(config);
+        PortSettings settings = config->portSettings();
+        settings.portName = port;
+        settings.flowControl = QSerialPort::NoFlowControl;
+        config->setPortSettings(settings);
+        return config;
+    }
+
+    // Send on the Binary tab: Generate, then the code file with Begin goes out through the port.
+    void sendCodeFile() {
+        PtyPair line;
+        QVERIFY(line.ready());
+        TForm2* config = configFor(line.portPath());
+        QTest::mouseClick(config->findChild<QCheckBox*>(QStringLiteral("RzCheckBox1")), Qt::LeftButton);
+        config->findChild<QSpinBox*>(QStringLiteral("RzSpinEdit1"))->setValue(2);
+
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        click("RzToolButton11");
+        QFile file(form->CodeFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray expected = char(2) + file.readAll();
+        QCOMPARE(expected.size(), 65);
+
+        QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
+        click("RzToolButton13");
+        QVERIFY(finished.wait(60000) || finished.count() == 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QVERIFY(line.waitForBytes(expected.size()));
+        QCOMPARE(line.received(), expected);
+        const QAbstractItemModel* list = get<QListView>("ListBox1")->model();
+        QCOMPARE(list->rowCount(), 65);
+        QCOMPARE(list->data(list->index(0, 0)).toString(), QStringLiteral("2"));
+        QCOMPARE(list->data(list->index(64, 0)).toString(), QString::number(quint8(expected.back())));
+        QCOMPARE(get<ProgressStatus>("RzProgressStatus1")->percent(), 100);
+        QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
+    }
+
+    // No code file: nothing happens.
+    void sendWithoutCodeFile() {
+        QFile::remove(form->CodeFilePath());
+        configFor(work.filePath(QStringLiteral("ttyNone")));
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
+        click("RzToolButton13");
+        QVERIFY(!form->serialPort().isSending());
+        QCOMPARE(finished.count(), 0);
+    }
+
+    // A port that isn't there: the error box names it, and the next Send works.
+    void sendToMissingPort() {
+        const QString missing = work.filePath(QStringLiteral("ttyGone"));
+        TForm2* config = configFor(missing);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        click("RzToolButton11");
+        {
+            ErrorBoxWatch box;
+            click("RzToolButton13");
+            QTRY_VERIFY(!box.text.isEmpty());
+            QVERIFY2(box.text.contains(missing), qPrintable(box.text));
+            QVERIFY2(box.text.contains(QStringLiteral("No such file or directory")), qPrintable(box.text));
+        }
+        QVERIFY(!form->serialPort().isSending());
+        QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
+
+        PtyPair line;
+        QVERIFY(line.ready());
+        PortSettings settings = config->portSettings();
+        settings.portName = line.portPath();
+        config->setPortSettings(settings);
+        QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
+        click("RzToolButton13");
+        QVERIFY(finished.wait(60000) || finished.count() == 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QVERIFY(line.waitForBytes(64));
+    }
+
+    // Pressed during a send, the button stops it; the status line tells how many bytes went.
+    void stopSend() {
+        PtyPair line;
+        QVERIFY(line.ready());
+        line.stopReading();
+        configFor(line.portPath());
+        form->matrix().setSize(800, 700);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        click("RzToolButton11");
+        QCOMPARE(QFileInfo(form->CodeFilePath()).size(), 70000);
+
+        QSignalSpy progress(&form->serialPort(), &SerialSender::progress);
+        QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
+        click("RzToolButton13");
+        QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Stop"));
+        QVERIFY(progress.wait(60000));
+        click("RzToolButton13");
+        QCOMPARE(finished.count(), 1);
+        const qint64 sent = finished.at(0).at(1).toLongLong();
+        QVERIFY(sent < 70000);
+        QCOMPARE(form->statusBar()->currentMessage(), SerialSender::stoppedText(sent, 70000));
+        QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
+        QCOMPARE(get<QListView>("ListBox1")->model()->rowCount(), int(sent));
+    }
+
+    // Send > Config shows the Config dialog.
+    void configOpensForm2() {
+        configFor(QString());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            shown = modal ? modal->windowTitle() : QString();
+            if (modal)
+                modal->close();
+        });
+        form->findChild<QAction*>(QStringLiteral("Config1"))->trigger();
+        QCOMPARE(shown, QStringLiteral("Config"));
+    }
+
     // The close box writes the placement whole; the next start takes it.
     void placementWrittenAndRestored() {
         form->setGeometry(QRect(40, 50, 800, 600));
@@ -236,7 +362,8 @@ private slots:
         QVERIFY(get<QCheckBox>("RzCheckBox1")->isChecked());
         QVERIFY(get<QCheckBox>("RzCheckBox2")->isChecked());
         QVERIFY(!get<QCheckBox>("AutoSizeCheckBox")->isChecked());
-        QVERIFY(!get<QToolButton>("RzToolButton13")->isVisible());
+        QVERIFY(get<QToolButton>("RzToolButton13")->isVisible());
+        QVERIFY(!get<QToolButton>("RzToolButton13")->isEnabled());
         QVERIFY(!get<QWidget>("Memo1")->isVisible());
 
         QCOMPARE(form->matrix().Width(), 32);
@@ -573,7 +700,7 @@ private slots:
             tabs->setCurrentIndex(i);
             QCOMPARE(int(form->state().CurrentCodeMode), i);
             QCOMPARE(send->isEnabled(), i == 3);
-            QVERIFY(!send->isVisible());
+            QVERIFY(send->isVisible());
         }
     }
 

@@ -17,6 +17,9 @@
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
+#include "output/SentBytesModel.h"
+#include "output/SerialSender.h"
+#include "output/Unit2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +35,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -303,8 +306,10 @@ QWidget* TForm1::createDisplayGroup() {
     auto* Image1 = new QLabel(RzPanel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->hide();
-    auto* ListBox1 = new QListWidget(RzPanel1);
+    ListBox1 = new QListView(RzPanel1);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    sentBytes_ = new SentBytesModel(ListBox1);
+    ListBox1->setModel(sentBytes_);
     ListBox1->hide();
     layout->addWidget(RzPanel1, 1);
 
@@ -368,7 +373,7 @@ QWidget* TForm1::createCodeGroup() {
     RzToolButton14->setText(QStringLiteral("&Export"));
     RzToolButton14->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     RzToolButton14->setFixedWidth(80);
-    // Send: a drop-down button with its Config menu, not shown.
+    // Send: a drop-down button with its Config menu, usable on the Binary tab.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Config1 = PopupMenu1->addAction(imageList3(ImageList3::Config), QStringLiteral("Config"));
@@ -382,7 +387,8 @@ QWidget* TForm1::createCodeGroup() {
     RzToolButton13->setMenu(PopupMenu1);
     RzToolButton13->setFixedWidth(94);
     RzToolButton13->setEnabled(false);
-    RzToolButton13->hide();
+    nrComm1 = new SerialSender(this);
+    nrComm1->setObjectName(QStringLiteral("nrComm1"));
 
     RzPageControl1 = new QTabWidget(RzGroupBox3);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
@@ -507,6 +513,11 @@ void TForm1::wireHandlers() {
     connect(RzToolButton10, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton10Click));
     connect(RzToolButton12, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton12Click));
     connect(RzToolButton14, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton14Click));
+    connect(RzToolButton13, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton13Click));
+    connect(Config1, &QAction::triggered, this, guarded(this, &TForm1::Config1Click));
+    connect(nrComm1, &SerialSender::progress, this, guarded(this, &TForm1::nrComm1Progress));
+    connect(nrComm1, &SerialSender::sent, this, guarded(this, &TForm1::nrComm1Sent));
+    connect(nrComm1, &SerialSender::finished, this, guarded(this, &TForm1::nrComm1Finished));
     connect(Exit1, &QAction::triggered, this, guarded(this, &TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, guarded(this, &TForm1::About1Click));
 }
@@ -888,6 +899,59 @@ void TForm1::exportTo(CodeMode mode, const QString& path) {
         throw Error("Cannot read \"" + QFile::encodeName(codeFilePath_).toStdString() +
                     "\": " + code.errorString().toStdString());
     file.commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Send
+
+namespace {
+constexpr int kStatusMessageMs = 15000;
+}
+
+// Send: the code file to the serial port, framed by Begin and End when they are on. Pressed
+// during a send, the button stops it.
+void TForm1::RzToolButton13Click() {
+    if (nrComm1->isSending()) {
+        nrComm1->stop();
+        return;
+    }
+    if (!QFileInfo::exists(codeFilePath_))
+        return;
+    sentBytes_->clear();
+    statusBar()->clearMessage();
+    const PortSettings settings = sendForm_ ? sendForm_->portSettings() : PortSettings::defaults();
+    const std::optional<std::uint8_t> begin = sendForm_ ? sendForm_->beginByte() : std::nullopt;
+    const std::optional<std::uint8_t> end = sendForm_ ? sendForm_->endByte() : std::nullopt;
+    if (nrComm1->start(codeFilePath_, settings, begin, end))
+        RzToolButton13->setText(QStringLiteral("Stop"));
+}
+
+// Send > Config.
+void TForm1::Config1Click() {
+    if (!sendForm_)
+        sendForm_ = new TForm2(this);
+    sendForm_->exec();
+}
+
+// The pane counts the last byte as its total, so it reaches 100 % with the last byte out.
+void TForm1::nrComm1Progress(qint64 sent, qint64 total) {
+    RzProgressStatus1->setTotalParts(total - 1);
+    if (sent > 0)
+        RzProgressStatus1->setPartsComplete(sent - 1);
+}
+
+void TForm1::nrComm1Sent(const QByteArray& bytes) {
+    sentBytes_->append(bytes);
+}
+
+void TForm1::nrComm1Finished(bool ok, qint64 bytesSent, const QString& errorText) {
+    RzToolButton13->setText(QStringLiteral("Send"));
+    if (!errorText.isEmpty())
+        throw SerialError(errorText.toStdString());
+    if (!ok)
+        // For a while in place of the panes, which come back by themselves.
+        statusBar()->showMessage(SerialSender::stoppedText(bytesSent, nrComm1->totalCount()),
+                                 kStatusMessageMs);
 }
 
 } // namespace bitloom

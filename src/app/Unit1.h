@@ -18,7 +18,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
 class QRadioButton;
 class QScrollBar;
@@ -38,7 +38,10 @@ class HexView;
 class MatrixView;
 class MemoBuffer;
 class ProgressStatus;
+class SentBytesModel;
+class SerialSender;
 class SpinEdit;
+class TForm2;
 class TAboutForm;
 
 // The window's state that outlives a handler.
@@ -70,6 +73,10 @@ public:
     const Unit1State& state() const noexcept { return state_; }
     // The About box shown by Help > About; the entry creates it after the main window.
     void setAboutForm(TAboutForm* form) { aboutForm_ = form; }
+    // The Config dialog of Send; the entry creates it after the About box.
+    void setSendForm(TForm2* form) { sendForm_ = form; }
+    // The serial port Send feeds (tests watch its signals).
+    SerialSender& serialPort() noexcept { return *nrComm1; }
     // Where binary output goes: the code file in the work folder.
     QString CodeFilePath() const;
     // Replaces the code file's place (tests).
@@ -107,6 +114,11 @@ public:
     void RzToolButton10Click(); // Open Image BMP
     void RzToolButton12Click(); // Copy All
     void RzToolButton14Click(); // Export
+    void RzToolButton13Click(); // Send
+    void Config1Click();
+    void nrComm1Progress(qint64 sent, qint64 total);
+    void nrComm1Sent(const QByteArray& bytes);
+    void nrComm1Finished(bool ok, qint64 bytesSent, const QString& errorText);
     void Exit1Click();
     void About1Click();
 
@@ -148,6 +160,8 @@ private:
     QString codeFilePath_;
     QDateTime generateTime_;
     TAboutForm* aboutForm_ = nullptr;
+    TForm2* sendForm_ = nullptr;
+    SerialSender* nrComm1 = nullptr;
     bool placed_ = false;
     QStringList placementFiles_;
 
@@ -181,6 +195,8 @@ private:
     MatrixView* ImageEnVect1 = nullptr;
     QLabel* RzStatusPane5 = nullptr;
     QLabel* RzStatusPane6 = nullptr;
+    QListView* ListBox1 = nullptr; // the bytes sent, never shown
+    SentBytesModel* sentBytes_ = nullptr;
     // Code group.
     BannerGroupBox* RzGroupBox3 = nullptr;
     QToolBar* RzToolbar3 = nullptr;

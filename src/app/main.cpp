@@ -7,6 +7,7 @@
 #include "ImageLists.h"
 #include "Unit1.h"
 #include "matrix/Fonts.h"
+#include "output/Unit2.h"
 
 #include <csignal>
 
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
     bitloom::TForm1 Form1;
     bitloom::TAboutForm AboutForm(&Form1);
     Form1.setAboutForm(&AboutForm);
+    bitloom::TForm2 Form2(&Form1);
+    Form1.setSendForm(&Form2);
     Form1.show();
     return app.exec();
 }

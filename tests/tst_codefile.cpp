@@ -3,6 +3,7 @@
 
 #include "TestPictures.h"
 #include "codegen/FCODE.h"
+#include "codegen/FileSink.h"
 #include "codegen/GeneratorSettings.h"
 #include "codegen/TextSink.h"
 #include "codegen/WorkFolder.h"
@@ -129,6 +130,8 @@ private slots:
     void failedWriteRemovesFile_data();
     void failedWriteRemovesFile();
     void abandonedRunLeavesNoFile();
+    void fileSinkFailedWriteLeavesNothing_data();
+    void fileSinkFailedWriteLeavesNothing();
     void workFolderChoice();
     void workFolderReadOnly();
 };
@@ -464,6 +467,53 @@ void TestCodeFile::abandonedRunLeavesNoFile() {
         QVERIFY(QFileInfo::exists(path_));
     }
     QVERIFY(!QFileInfo::exists(path_));
+}
+
+void TestCodeFile::fileSinkFailedWriteLeavesNothing_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("failsInAppend");
+    QTest::newRow("fails at commit") << 1000 << false;           // all buffered until commit
+    QTest::newRow("fails while appending") << (3 << 20) << true; // past the buffer, written at once
+}
+
+// A failed write removes the temporary file at once and leaves the file at the target as it was.
+void TestCodeFile::fileSinkFailedWriteLeavesNothing() {
+    QFETCH(int, bytes);
+    QFETCH(bool, failsInAppend);
+    const QString target = dir_.filePath(QStringLiteral("out.h"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("precious");
+    }
+    const auto names = [this] {
+        return QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::Files | QDir::Hidden);
+    };
+    const QStringList before = names();
+    int code = 0;
+    bool appendFailed = false;
+    QStringList duringError;
+    {
+        FileSink sink(QFile::encodeName(target).toStdString());
+        const FileSizeLimit limit(100);
+        try {
+            try {
+                sink.append(std::string(std::size_t(bytes), 'x'));
+            } catch (const IoError&) {
+                appendFailed = true;
+                throw;
+            }
+            sink.commit();
+        } catch (const IoError& e) {
+            code = e.code();
+            duringError = names();
+        }
+    }
+    QCOMPARE(code, EFBIG);
+    QCOMPARE(appendFailed, failsInAppend);
+    QCOMPARE(duringError, before);
+    QCOMPARE(names(), before);
+    QCOMPARE(readAll(target), QByteArray("precious"));
 }
 
 void TestCodeFile::workFolderChoice() {

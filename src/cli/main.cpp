@@ -4,11 +4,11 @@
 #include "CliOptions.h"
 #include "codegen/FileSink.h"
 #include "codegen/Generate.h"
-#include "codegen/PosixIo.h"
 #include "matrix/Canvas.h"
 #include "matrix/Fonts.h"
 #include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/PosixFile.h"
 #include "matrix/TextRender.h"
 
 #include <QDir>
@@ -72,11 +72,6 @@ MatrixBitmap buildMatrix(const CliOptions& options) {
     return matrix;
 }
 
-void writeAll(int fd, const char* data, std::size_t n, const std::string& name) {
-    if (const int error = writeFully(fd, data, n))
-        throw IoError(error, name, "write");
-}
-
 // Where the result goes. A regular file (or a link to one) is written beside itself and moved
 // into place when complete; standard output, "-", and paths such as /dev/stdout or a FIFO are
 // written straight through, since nothing can be moved onto them.
@@ -104,32 +99,17 @@ struct Destination {
     }
 
     void writeStream(const char* data, std::size_t n) const {
-        if (standardOutput) {
-            writeAll(STDOUT_FILENO, data, n, path);
-            return;
-        }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw IoError(errno, path, "open");
-        try {
-            writeAll(fd, data, n, path);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        if (::close(fd) != 0)
-            throw IoError(errno, path, "write");
+        PosixFile out =
+            standardOutput ? PosixFile::borrow(STDOUT_FILENO, path) : PosixFile::openForWriting(path);
+        out.write(data, n);
+        out.close();
     }
 };
 
 // A file name for the code file beside `target`, unused until the generator creates it.
 std::string reserveTempName(const std::string& target) {
-    std::string path;
-    const int fd = createTempBeside(target, path);
-    if (fd < 0)
-        throw IoError(errno, target, "create");
-    ::close(fd);
-    return path;
+    TemporaryFile temp(target);
+    return temp.path();
 }
 
 void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,

@@ -49,21 +49,18 @@ Run runCli(const QStringList& args, const QByteArray& epoch = kEpoch) {
 }
 
 // What the window's Generate gives for these settings.
-QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& generate,
-                      const QString& codeFile) {
+QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& generate) {
     MatrixBitmap matrix(render.matrixWidth, render.matrixHeight);
     Canvas canvas(matrix);
     renderText(canvas, render);
     MatrixBitmap copy;
     StringSink memo;
     const QDateTime when = QDateTime::fromSecsSinceEpoch(kEpoch.toLongLong(), QTimeZone::utc());
-    makeCode(matrix, copy, generate, memo, nullptr, when, QFile::encodeName(codeFile).toStdString());
+    ByteBuffer bytes;
+    makeCode(matrix, copy, generate, memo, nullptr, when, bytes);
     if (generate.codeMode != CodeMode::Binary)
         return QByteArray::fromStdString(memo.str());
-    QFile file(codeFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return QByteArray(reinterpret_cast<const char*>(bytes.bytes().data()), qsizetype(bytes.bytes().size()));
 }
 
 QByteArray readFile(const QString& path) {
@@ -97,7 +94,7 @@ private slots:
         QCOMPARE(o.render.matrixWidth, 32767);
         QCOMPARE(o.render.matrixHeight, 16);
         QCOMPARE(o.generate.codeMode, CodeMode::Basic);
-        QCOMPARE(o.output, QStringLiteral("out.bas"));
+        QCOMPARE(o.output, QByteArray("out.bas"));
         QVERIFY(o.render.bold && !o.generate.rowsChecked && !o.render.italic && o.generate.hex);
     }
 
@@ -203,7 +200,7 @@ private slots:
         QFETCH(TextRenderSettings, render);
         QFETCH(GenerateSettings, generate);
         QTemporaryDir dir;
-        const QByteArray expected = coreOutput(render, generate, dir.filePath(QStringLiteral("Code.tmp")));
+        const QByteArray expected = coreOutput(render, generate);
         QVERIFY(!expected.isEmpty());
 
         const Run toStdout = runCli(args);

@@ -2,6 +2,7 @@
 // no half-written file survives a failure.
 
 #include "TestPictures.h"
+#include "codegen/CodeFile.h"
 #include "codegen/FCODE.h"
 #include "codegen/FileSink.h"
 #include "codegen/GeneratorSettings.h"
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <functional>
 #include <grp.h>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,12 +89,13 @@ class TestCodeFile : public QObject {
 private:
     QTemporaryDir dir_;
     QString path_;
+    std::unique_ptr<CodeFile> file_; // the code file at path_
     StringSink memo_;
 
     // A generator set up for binary output as Generate does it, writing into the test's folder.
     void setUp(TCODE& g, const MatrixBitmap& m, const CodeFileSettings& settings = {},
                ProgressPane* progress = nullptr) {
-        setUpCodeFile(g, m, memo_, progress, settings, path_.toStdString());
+        setUpCodeFile(g, m, memo_, progress, settings, *file_);
     }
 
     // One run of frames; adjust, when given, changes the generator after the set-up.
@@ -140,6 +143,7 @@ void TestCodeFile::init() {
     QVERIFY(dir_.isValid());
     path_ = dir_.filePath(QStringLiteral("Code.tmp"));
     QFile::remove(path_);
+    file_ = std::make_unique<CodeFile>(QFile::encodeName(path_).toStdString());
 }
 
 void TestCodeFile::header_data() {
@@ -405,7 +409,8 @@ void TestCodeFile::missingFolder() {
     TCODE g;
     const MatrixBitmap m = twelveByTwo();
     setUp(g, m);
-    g.CodeFilePath = path;
+    CodeFile elsewhere(path);
+    g.File = &elsewhere;
     try {
         g.StartFile();
         QFAIL("StartFile into a missing folder succeeded");

@@ -21,6 +21,9 @@ public:
     virtual void write(const std::uint8_t* data, std::size_t n) = 0;
     // StopFile calls it after the last byte: what is buffered goes out.
     virtual void finish() {}
+    // A run that ends without StopFile (an error, or the generator dropped part way): a sink
+    // that made a file of its own removes it, so a half-written file is never taken for a result.
+    virtual void abandon() noexcept {}
 
     void put(std::uint8_t byte) { write(&byte, 1); }
     // Two-byte values are written low byte first.

@@ -26,6 +26,7 @@ public:
     void begin() override { create(path_); }
     void write(const std::uint8_t* data, std::size_t n) override;
     void finish() override { close(); }
+    void abandon() noexcept override { discard(); }
 
     // Deletes a file already at path (whatever the outcome), then creates it empty. The new
     // file is created exclusively: a link planted at path in between is refused, not followed.

@@ -405,25 +405,33 @@ private slots:
         QVERIFY2(intoFolder.err.contains(dir.path().toUtf8()), intoFolder.err.constData());
     }
 
-    // Binary output to a stream goes straight through: no temporary code file, so not even a
-    // temporary folder is needed.
+    // Binary output to a stream goes straight through, with no temporary code file: it works
+    // where the temporary folder can't be written.
     void binaryToStreamNeedsNoTemporaryFile() {
         QTemporaryDir dir;
         const QString temp = dir.filePath(QStringLiteral("tmp"));
-        const QString runtime = dir.filePath(QStringLiteral("run")); // Qt's own, kept out of the way
-        QVERIFY(QDir().mkpath(temp) && QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QStringList args = {QStringLiteral("--lang"), QStringLiteral("binary"),
-                                  QStringLiteral("--bin-size")};
-        const QString xdg = QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
-        const Run inEmptyTemp = runCli(args, kEpoch, QString(), {QStringLiteral("TMPDIR=") + temp, xdg});
-        QCOMPARE(inEmptyTemp.exitCode, 0);
-        QCOMPARE(inEmptyTemp.out.size(), 68);
-        QCOMPARE(QDir(temp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
-                 QStringList());
-        const Run noTemp = runCli(args, kEpoch, QString(), {QStringLiteral("TMPDIR=/no/such/folder"), xdg});
-        QCOMPARE(noTemp.exitCode, 0);
-        QCOMPARE(noTemp.out, inEmptyTemp.out);
+        QVERIFY(QDir().mkpath(temp));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(temp).constData(), 0555);
+        // File modes don't stop root: then the tool runs as nobody.
+        QStringList command = {QStringLiteral(BITLOOM_CLI)};
+        if (::geteuid() == 0)
+            command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                                  QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} +
+                      command;
+        QProcess p;
+        QProcessEnvironment env = cliEnvironment(kEpoch);
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        p.setProcessEnvironment(env);
+        p.start(command.first(),
+                command.mid(1) + QStringList{QStringLiteral("--lang"), QStringLiteral("binary"),
+                                             QStringLiteral("--bin-size")});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                 p.readAllStandardError().constData());
+        QCOMPARE(
+            p.readAllStandardOutput(),
+            runCli({QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("--bin-size")}).out);
     }
 
     // /dev/stdout is the descriptor the tool holds, also when it is a file.

@@ -128,6 +128,22 @@ std::string randomLetters(std::size_t n) {
     return bytes;
 }
 
+// Repeats a read or write until all n bytes are through, after a signal or a short count.
+// transfer(done) moves the bytes from done on and returns what the system call returned. The
+// answer is 0, or the system's error code (EIO when the file ends first).
+template <class Transfer> int transferAll(std::size_t n, Transfer transfer) noexcept {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = transfer(done);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return r < 0 ? errno : EIO;
+        done += std::size_t(r);
+    }
+    return 0;
+}
+
 int openRetried(const std::string& path, int flags, mode_t mode) {
     int fd;
     do
@@ -182,6 +198,12 @@ std::optional<int> descriptorPath(const std::string& path) {
 void removeFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throw IoError(errno, path, "remove");
+}
+
+bool canCreateIn(const std::string& folder) noexcept {
+    struct stat st;
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool tryRemoveFile(const std::string& path) noexcept {
@@ -247,45 +269,26 @@ int PosixFile::checkedFd(const char* action) const {
 void PosixFile::write(const void* data, std::size_t n) {
     const int fd = checkedFd("write");
     const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t r = ::write(fd, p, n);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            throw IoError(r < 0 ? errno : EIO, path_, "write");
-        p += r;
-        n -= std::size_t(r);
-    }
+    if (const int error = transferAll(n, [&](std::size_t done) { return ::write(fd, p + done, n - done); }))
+        throw IoError(error, path_, "write");
 }
 
 void PosixFile::writeAt(const void* data, std::size_t n, std::int64_t offset) {
     const int fd = checkedFd("write");
     const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t r = ::pwrite(fd, p, n, off_t(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            throw IoError(r < 0 ? errno : EIO, path_, "write");
-        p += r;
-        n -= std::size_t(r);
-        offset += r;
-    }
+    if (const int error = transferAll(n, [&](std::size_t done) {
+            return ::pwrite(fd, p + done, n - done, off_t(offset + off_t(done)));
+        }))
+        throw IoError(error, path_, "write");
 }
 
 void PosixFile::readAt(void* data, std::size_t n, std::int64_t offset) const {
     const int fd = checkedFd("read");
     char* p = static_cast<char*>(data);
-    while (n > 0) {
-        const ssize_t r = ::pread(fd, p, n, off_t(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            throw IoError(r < 0 ? errno : EIO, path_, "read");
-        p += r;
-        n -= std::size_t(r);
-        offset += r;
-    }
+    if (const int error = transferAll(n, [&](std::size_t done) {
+            return ::pread(fd, p + done, n - done, off_t(offset + off_t(done)));
+        }))
+        throw IoError(error, path_, "read");
 }
 
 void PosixFile::resize(std::int64_t size) {

@@ -41,6 +41,10 @@ std::string resolveLinks(const std::string& path);
 // /dev/stderr, /dev/fd/N, /proc/self/fd/N, or a link to one of them.
 std::optional<int> descriptorPath(const std::string& path);
 
+// Whether the process may create files in folder. Read-only mounts count, which file modes do
+// not show to root.
+bool canCreateIn(const std::string& folder) noexcept;
+
 // Removes a file; a missing file is no failure.
 void removeFile(const std::string& path);
 // The same on a path that is already failing, where only the first error counts: whether it

@@ -145,11 +145,15 @@ void refuseOutputOverInput(const CliOptions& options, const Destination& destina
         return;
     const std::optional<FileStatus> input = fileStatus(options.image.toStdString());
     const std::optional<FileStatus> output = destination.status();
-    if (input && output && input->sameFileAs(*output))
-        throw UsageError(
-            QStringLiteral("-o %1 is the picture given with --image %2")
-                .arg(quoted(QFile::decodeName(options.output)), quoted(QFile::decodeName(options.image)))
-                .toStdString());
+    if (!input || !output || !input->sameFileAs(*output))
+        return;
+    // Standard output sent into the picture with ">>" would have the text appended to it.
+    const QString where = options.output.isEmpty() || options.output == "-"
+                              ? QStringLiteral("standard output")
+                              : QStringLiteral("-o ") + quoted(QFile::decodeName(options.output));
+    throw UsageError(QStringLiteral("%1 is the picture given with --image %2")
+                         .arg(where, quoted(QFile::decodeName(options.image)))
+                         .toStdString());
 }
 
 void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,

@@ -235,7 +235,7 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
 }
 
 PosixFile PosixFile::openForReading(const std::string& path) {
-    const int fd = openRetried(path, O_RDONLY, 0);
+    const int fd = openRetried(path, O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0)
         throw IoError(errno, path, "open");
     return PosixFile(fd, path, true);
@@ -289,6 +289,25 @@ void PosixFile::readAt(void* data, std::size_t n, std::int64_t offset) const {
             return ::pread(fd, p + done, n - done, off_t(offset + off_t(done)));
         }))
         throw IoError(error, path_, "read");
+}
+
+std::size_t PosixFile::readUpTo(void* data, std::size_t n, std::int64_t offset, int& error) const noexcept {
+    error = 0;
+    char* p = static_cast<char*>(data);
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd_, p + got, n - got, off_t(offset + off_t(got)));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            error = errno;
+            break;
+        }
+        if (r == 0)
+            break;
+        got += std::size_t(r);
+    }
+    return got;
 }
 
 void PosixFile::resize(std::int64_t size) {

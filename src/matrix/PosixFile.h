@@ -61,6 +61,7 @@ public:
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
 
+    // Never waits at the open, so a FIFO given by mistake can't hang the caller.
     static PosixFile openForReading(const std::string& path);
     // An existing file, device or FIFO, written where it is: nothing created or cut short.
     static PosixFile openForWriting(const std::string& path);
@@ -79,6 +80,10 @@ public:
     void writeAt(const void* data, std::size_t n, std::int64_t offset);
     // Reads exactly n bytes at offset; fewer in the file is an error.
     void readAt(void* data, std::size_t n, std::int64_t offset) const;
+    // Up to n bytes at offset, fewer where the file ends: the count read. For code that must not
+    // throw (painting), a failure leaves the system's code in error and the count of the bytes
+    // before it.
+    std::size_t readUpTo(void* data, std::size_t n, std::int64_t offset, int& error) const noexcept;
     void resize(std::int64_t size);
     FileStatus status() const;
     void setMode(mode_t mode);

@@ -91,14 +91,15 @@ void generateCase(benchmark::State& state, Size size, Fill fill, Sink sinkKind) 
                 if (fill == Fill::Text)
                     renderText(canvas, render);
                 MatrixBitmap generatorCopy;
+                ByteBuffer noBytes; // text output writes none
                 if (sinkKind == Sink::String) {
                     StringSink sink;
-                    makeCode(matrix, generatorCopy, settings, sink, nullptr, when, std::string(), locale);
+                    makeCode(matrix, generatorCopy, settings, sink, nullptr, when, noBytes, locale);
                     outputBytes = sink.size();
                     benchmark::DoNotOptimize(sink.str().data());
                 } else {
                     FileSink sink(path);
-                    makeCode(matrix, generatorCopy, settings, sink, nullptr, when, std::string(), locale);
+                    makeCode(matrix, generatorCopy, settings, sink, nullptr, when, noBytes, locale);
                     outputBytes = sink.size();
                     sink.commit();
                 }

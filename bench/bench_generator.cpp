@@ -11,6 +11,7 @@
 
 #include "Memory.h"
 #include "Noise.h"
+#include "codegen/CodeFile.h"
 #include "codegen/FCODE.h"
 #include "codegen/Generate.h"
 #include "codegen/GeneratorSettings.h"
@@ -106,8 +107,9 @@ void codeFileCase(benchmark::State& state, Size size, ScanMode scanMode) {
             StringSink memo;
             CodeFileSettings settings;
             settings.scanMode = scanMode;
+            CodeFile file(path);
             TCODE code;
-            setUpCodeFile(code, picture, memo, &progress, settings, path);
+            setUpCodeFile(code, picture, memo, &progress, settings, file);
             code.Clear();
             code.StartFile();
             code.Process();

@@ -12,15 +12,13 @@
 #include "codegen/Generate.h"
 #include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/PosixFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace bitloom;
 
@@ -38,36 +36,13 @@ int parseSide(const char* text) {
 
 // Reads the packed rows straight into the picture's bit plane.
 void loadPacked(const std::string& path, MatrixBitmap& picture) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw IoError(errno, path, "open");
-    struct stat info {};
+    const PosixFile in = PosixFile::openForReading(path);
     const std::size_t expected = std::size_t(picture.stride()) * std::size_t(picture.Height());
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw IoError(error, path, "stat");
-    }
-    if (std::size_t(info.st_size) != expected) {
-        ::close(fd);
-        throw Error(path + " holds " + std::to_string(info.st_size) + " bytes; " +
-                    std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + " needs " +
-                    std::to_string(expected));
-    }
-    auto* out = reinterpret_cast<char*>(picture.planeRow(0));
-    std::size_t done = 0;
-    while (done < expected) {
-        const ssize_t r = ::read(fd, out + done, expected - done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0) {
-            const int error = r < 0 ? errno : EIO;
-            ::close(fd);
-            throw IoError(error, path, "read");
-        }
-        done += std::size_t(r);
-    }
-    ::close(fd);
+    const std::int64_t size = in.status().size;
+    if (std::size_t(size) != expected)
+        throw Error(path + " holds " + std::to_string(size) + " bytes; " + std::to_string(picture.Width()) +
+                    " x " + std::to_string(picture.Height()) + " needs " + std::to_string(expected));
+    in.readAt(picture.planeRow(0), expected, 0);
     // The plane keeps its padding bits 0.
     const std::uint8_t mask = picture.lastByteMask();
     if (mask != 0xFF)
@@ -81,24 +56,11 @@ void generate(const MatrixBitmap& picture, TextSink& sink) {
     writeArrayText(picture, sink, nullptr, settings);
 }
 
+// The whole text in one write, as the window's Export does once the text is complete.
 void writeWhole(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw IoError(errno, path, "create");
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw IoError(error, path, "write");
-        }
-        done += std::size_t(w);
-    }
-    if (::close(fd) != 0)
-        throw IoError(errno, path, "close");
+    TemporaryFile out(path);
+    out.file().write(text.data(), text.size());
+    out.commit();
 }
 
 } // namespace
@@ -131,12 +93,7 @@ int main(int argc, char** argv) {
         } else {
             StringSink sink;
             generate(picture, sink);
-            try {
-                writeWhole(out, sink.str());
-            } catch (...) {
-                ::unlink(out.c_str());
-                throw;
-            }
+            writeWhole(out, sink.str());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bitloom-hexgen: %s\n", e.what());

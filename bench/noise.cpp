@@ -4,6 +4,7 @@
 //   bitloom-noise WIDTH HEIGHT OUT
 
 #include "Noise.h"
+#include "matrix/PosixFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,24 +21,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bitloom-noise: sides go from 1 to 32767\n");
         return 2;
     }
-    std::FILE* out = std::fopen(argv[3], "wb");
-    if (!out) {
-        std::perror(argv[3]);
-        return 1;
-    }
     const std::size_t stride = std::size_t(width + 7) / 8;
     const auto mask = static_cast<std::uint8_t>(0xFF << ((8 - width % 8) % 8));
     std::mt19937_64 random(bitloom::bench::kNoiseSeed);
     std::vector<std::uint8_t> row(stride);
-    bool ok = true;
-    for (long y = 0; y < height && ok; ++y) {
-        bitloom::bench::fillNoise(random, row.data(), stride);
-        row[stride - 1] &= mask;
-        ok = std::fwrite(row.data(), 1, stride, out) == stride;
-    }
-    if (std::fclose(out) != 0 || !ok) {
-        std::perror(argv[3]);
-        std::remove(argv[3]);
+    try {
+        // Complete or not at all: a failed run leaves no short file for a later benchmark.
+        bitloom::TemporaryFile out(argv[3]);
+        for (long y = 0; y < height; ++y) {
+            bitloom::bench::fillNoise(random, row.data(), stride);
+            row[stride - 1] &= mask;
+            out.file().write(row.data(), stride);
+        }
+        out.commit();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bitloom-noise: %s\n", e.what());
         return 1;
     }
     return 0;

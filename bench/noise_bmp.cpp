@@ -6,6 +6,7 @@
 //   bitloom-noise-bmp WIDTH HEIGHT OUT.bmp
 
 #include "Noise.h"
+#include "matrix/PosixFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -72,23 +73,20 @@ int main(int argc, char** argv) {
     put32(header, 0x00000000); // entry 0: black
     put32(header, 0x00FFFFFF); // entry 1: white
 
-    std::FILE* out = std::fopen(argv[3], "wb");
-    if (!out) {
-        std::perror(argv[3]);
-        return 1;
-    }
-    bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
-    std::vector<std::uint8_t> line(fileStride, 0);
-    for (long y = height - 1; y >= 0 && ok; --y) {
-        const std::uint8_t* row = rows.data() + std::size_t(y) * stride;
-        for (std::size_t i = 0; i < stride; ++i)
-            line[i] = static_cast<std::uint8_t>(~row[i]);
-        line[stride - 1] &= mask; // padding bits 0
-        ok = std::fwrite(line.data(), 1, fileStride, out) == fileStride;
-    }
-    if (std::fclose(out) != 0 || !ok) {
-        std::perror(argv[3]);
-        std::remove(argv[3]);
+    try {
+        bitloom::TemporaryFile out(argv[3]);
+        out.file().write(header.data(), header.size());
+        std::vector<std::uint8_t> line(fileStride, 0);
+        for (long y = height - 1; y >= 0; --y) {
+            const std::uint8_t* row = rows.data() + std::size_t(y) * stride;
+            for (std::size_t i = 0; i < stride; ++i)
+                line[i] = static_cast<std::uint8_t>(~row[i]);
+            line[stride - 1] &= mask; // padding bits 0
+            out.file().write(line.data(), fileStride);
+        }
+        out.commit();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bitloom-noise-bmp: %s\n", e.what());
         return 1;
     }
     return 0;

@@ -18,6 +18,16 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 using namespace bitloom;
 
 namespace {
@@ -30,14 +40,27 @@ struct Run {
     QByteArray err;
 };
 
-Run runCli(const QStringList& args, const QByteArray& epoch = kEpoch) {
-    QProcess p;
+const QString kHint = QStringLiteral("(see bitloom-cli --help)");
+
+QProcessEnvironment cliEnvironment(const QByteArray& epoch) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (epoch.isEmpty())
         env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
     else
         env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(epoch));
+    return env;
+}
+
+// stdoutFile, when given, receives standard output in place of a pipe.
+Run runCli(const QStringList& args, const QByteArray& epoch = kEpoch, const QString& stdoutFile = QString(),
+           const QStringList& extraEnvironment = {}) {
+    QProcess p;
+    QProcessEnvironment env = cliEnvironment(epoch);
+    for (const QString& entry : extraEnvironment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
     p.start(QStringLiteral(BITLOOM_CLI), args);
     if (!p.waitForFinished(120000))
         qFatal("bitloom-cli did not finish");
@@ -49,21 +72,55 @@ Run runCli(const QStringList& args, const QByteArray& epoch = kEpoch) {
 }
 
 // What the window's Generate gives for these settings.
-QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& generate,
-                      const QString& codeFile) {
+QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& generate) {
     MatrixBitmap matrix(render.matrixWidth, render.matrixHeight);
     Canvas canvas(matrix);
     renderText(canvas, render);
     MatrixBitmap copy;
     StringSink memo;
     const QDateTime when = QDateTime::fromSecsSinceEpoch(kEpoch.toLongLong(), QTimeZone::utc());
-    makeCode(matrix, copy, generate, memo, nullptr, when, QFile::encodeName(codeFile).toStdString());
+    ByteBuffer bytes;
+    makeCode(matrix, copy, generate, memo, nullptr, when, bytes);
     if (generate.codeMode != CodeMode::Binary)
         return QByteArray::fromStdString(memo.str());
-    QFile file(codeFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return QByteArray(reinterpret_cast<const char*>(bytes.bytes().data()), qsizetype(bytes.bytes().size()));
+}
+
+// A 12 x 3 one-bit BMP with two ink pixels.
+bool savePicture(const QString& path) {
+    QImage picture(12, 3, QImage::Format_Mono);
+    picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)}); // index 1 is black
+    picture.fill(0);
+    picture.setPixel(0, 0, 1);
+    picture.setPixel(11, 2, 1);
+    return picture.save(path, "BMP");
+}
+
+// Runs bitloom-cli with arguments as bytes, passed on unchanged as a shell passes them;
+// standard output is dropped. Returns the exit status, or -1 when it did not end normally.
+int runCliBytes(const std::vector<std::string>& args) {
+    std::vector<char*> argv = {const_cast<char*>(BITLOOM_CLI)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> environment = {"SOURCE_DATE_EPOCH=" + kEpoch.toStdString()};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "SOURCE_DATE_EPOCH=", 18) != 0)
+            environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, BITLOOM_CLI, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (error != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 QByteArray readFile(const QString& path) {
@@ -97,7 +154,7 @@ private slots:
         QCOMPARE(o.render.matrixWidth, 32767);
         QCOMPARE(o.render.matrixHeight, 16);
         QCOMPARE(o.generate.codeMode, CodeMode::Basic);
-        QCOMPARE(o.output, QStringLiteral("out.bas"));
+        QCOMPARE(o.output, QByteArray("out.bas"));
         QVERIFY(o.render.bold && !o.generate.rowsChecked && !o.render.italic && o.generate.hex);
     }
 
@@ -135,6 +192,7 @@ private slots:
         const Run r = runCli(QStringList{QStringLiteral("-o"), out} + args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.split('\n').first().contains(named.toUtf8()), r.err.constData());
+        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
         QVERIFY(r.out.isEmpty());
         QVERIFY(!QFile::exists(out));
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -203,7 +261,7 @@ private slots:
         QFETCH(TextRenderSettings, render);
         QFETCH(GenerateSettings, generate);
         QTemporaryDir dir;
-        const QByteArray expected = coreOutput(render, generate, dir.filePath(QStringLiteral("Code.tmp")));
+        const QByteArray expected = coreOutput(render, generate);
         QVERIFY(!expected.isEmpty());
 
         const Run toStdout = runCli(args);
@@ -259,13 +317,8 @@ private slots:
 
     void imageInput() {
         QTemporaryDir dir;
-        QImage picture(12, 3, QImage::Format_Mono);
-        picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)}); // index 1 is black
-        picture.fill(0);
-        picture.setPixel(0, 0, 1);
-        picture.setPixel(11, 2, 1);
         const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
-        QVERIFY(picture.save(bmp, "BMP"));
+        QVERIFY(savePicture(bmp));
 
         const Run r = runCli({QStringLiteral("--image"), bmp, QStringLiteral("--no-comment"),
                               QStringLiteral("--text"), QStringLiteral("abc")});
@@ -352,10 +405,295 @@ private slots:
         QVERIFY2(intoFolder.err.contains(dir.path().toUtf8()), intoFolder.err.constData());
     }
 
+    // Binary output to a stream goes straight through, with no temporary code file: it works
+    // where the temporary folder can't be written.
+    void binaryToStreamNeedsNoTemporaryFile() {
+        QTemporaryDir dir;
+        const QString temp = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(temp).constData(), 0555);
+        // File modes don't stop root: then the tool runs as nobody.
+        QStringList command = {QStringLiteral(BITLOOM_CLI)};
+        if (::geteuid() == 0)
+            command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                                  QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} +
+                      command;
+        QProcess p;
+        QProcessEnvironment env = cliEnvironment(kEpoch);
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        p.setProcessEnvironment(env);
+        p.start(command.first(),
+                command.mid(1) + QStringList{QStringLiteral("--lang"), QStringLiteral("binary"),
+                                             QStringLiteral("--bin-size")});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                 p.readAllStandardError().constData());
+        QCOMPARE(
+            p.readAllStandardOutput(),
+            runCli({QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("--bin-size")}).out);
+    }
+
+    // /dev/stdout is the descriptor the tool holds, also when it is a file.
+    void devStdoutRedirectedToAFile() {
+        QTemporaryDir dir;
+        for (const QString& lang : {QStringLiteral("c"), QStringLiteral("binary")}) {
+            const QStringList args = {QStringLiteral("--lang"), lang};
+            const QByteArray expected = runCli(args).out;
+            const QString captured = dir.filePath(lang + QStringLiteral(".out"));
+            const Run r = runCli(args + QStringList{QStringLiteral("-o"), QStringLiteral("/dev/stdout")},
+                                 kEpoch, captured);
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(readFile(captured), expected);
+        }
+    }
+
+    void outputOverInputRefused_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("the same name") << QStringLiteral("in.bmp") << QStringLiteral("c");
+        QTest::newRow("a link to it") << QStringLiteral("link.bmp") << QStringLiteral("c");
+        QTest::newRow("a hard link") << QStringLiteral("hard.bmp") << QStringLiteral("c");
+        QTest::newRow("binary, a link") << QStringLiteral("link.bmp") << QStringLiteral("binary");
+    }
+
+    // Writing over the picture the output is made from would destroy it.
+    void outputOverInputRefused() {
+        QFETCH(QString, output);
+        QFETCH(QString, lang);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.bmp"));
+        QVERIFY(savePicture(in));
+        const QByteArray picture = readFile(in);
+        QVERIFY(QFile::link(in, dir.filePath(QStringLiteral("link.bmp"))));
+        QCOMPARE(::link(QFile::encodeName(in).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("hard.bmp"))).constData()),
+                 0);
+        const Run r = runCli({QStringLiteral("--image"), in, QStringLiteral("--lang"), lang,
+                              QStringLiteral("-o"), dir.filePath(output)});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("-o") && r.err.contains("--image"), r.err.constData());
+        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
+        QCOMPARE(readFile(in), picture);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(),
+                 3);
+    }
+
+    // A chain of links is followed to its end, where the file is replaced; a loop is an error.
+    void linkChains() {
+        const QByteArray expected = runCli({}).out;
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.h"));
+        const QString l1 = dir.filePath(QStringLiteral("l1.h")), l2 = dir.filePath(QStringLiteral("l2.h"));
+        QVERIFY(QFile::link(real, l1));
+        QVERIFY(QFile::link(QStringLiteral("l1.h"), l2)); // relative, from its own folder
+        const Run r = runCli({QStringLiteral("-o"), l2});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY(QFileInfo(l1).isSymLink());
+        QVERIFY(QFileInfo(l2).isSymLink());
+        QCOMPARE(readFile(real), expected);
+
+        const QString a = dir.filePath(QStringLiteral("a.h")), b = dir.filePath(QStringLiteral("b.h"));
+        QVERIFY(QFile::link(b, a));
+        QVERIFY(QFile::link(a, b));
+        for (const QString& lang : {QStringLiteral("c"), QStringLiteral("binary")}) {
+            const Run loop = runCli({QStringLiteral("--lang"), lang, QStringLiteral("-o"), a});
+            QCOMPARE(loop.exitCode, 1);
+            QVERIFY2(loop.err.contains(a.toUtf8()), loop.err.constData());
+            QVERIFY(QFileInfo(a).isSymLink());
+            QVERIFY(QFileInfo(b).isSymLink());
+        }
+        // Links to nothing are "system" entries to QDir.
+        const QDir::Filters all = QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System;
+        QCOMPARE(QDir(dir.path()).entryList(all).size(), 5);
+    }
+
+    // A replaced file keeps its permissions, and its owner where the tool may set it.
+    void replacedOutputKeepsModeAndOwner() {
+        QTemporaryDir dir;
+        for (const QString& lang : {QStringLiteral("c"), QStringLiteral("binary")}) {
+            const QString out = dir.filePath(QStringLiteral("private.") + lang);
+            QFile old(out);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            const QByteArray name = QFile::encodeName(out);
+            QCOMPARE(::chmod(name.constData(), 0600), 0);
+            const bool root = ::geteuid() == 0;
+            if (root)
+                QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+            const Run r = runCli({QStringLiteral("--lang"), lang, QStringLiteral("-o"), out});
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(readFile(out), runCli({QStringLiteral("--lang"), lang}).out);
+            struct stat st {};
+            QCOMPARE(::stat(name.constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 07777), 0600);
+            if (root) {
+                QCOMPARE(st.st_uid, uid_t(65534));
+                QCOMPARE(st.st_gid, gid_t(65534));
+            }
+        }
+    }
+
+    void signalRemovesTemporaryFile_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    // A run stopped part way leaves neither its temporary file nor an output.
+    void signalRemovesTemporaryFile() {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        QProcess p;
+        p.setProcessEnvironment(cliEnvironment(kEpoch));
+        // About 180 MB of text: long enough to be caught while it is written.
+        p.start(QStringLiteral(BITLOOM_CLI),
+                {QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--height"),
+                 QStringLiteral("2048"), QStringLiteral("-o"), dir.filePath(QStringLiteral("big.h"))});
+        QVERIFY(p.waitForStarted());
+        const auto names = [&dir] {
+            return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+        };
+        bool seen = false;
+        while (!seen && !p.waitForFinished(1))
+            seen = !names().isEmpty();
+        QVERIFY2(seen, "the run ended before its temporary file was seen");
+        QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(names(), QStringList());
+    }
+
+    // Any name the system takes works: the longest one, and one that is no valid UTF-8.
+    void fileNames() {
+        const QByteArray expected = runCli({}).out;
+        QTemporaryDir dir;
+        const QString longest = dir.filePath(QString(253, QLatin1Char('n')) + QStringLiteral(".h"));
+        const Run r = runCli({QStringLiteral("-o"), longest});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(readFile(longest), expected);
+
+        const std::string raw = QFile::encodeName(dir.path()).toStdString() + "/out\xff.h";
+        QCOMPARE(runCliBytes({"-o", raw}), 0);
+        struct stat st {};
+        QCOMPARE(::stat(raw.c_str(), &st), 0);
+        QCOMPARE(qint64(st.st_size), qint64(expected.size()));
+        QCOMPARE(::unlink(raw.c_str()), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(),
+                 1);
+    }
+
+    // text_length is a 16-bit constant: a longer text is refused, not written cut short.
+    void textTooLongForTextLength() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.bmp"));
+        QVERIFY(savePicture(in));
+        const QStringList picture = {QStringLiteral("--image"), in, QStringLiteral("--text")};
+        const Run tooLong = runCli(picture + QStringList{QString(70000, QLatin1Char('x'))});
+        QCOMPARE(tooLong.exitCode, 2);
+        QVERIFY2(tooLong.err.contains("70000") && tooLong.err.contains("text_length"),
+                 tooLong.err.constData());
+        QVERIFY2(tooLong.err.trimmed().endsWith(kHint.toUtf8()), tooLong.err.constData());
+        QVERIFY(tooLong.out.isEmpty());
+
+        const Run longest = runCli(picture + QStringList{QString(65535, QLatin1Char('x'))});
+        QCOMPARE(longest.exitCode, 0);
+        QVERIFY(longest.out.contains("text_length = 65535;"));
+        // Binary output has no text_length.
+        const Run binary = runCli(picture + QStringList{QString(70000, QLatin1Char('x')),
+                                                        QStringLiteral("--lang"), QStringLiteral("binary")});
+        QCOMPARE(binary.exitCode, 0);
+    }
+
+    // The matrix holds 32767 pixels a side: a wider text is cut off there, and the tool says so.
+    void autoSizeClipping() {
+        const Run wide =
+            runCli({QStringLiteral("--auto-size"), QStringLiteral("--size"), QStringLiteral("100"),
+                    QStringLiteral("--text"), QString(1000, QLatin1Char('W'))});
+        QCOMPARE(wide.exitCode, 0);
+        QVERIFY(wide.out.contains("image_width = 32767;"));
+        QVERIFY2(wide.err.contains("--auto-size") && wide.err.contains("clipped"), wide.err.constData());
+        const Run small = runCli({QStringLiteral("--auto-size")});
+        QCOMPARE(small.exitCode, 0);
+        QCOMPARE(small.err, QByteArray());
+    }
+
+    void refusesIdleOptions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("with");
+        const QStringList image = {QStringLiteral("--image"), QStringLiteral("in.bmp")};
+        QTest::newRow("--font with --image")
+            << image + QStringList{QStringLiteral("--font"), QStringLiteral("Tahoma")}
+            << QStringLiteral("--font") << QStringLiteral("--image");
+        QTest::newRow("--width with --image") << image + QStringList{QStringLiteral("--width=8")}
+                                              << QStringLiteral("--width") << QStringLiteral("--image");
+        QTest::newRow("--height with --image")
+            << QStringList{QStringLiteral("--height"), QStringLiteral("8")} + image
+            << QStringLiteral("--height") << QStringLiteral("--image");
+        QTest::newRow("--auto-size with --image")
+            << image + QStringList{QStringLiteral("--auto-size")} << QStringLiteral("--auto-size")
+            << QStringLiteral("--image");
+        QTest::newRow("--flip-h with --image") << image + QStringList{QStringLiteral("--flip-h")}
+                                               << QStringLiteral("--flip-h") << QStringLiteral("--image");
+        QTest::newRow("--width with --auto-size")
+            << QStringList{QStringLiteral("--auto-size"), QStringLiteral("--width"), QStringLiteral("8")}
+            << QStringLiteral("--width") << QStringLiteral("--auto-size");
+        QTest::newRow("--bin-size with C") << QStringList{QStringLiteral("--bin-size")}
+                                           << QStringLiteral("--bin-size") << QStringLiteral("--lang c");
+        QTest::newRow("--bin-scan-mode with Pascal")
+            << QStringList{QStringLiteral("--bin-scan-mode"), QStringLiteral("--lang=pascal")}
+            << QStringLiteral("--bin-scan-mode") << QStringLiteral("--lang pascal");
+        QTest::newRow("--decimal with binary")
+            << QStringList{QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("--decimal")}
+            << QStringLiteral("--decimal") << QStringLiteral("--lang binary");
+        QTest::newRow("--no-comment with binary")
+            << QStringList{QStringLiteral("--no-comment"), QStringLiteral("--lang"), QStringLiteral("binary")}
+            << QStringLiteral("--no-comment") << QStringLiteral("--lang binary");
+    }
+
+    // An option that another one makes do nothing: the pair named, status 2.
+    void refusesIdleOptions() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, option);
+        QFETCH(QString, with);
+        QVERIFY_THROWS_EXCEPTION(UsageError, parseCliOptions(args));
+        const Run r = runCli(args);
+        QCOMPARE(r.exitCode, 2);
+        const QByteArray line = r.err.split('\n').first();
+        QVERIFY2(line.contains(option.toUtf8()) && line.contains(with.toUtf8()), r.err.constData());
+        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // A value holding a line break or an escape sequence is shown quoted and escaped.
+    void valuesAreQuoted_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("--lang") << QStringList{QStringLiteral("--lang"), QStringLiteral("c\n\x1b[31mred")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--x\x1b[2J\n")};
+        QTest::newRow("--font") << QStringList{QStringLiteral("--font"), QStringLiteral("No\nSuch\x1b[31m")};
+        QTest::newRow("--size") << QStringList{QStringLiteral("--size"), QStringLiteral("1\r\x07")};
+    }
+
+    void valuesAreQuoted() {
+        QFETCH(QStringList, args);
+        const Run r = runCli(args);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.err.endsWith('\n'));
+        for (const char c : r.err.chopped(1))
+            QVERIFY2(uchar(c) >= 0x20 && uchar(c) != 0x7F, r.err.constData());
+        QVERIFY2(r.err.contains("\\x1b") || r.err.contains("\\x07"), r.err.constData());
+        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
+    }
+
     void unknownTypeface() {
         const Run r = runCli({QStringLiteral("--font"), QStringLiteral("No Such Face 12345")});
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains("--font"));
+        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
         QVERIFY(r.out.isEmpty());
         // Family names are matched without regard to case.
         QCOMPARE(runCli({QStringLiteral("--font"), QStringLiteral("tahoma")}).out, runCli({}).out);
@@ -370,10 +708,20 @@ private slots:
         QCOMPARE(version.out, QByteArray("bitloom-cli " BITLOOM_VERSION "\n"));
     }
 
+    void badSourceDateEpoch_data() {
+        QTest::addColumn<QByteArray>("epoch");
+        QTest::newRow("not a number") << QByteArray("yesterday");
+        QTest::newRow("negative") << QByteArray("-1");
+        QTest::newRow("past any date") << QByteArray("9223372036854775807"); // gave an empty date line
+    }
+
     void badSourceDateEpoch() {
-        const Run r = runCli({}, "yesterday");
+        QFETCH(QByteArray, epoch);
+        const Run r = runCli({}, epoch);
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains("SOURCE_DATE_EPOCH"));
+        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
+        QVERIFY(r.out.isEmpty());
     }
 
     void compilesWithGcc() {

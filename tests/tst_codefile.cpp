@@ -2,7 +2,9 @@
 // no half-written file survives a failure.
 
 #include "TestPictures.h"
+#include "codegen/CodeFile.h"
 #include "codegen/FCODE.h"
+#include "codegen/FileSink.h"
 #include "codegen/GeneratorSettings.h"
 #include "codegen/TextSink.h"
 #include "codegen/WorkFolder.h"
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <functional>
 #include <grp.h>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -86,12 +89,13 @@ class TestCodeFile : public QObject {
 private:
     QTemporaryDir dir_;
     QString path_;
+    std::unique_ptr<CodeFile> file_; // the code file at path_
     StringSink memo_;
 
     // A generator set up for binary output as Generate does it, writing into the test's folder.
     void setUp(TCODE& g, const MatrixBitmap& m, const CodeFileSettings& settings = {},
                ProgressPane* progress = nullptr) {
-        setUpCodeFile(g, m, memo_, progress, settings, path_.toStdString());
+        setUpCodeFile(g, m, memo_, progress, settings, *file_);
     }
 
     // One run of frames; adjust, when given, changes the generator after the set-up.
@@ -129,6 +133,8 @@ private slots:
     void failedWriteRemovesFile_data();
     void failedWriteRemovesFile();
     void abandonedRunLeavesNoFile();
+    void fileSinkFailedWriteLeavesNothing_data();
+    void fileSinkFailedWriteLeavesNothing();
     void workFolderChoice();
     void workFolderReadOnly();
 };
@@ -137,6 +143,7 @@ void TestCodeFile::init() {
     QVERIFY(dir_.isValid());
     path_ = dir_.filePath(QStringLiteral("Code.tmp"));
     QFile::remove(path_);
+    file_ = std::make_unique<CodeFile>(QFile::encodeName(path_).toStdString());
 }
 
 void TestCodeFile::header_data() {
@@ -402,7 +409,8 @@ void TestCodeFile::missingFolder() {
     TCODE g;
     const MatrixBitmap m = twelveByTwo();
     setUp(g, m);
-    g.CodeFilePath = path;
+    CodeFile elsewhere(path);
+    g.File = &elsewhere;
     try {
         g.StartFile();
         QFAIL("StartFile into a missing folder succeeded");
@@ -464,6 +472,53 @@ void TestCodeFile::abandonedRunLeavesNoFile() {
         QVERIFY(QFileInfo::exists(path_));
     }
     QVERIFY(!QFileInfo::exists(path_));
+}
+
+void TestCodeFile::fileSinkFailedWriteLeavesNothing_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("failsInAppend");
+    QTest::newRow("fails at commit") << 1000 << false;           // all buffered until commit
+    QTest::newRow("fails while appending") << (3 << 20) << true; // past the buffer, written at once
+}
+
+// A failed write removes the temporary file at once and leaves the file at the target as it was.
+void TestCodeFile::fileSinkFailedWriteLeavesNothing() {
+    QFETCH(int, bytes);
+    QFETCH(bool, failsInAppend);
+    const QString target = dir_.filePath(QStringLiteral("out.h"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("precious");
+    }
+    const auto names = [this] {
+        return QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::Files | QDir::Hidden);
+    };
+    const QStringList before = names();
+    int code = 0;
+    bool appendFailed = false;
+    QStringList duringError;
+    {
+        FileSink sink(QFile::encodeName(target).toStdString());
+        const FileSizeLimit limit(100);
+        try {
+            try {
+                sink.append(std::string(std::size_t(bytes), 'x'));
+            } catch (const IoError&) {
+                appendFailed = true;
+                throw;
+            }
+            sink.commit();
+        } catch (const IoError& e) {
+            code = e.code();
+            duringError = names();
+        }
+    }
+    QCOMPARE(code, EFBIG);
+    QCOMPARE(appendFailed, failsInAppend);
+    QCOMPARE(duringError, before);
+    QCOMPARE(names(), before);
+    QCOMPARE(readAll(target), QByteArray("precious"));
 }
 
 void TestCodeFile::workFolderChoice() {

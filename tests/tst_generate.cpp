@@ -1,6 +1,7 @@
 // The Generate command: header comment, the conversion of the matrix, the text and binary branches.
 
 #include "TestPictures.h"
+#include "codegen/CodeFile.h"
 #include "codegen/Generate.h"
 #include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
@@ -157,8 +158,9 @@ private slots:
         settings.comment = false;
         StringSink memo;
         memo.append("stale text from the last run");
+        ByteBuffer unused; // text output writes no bytes
         const GenerateResult result =
-            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, std::string(), QLocale::c());
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, unused, QLocale::c());
         QCOMPARE(result.width, 8);
         QCOMPARE(result.height, 2);
         const std::string expected = StartComment(8, 2, ScanMode::Rows, CodeMode::C, kMainCaption,
@@ -175,7 +177,7 @@ private slots:
 
         // A second run on the converted matrix gives the same text.
         StringSink again;
-        makeCode(matrix, copy, settings, again, nullptr, kAfternoon, std::string(), QLocale::c());
+        makeCode(matrix, copy, settings, again, nullptr, kAfternoon, unused, QLocale::c());
         QCOMPARE(again.str(), memo.str());
     }
 
@@ -189,9 +191,51 @@ private slots:
         settings.codeMode = CodeMode::Basic;
         settings.comment = false;
         StringSink memo;
-        makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, std::string(), QLocale::c());
+        ByteBuffer unused;
+        makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, unused, QLocale::c());
         QVERIFY(memo.str().find("Data &hFF,&hFF,&hFF,&hFF,\r\n") != std::string::npos);
         QVERIFY(memo.str().find("Data &hFB,&hFF,&hFF,&hFF,\r\n") != std::string::npos);
+    }
+
+    void textLengthLimit_data() {
+        QTest::addColumn<CodeMode>("codeMode");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("C, 65535") << CodeMode::C << 65535 << false;
+        QTest::newRow("C, 65536") << CodeMode::C << 65536 << true;
+        QTest::newRow("Pascal, 70000") << CodeMode::Pascal << 70000 << true;
+        QTest::newRow("Basic, 65536") << CodeMode::Basic << 65536 << true;
+        QTest::newRow("binary, 70000: no text_length") << CodeMode::Binary << 70000 << false;
+    }
+
+    // text_length is a 16-bit constant: a longer text would be written as a number that
+    // compilers cut to its low 16 bits. Refused before anything changes.
+    void textLengthLimit() {
+        QFETCH(CodeMode, codeMode);
+        QFETCH(int, length);
+        QFETCH(bool, refused);
+        MatrixBitmap matrix(8, 2);
+        MatrixBitmap copy;
+        GenerateSettings settings;
+        settings.codeMode = codeMode;
+        settings.text = QString(length, QLatin1Char('x'));
+        StringSink memo;
+        ByteBuffer bytes;
+        if (!refused) {
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, bytes, QLocale::c());
+            if (codeMode != CodeMode::Binary)
+                QVERIFY(memo.str().find("text_length = " + std::to_string(length)) != std::string::npos);
+            return;
+        }
+        try {
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, bytes, QLocale::c());
+            QFAIL("a text too long for text_length was accepted");
+        } catch (const Error& e) {
+            QVERIFY2(QByteArray(e.what()).contains(QByteArray::number(length)), e.what());
+            QVERIFY2(QByteArray(e.what()).contains("65535"), e.what());
+        }
+        QCOMPARE(matrix.pixelFormat(), PixelFormat::pf1bit);
+        QVERIFY(memo.str().empty());
     }
 
     void binaryBranch_data() {
@@ -230,8 +274,9 @@ private slots:
         settings.hex = false; // no effect on binary output
         StringSink memo;
         memo.append("old text");
+        CodeFile codeFile(path);
         const GenerateResult result =
-            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, path, QLocale::c());
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, codeFile, QLocale::c());
         QVERIFY(result.codeFileWritten);
         QVERIFY(memo.str().empty());
         QFile file(QString::fromStdString(path));
@@ -252,8 +297,9 @@ private slots:
         GenerateSettings settings;
         settings.codeMode = CodeMode::Binary;
         StringSink memo;
+        CodeFile codeFile(path);
         try {
-            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, path, QLocale::c());
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, codeFile, QLocale::c());
             QFAIL("no error");
         } catch (const IoError& e) {
             QCOMPARE(e.code(), ENOENT);

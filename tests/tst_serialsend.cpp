@@ -2,6 +2,7 @@
 // socat, one opened as the port, the other read as the board would read it.
 
 #include "PtyPair.h"
+#include "codegen/CodeFile.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
 #include "output/SerialSender.h"
@@ -27,8 +28,8 @@ QByteArray writeCodeFile(const QString& path, int width, int height) {
     GenerateSettings settings;
     settings.codeMode = CodeMode::Binary;
     StringSink memo;
-    makeCode(matrix, copy, settings, memo, nullptr, QDateTime::currentDateTime(),
-             QFile::encodeName(path).toStdString());
+    CodeFile codeFile(QFile::encodeName(path).toStdString());
+    makeCode(matrix, copy, settings, memo, nullptr, QDateTime::currentDateTime(), codeFile);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -726,7 +726,8 @@ private slots:
         GenerateSettings g;
         g.codeMode = static_cast<CodeMode>(tab);
         g.rowsChecked = !columns;
-        makeCode(matrix, copy, g, memo, nullptr, kWhen, std::string());
+        ByteBuffer noBytes; // text output writes none
+        makeCode(matrix, copy, g, memo, nullptr, kWhen, noBytes);
         QString expected = QString::fromUtf8(memo.str().data(), qsizetype(memo.str().size()));
         if (expected.endsWith(QStringLiteral("\r\n")))
             expected.chop(2); // a line ends at its line break; no empty line after it

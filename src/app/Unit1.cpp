@@ -9,6 +9,7 @@
 #include "ProgressStatus.h"
 #include "WindowPlacement.h"
 #include "WindowTexts.h"
+#include "codegen/CodeFile.h"
 #include "codegen/FileSink.h"
 #include "codegen/WorkFolder.h"
 #include "matrix/Errors.h"
@@ -778,7 +779,7 @@ void TForm1::MakeCodeExecute() {
     state_.CurrentCodeMode = settings.codeMode;
     state_.CurrentScanMode = settings.rowsChecked ? ScanMode::Rows : ScanMode::Columns;
     const QDateTime when = generateTime_.isValid() ? generateTime_ : QDateTime::currentDateTime();
-    const std::string path = QFile::encodeName(codeFilePath_).toStdString();
+    CodeFile codeFile(QFile::encodeName(codeFilePath_).toStdString()); // Code.tmp, the window's sink
 
     // The matrix is converted before anything is written; the view shows it converted even when
     // writing fails.
@@ -787,7 +788,7 @@ void TForm1::MakeCodeExecute() {
         ~RepaintAfter() { view->updateImage(); }
     } repaint{ImageEnVect1};
     const GenerateResult result =
-        makeCode(matrix_, generatorCopy_, settings, Memo1->buffer(), RzProgressStatus1, when, path);
+        makeCode(matrix_, generatorCopy_, settings, Memo1->buffer(), RzProgressStatus1, when, codeFile);
     if (result.codeMode == CodeMode::Binary) {
         if (result.codeFileWritten)
             KHexEditor1->loadFile(codeFilePath_);

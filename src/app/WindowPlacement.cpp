@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include "matrix/Errors.h"
+#include "matrix/PosixFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QWidget>
 
 #include <algorithm>
-
-#include <unistd.h>
 
 namespace bitloom {
 
@@ -122,8 +121,7 @@ bool readWhole(const QString& path, QByteArray& content, QString& error) {
 }
 
 bool writableDirectory(const QString& path) {
-    // access() also honours read-only mounts, which file modes do not show to root.
-    return QFileInfo(path).isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+    return canCreateIn(QFile::encodeName(path).toStdString());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "matrix/MatrixBitmap.h"
 
+#include <QSet>
+
 #include <functional>
 #include <map>
 
@@ -17,15 +19,88 @@ int parseInt(const QString& option, const QString& value, int low, int high) {
     bool ok = false;
     const qlonglong v = value.trimmed().isEmpty() ? 0 : value.toLongLong(&ok, 10);
     if (!ok)
-        usage(QStringLiteral("%1: '%2' is not a whole number").arg(option, value));
+        usage(QStringLiteral("%1: %2 is not a whole number").arg(option, quoted(value)));
     if (v < low || v > high)
-        usage(QStringLiteral("%1: %2 is outside %3..%4").arg(option, value).arg(low).arg(high));
+        usage(QStringLiteral("%1: %2 is outside %3..%4").arg(option, quoted(value)).arg(low).arg(high));
     return int(v);
+}
+
+// The options that shape rendered text: a picture file given as the matrix makes them idle.
+const QStringList& renderingOptions() {
+    static const QStringList names = {
+        QStringLiteral("--font"),     QStringLiteral("--size"),      QStringLiteral("--bold"),
+        QStringLiteral("--italic"),   QStringLiteral("--underline"), QStringLiteral("--width"),
+        QStringLiteral("--height"),   QStringLiteral("--auto-size"), QStringLiteral("--offset-x"),
+        QStringLiteral("--offset-y"), QStringLiteral("--flip-h"),    QStringLiteral("--flip-v")};
+    return names;
+}
+
+const QStringList& languageNames() {
+    // In the order of the code modes.
+    static const QStringList names = {QStringLiteral("c"), QStringLiteral("pascal"), QStringLiteral("basic"),
+                                      QStringLiteral("binary")};
+    return names;
+}
+
+// An option given together with one that makes it do nothing is refused, so that a command line
+// never looks as if it asked for something the output doesn't have.
+void refuseIdleOptions(const CliOptions& o, const QSet<QString>& given) {
+    const auto idle = [](const QString& option, const QString& with) {
+        usage(QStringLiteral("%1 has no effect with %2").arg(option, with));
+    };
+    if (given.contains(QStringLiteral("--image")))
+        for (const QString& option : renderingOptions())
+            if (given.contains(option))
+                idle(option, QStringLiteral("--image"));
+    if (o.render.autoSize)
+        for (const QString& option : {QStringLiteral("--width"), QStringLiteral("--height")})
+            if (given.contains(option))
+                idle(option, QStringLiteral("--auto-size"));
+    // Sending makes the output binary without --lang.
+    const QString lang = given.contains(QStringLiteral("--send")) && !given.contains(QStringLiteral("--lang"))
+                             ? QStringLiteral("--send")
+                             : QStringLiteral("--lang ") + languageNames()[int(o.generate.codeMode)];
+    if (isTextCode(o.generate.codeMode)) {
+        for (const QString& option : {QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size")})
+            if (given.contains(option))
+                idle(option, lang);
+    } else {
+        for (const QString& option : {QStringLiteral("--decimal"), QStringLiteral("--no-comment")})
+            if (given.contains(option))
+                idle(option, lang);
+    }
 }
 
 } // namespace
 
+QString quoted(const QString& value) {
+    QString out = QStringLiteral("'");
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + c;
+        else if (u == '\n')
+            out += QStringLiteral("\\n");
+        else if (u == '\r')
+            out += QStringLiteral("\\r");
+        else if (u == '\t')
+            out += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + QLatin1Char('\'');
+}
+
 CliOptions parseCliOptions(const QStringList& args) {
+    QList<QByteArray> bytes;
+    for (const QString& arg : args)
+        bytes << arg.toLocal8Bit();
+    return parseCliOptions(bytes);
+}
+
+CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
     CliOptions o;
     TextRenderSettings& r = o.render;
     GenerateSettings& g = o.generate;
@@ -45,28 +120,33 @@ CliOptions parseCliOptions(const QStringList& args) {
         {QStringLiteral("-h"), [&] { o.help = true; }},
         {QStringLiteral("--version"), [&] { o.version = true; }},
     };
-    using Setter = std::function<void(const QString& option, const QString& value)>;
+    // A value comes as text, and as the bytes given, which file names keep.
+    using Setter = std::function<void(const QString& option, const QString& value, const QByteArray& bytes)>;
     // A whole number within its range, and a file name that is not empty.
     const auto number = [](int& field, int low, int high) -> Setter {
-        return [&field, low, high](const QString& n, const QString& v) { field = parseInt(n, v, low, high); };
-    };
-    const auto fileName = [](QString& field) -> Setter {
-        return [&field](const QString& n, const QString& v) {
-            if (v.isEmpty())
-                usage(QStringLiteral("%1: the file name is empty").arg(n));
-            field = v;
+        return [&field, low, high](const QString& n, const QString& v, const QByteArray&) {
+            field = parseInt(n, v, low, high);
         };
     };
-    const Setter sendOption = [&](const QString& n, const QString& v) { parseSendOption(n, v, o.send); };
+    const auto fileName = [](QByteArray& field) -> Setter {
+        return [&field](const QString& n, const QString&, const QByteArray& b) {
+            if (b.isEmpty())
+                usage(QStringLiteral("%1: the file name is empty").arg(n));
+            field = b;
+        };
+    };
+    const Setter sendOption = [&](const QString& n, const QString& v, const QByteArray&) {
+        parseSendOption(n, v, o.send);
+    };
     bool langGiven = false;
     const std::map<QString, Setter> valued = {
         {QStringLiteral("--text"),
-         [&](const QString&, const QString& v) {
+         [&](const QString&, const QString& v, const QByteArray&) {
              r.text = v;
              g.text = v; // text_length counts it, also when a picture is the matrix
          }},
         {QStringLiteral("--font"),
-         [&](const QString& n, const QString& v) {
+         [&](const QString& n, const QString& v, const QByteArray&) {
              if (v.trimmed().isEmpty())
                  usage(QStringLiteral("%1: the typeface name is empty").arg(n));
              r.fontName = v;
@@ -81,13 +161,10 @@ CliOptions parseCliOptions(const QStringList& args) {
          number(r.offsetY, TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset)},
         {QStringLiteral("--image"), fileName(o.image)},
         {QStringLiteral("--lang"),
-         [&](const QString& n, const QString& v) {
-             static const QStringList names = {QStringLiteral("c"), QStringLiteral("pascal"),
-                                               QStringLiteral("basic"), QStringLiteral("binary")};
-             // In the order of the code modes.
-             const qsizetype mode = names.indexOf(v);
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             const qsizetype mode = languageNames().indexOf(v);
              if (mode < 0)
-                 usage(QStringLiteral("%1: '%2' is not one of c, pascal, basic, binary").arg(n, v));
+                 usage(QStringLiteral("%1: %2 is not one of c, pascal, basic, binary").arg(n, quoted(v)));
              g.codeMode = static_cast<CodeMode>(mode);
              langGiven = true;
          }},
@@ -99,28 +176,36 @@ CliOptions parseCliOptions(const QStringList& args) {
         {QStringLiteral("--end"), sendOption},
     };
 
-    for (int i = 0; i < args.size(); ++i) {
-        QString arg = args[i];
-        if (arg == QStringLiteral("--output"))
+    QSet<QString> given;
+    for (int i = 0; i < rawArgs.size(); ++i) {
+        QByteArray raw = rawArgs[i];
+        QString arg = QString::fromLocal8Bit(raw);
+        if (arg == QStringLiteral("--output")) {
             arg = QStringLiteral("-o");
-        else if (arg.startsWith(QStringLiteral("--output=")))
+        } else if (arg.startsWith(QStringLiteral("--output="))) {
             arg = QStringLiteral("-o=") + arg.mid(9);
+            raw = "-o=" + raw.mid(9);
+        }
 
         if (const auto f = flags.find(arg); f != flags.end()) {
             f->second();
+            given.insert(arg);
             continue;
         }
         QString name = arg, value;
+        QByteArray valueBytes;
         bool inlineValue = false;
         if (const int eq = int(arg.indexOf(QLatin1Char('=')));
             arg.startsWith(QStringLiteral("-")) && eq > 0) {
             name = arg.left(eq);
             value = arg.mid(eq + 1);
+            valueBytes = raw.mid(raw.indexOf('=') + 1);
             inlineValue = true;
         } else if (arg.startsWith(QStringLiteral("-o")) && arg.size() > 2 &&
                    !arg.startsWith(QStringLiteral("--"))) {
             name = QStringLiteral("-o");
             value = arg.mid(2);
+            valueBytes = raw.mid(2);
             inlineValue = true;
         }
         const auto setter = valued.find(name);
@@ -128,19 +213,28 @@ CliOptions parseCliOptions(const QStringList& args) {
             if (flags.count(name))
                 usage(QStringLiteral("%1 takes no value").arg(name));
             if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1)
-                usage(QStringLiteral("unknown option '%1'").arg(arg));
-            usage(QStringLiteral("unexpected argument '%1'").arg(arg));
+                usage(QStringLiteral("unknown option %1").arg(quoted(arg)));
+            usage(QStringLiteral("unexpected argument %1").arg(quoted(arg)));
         }
         if (!inlineValue) {
-            if (i + 1 >= args.size())
+            if (i + 1 >= rawArgs.size())
                 usage(QStringLiteral("%1 needs a value").arg(name));
-            value = args[++i];
+            valueBytes = rawArgs[++i];
+            value = QString::fromLocal8Bit(valueBytes);
         }
-        setter->second(name, value);
+        setter->second(name, value, valueBytes);
+        given.insert(name);
     }
+    if (o.help || o.version)
+        return o;
     checkSendOptions(o.send, langGiven, g.codeMode == CodeMode::Binary, !o.output.isEmpty());
     if (!o.send.port.isEmpty())
         g.codeMode = CodeMode::Binary;
+    refuseIdleOptions(o, given);
+    if (isTextCode(g.codeMode) && g.text.size() > kMaxTextLength)
+        usage(QStringLiteral("--text: the text is %1 characters long; text_length holds at most %2")
+                  .arg(g.text.size())
+                  .arg(kMaxTextLength));
     return o;
 }
 

@@ -17,9 +17,10 @@ namespace bitloom {
 struct CliOptions {
     TextRenderSettings render; // --text, --font, --size, styles, size, offsets, flips
     GenerateSettings generate; // --lang, --columns, --decimal, --no-comment, --bin-*; text
-    QString image;             // a picture file to use as the matrix instead of the text
-    QString output;            // empty: standard output
-    CliSendOptions send;       // --send and its port settings: the binary output goes to a port
+    // File names keep the bytes given: a name that is no valid text still names its file.
+    QByteArray image;    // a picture file to use as the matrix instead of the text
+    QByteArray output;   // empty: standard output
+    CliSendOptions send; // --send and its port settings: the binary output goes to a port
     bool help = false;
     bool version = false;
 };
@@ -30,8 +31,16 @@ public:
     using Error::Error;
 };
 
-// args without the program name.
+// args without the program name, as the bytes the program was given. Besides bad values, an
+// option that another one makes idle (--font with --image, --decimal with binary output, ...)
+// and a text too long for text_length are refused.
+CliOptions parseCliOptions(const QList<QByteArray>& args);
+// The same for arguments given as text, in the local encoding.
 CliOptions parseCliOptions(const QStringList& args);
 QString cliHelpText();
+
+// A value as messages show it: in single quotes, with control characters, quotes and
+// backslashes escaped, so that nothing in it acts on the terminal.
+QString quoted(const QString& value);
 
 } // namespace bitloom

@@ -6,8 +6,6 @@
 #include "output/SerialSender.h"
 
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <limits>
 
@@ -26,7 +24,7 @@ std::uint8_t parseByte(const QString& option, const QString& value) {
     const uint n = v.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? v.mid(2).toUInt(&ok, 16)
                                                                            : v.toUInt(&ok, 10);
     if (!ok || n > 255)
-        usage(QStringLiteral("%1: '%2' is not a byte (0..255 or 0x00..0xFF)").arg(option, value));
+        usage(QStringLiteral("%1: %2 is not a byte (0..255 or 0x00..0xFF)").arg(option, quoted(value)));
     return std::uint8_t(n);
 }
 
@@ -51,7 +49,7 @@ bool parseSendOption(const QString& name, const QString& value, CliSendOptions& 
         bool ok = false;
         const qlonglong baud = value.trimmed().toLongLong(&ok, 10);
         if (!ok || baud < 1 || baud > std::numeric_limits<qint32>::max())
-            usage(QStringLiteral("--baud: '%1' is not a baud rate").arg(value));
+            usage(QStringLiteral("--baud: %1 is not a baud rate").arg(quoted(value)));
         options.baud = qint32(baud);
     } else if (name == QStringLiteral("--flow")) {
         if (value == QStringLiteral("hardware"))
@@ -61,7 +59,7 @@ bool parseSendOption(const QString& name, const QString& value, CliSendOptions& 
         else if (value == QStringLiteral("none"))
             options.flowControl = QSerialPort::NoFlowControl;
         else
-            usage(QStringLiteral("--flow: '%1' is not one of hardware, software, none").arg(value));
+            usage(QStringLiteral("--flow: %1 is not one of hardware, software, none").arg(quoted(value)));
     } else if (name == QStringLiteral("--begin")) {
         options.begin = parseByte(name, value);
     } else if (name == QStringLiteral("--end")) {
@@ -106,19 +104,15 @@ void sendToPort(const QByteArray& bytes, const CliSendOptions& options) {
 
 void generateAndSend(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
                      const CliSendOptions& options) {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw Error("Cannot make a temporary folder: " + dir.errorString().toStdString());
-    const QString path = dir.filePath(QStringLiteral("Code.tmp"));
     GenerateSettings binary = settings;
     binary.codeMode = CodeMode::Binary;
     MatrixBitmap generatorCopy;
     StringSink memo;
-    makeCode(matrix, generatorCopy, binary, memo, nullptr, when, QFile::encodeName(path).toStdString());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error("Cannot read the binary output: " + file.errorString().toStdString());
-    sendToPort(file.readAll(), options);
+    ByteBuffer bytes;
+    makeCode(matrix, generatorCopy, binary, memo, nullptr, when, bytes);
+    sendToPort(
+        QByteArray(reinterpret_cast<const char*>(bytes.bytes().data()), qsizetype(bytes.bytes().size())),
+        options);
 }
 
 } // namespace bitloom

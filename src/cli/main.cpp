@@ -2,29 +2,25 @@
 // window's Generate, so its output is byte for byte what the window would produce.
 
 #include "CliOptions.h"
+#include "codegen/ByteSink.h"
 #include "codegen/FileSink.h"
 #include "codegen/Generate.h"
-#include "codegen/PosixIo.h"
 #include "matrix/Canvas.h"
 #include "matrix/Fonts.h"
 #include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/PosixFile.h"
 #include "matrix/TextRender.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimeZone>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace bitloom;
@@ -40,8 +36,19 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "bitloom-cli: %s\n", message.toLocal8Bit().constData());
 }
 
+// One line on standard error. Values in messages come quoted; a control character from a path
+// in a system error is escaped here too, so nothing in a message acts on the terminal.
 void printError(const QString& message) {
-    std::fprintf(stderr, "bitloom-cli: %s\n", message.toLocal8Bit().constData());
+    QString safe;
+    for (const QChar c : message)
+        safe += c.category() == QChar::Other_Control
+                    ? QStringLiteral("\\x%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0'))
+                    : QString(c);
+    std::fprintf(stderr, "bitloom-cli: %s\n", safe.toLocal8Bit().constData());
+}
+
+void printUsageError(const char* message) {
+    printError(QString::fromUtf8(message) + QStringLiteral(" (see bitloom-cli --help)"));
 }
 
 // The header's date line: now, or SOURCE_DATE_EPOCH when set, for reproducible builds.
@@ -52,129 +59,140 @@ QDateTime headerTime() {
     bool ok = false;
     const qlonglong seconds = epoch.toLongLong(&ok);
     if (!ok || seconds < 0)
-        throw UsageError("SOURCE_DATE_EPOCH: '" + epoch.toStdString() + "' is not a whole number of seconds");
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+        throw UsageError(QStringLiteral("SOURCE_DATE_EPOCH: %1 is not a whole number of seconds")
+                             .arg(quoted(QString::fromLocal8Bit(epoch)))
+                             .toStdString());
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+    if (!when.isValid() || headerDate(when).isEmpty())
+        throw UsageError(QStringLiteral("SOURCE_DATE_EPOCH: %1 is past the dates the header can show")
+                             .arg(quoted(QString::fromLocal8Bit(epoch)))
+                             .toStdString());
+    return when;
 }
 
 MatrixBitmap buildMatrix(const CliOptions& options) {
     if (!options.image.isEmpty())
-        return readPictureFile(options.image);
+        return readPictureFile(QFile::decodeName(options.image));
 
     const QString face = ensureDefaultTypeface();
     const QString& font = options.render.fontName;
     if (!typefaceAvailable(font))
-        throw UsageError("--font: no typeface named '" + font.toStdString() + "' is installed");
+        throw UsageError(
+            QStringLiteral("--font: no typeface named %1 is installed").arg(quoted(font)).toStdString());
     if (font.compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0 && face != defaultTypefaceName())
         printError(QStringLiteral("note: no Tahoma typeface here; rendering with \"%1\" instead").arg(face));
     MatrixBitmap matrix;
     Canvas canvas(matrix);
     renderText(canvas, options.render);
+    if (options.render.autoSize) {
+        // The matrix holds at most kMaxSide a side; a larger text is cut off at that edge.
+        const long long width = canvas.TextWidth(options.render.text);
+        const long long height = canvas.TextHeight(options.render.text);
+        if (width > MatrixBitmap::kMaxSide || height > MatrixBitmap::kMaxSide)
+            printError(
+                QStringLiteral("note: the text is %1 x %2 pixels; --auto-size clipped the matrix to %3 x %4")
+                    .arg(width)
+                    .arg(height)
+                    .arg(matrix.Width())
+                    .arg(matrix.Height()));
+    }
     return matrix;
 }
 
-void writeAll(int fd, const char* data, std::size_t n, const std::string& name) {
-    if (const int error = writeFully(fd, data, n))
-        throw IoError(error, name, "write");
-}
-
-// Where the result goes. A regular file (or a link to one) is written beside itself and moved
-// into place when complete; standard output, "-", and paths such as /dev/stdout or a FIFO are
-// written straight through, since nothing can be moved onto them.
+// Where the result goes. A regular file, or the end of a chain of links to one, is written
+// beside itself and moved into place when complete, so the links stay links. Standard output
+// ("-", /dev/stdout, /dev/fd/N and links to them: the descriptor the tool already holds), devices
+// and FIFOs are written straight through, since nothing can be moved onto them.
 struct Destination {
-    std::string path; // the file to replace, or the stream's name
+    std::string path;    // the file to replace, or the stream's name
+    int descriptor = -1; // a stream the process holds already
     bool stream = false;
-    bool standardOutput = false;
 
-    explicit Destination(const QString& output) {
-        if (output.isEmpty() || output == QStringLiteral("-")) {
+    explicit Destination(const QByteArray& output) {
+        if (output.isEmpty() || output == "-") {
             path = "standard output";
-            stream = standardOutput = true;
-            return;
-        }
-        const std::string name = QFile::encodeName(output).toStdString();
-        struct stat st;
-        if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            path = name; // a device, a FIFO, /dev/stdout: write through it
+            descriptor = STDOUT_FILENO;
             stream = true;
             return;
         }
-        // A link is followed to the file it names, so the link itself stays a link.
-        const QFileInfo info(output);
-        path = info.isSymLink() ? QFile::encodeName(info.symLinkTarget()).toStdString() : name;
-    }
-
-    void writeStream(const char* data, std::size_t n) const {
-        if (standardOutput) {
-            writeAll(STDOUT_FILENO, data, n, path);
+        const std::string given = output.toStdString();
+        if (const std::optional<int> fd = descriptorPath(given)) {
+            path = given;
+            descriptor = *fd;
+            stream = true;
             return;
         }
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw IoError(errno, path, "open");
-        try {
-            writeAll(fd, data, n, path);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        if (::close(fd) != 0)
-            throw IoError(errno, path, "write");
+        path = resolveLinks(given);
+        const std::optional<FileStatus> status = fileStatus(path);
+        stream = status && !status->isRegular(); // a device or FIFO; a folder fails on opening
+    }
+
+    // What is there now, when anything is.
+    std::optional<FileStatus> status() const {
+        if (descriptor >= 0)
+            return PosixFile::borrow(descriptor, path).status();
+        return fileStatus(path);
+    }
+
+    PosixFile openStream() const {
+        return descriptor >= 0 ? PosixFile::borrow(descriptor, path) : PosixFile::openForWriting(path);
     }
 };
 
-// A file name for the code file beside `target`, unused until the generator creates it.
-std::string reserveTempName(const std::string& target) {
-    std::string path;
-    const int fd = createTempBeside(target, path);
-    if (fd < 0)
-        throw IoError(errno, target, "create");
-    ::close(fd);
-    return path;
+// Writing the result over the picture it is made from would destroy the picture.
+void refuseOutputOverInput(const CliOptions& options, const Destination& destination) {
+    if (options.image.isEmpty())
+        return;
+    const std::optional<FileStatus> input = fileStatus(options.image.toStdString());
+    const std::optional<FileStatus> output = destination.status();
+    if (!input || !output || !input->sameFileAs(*output))
+        return;
+    // Standard output sent into the picture with ">>" would have the text appended to it.
+    const QString where = options.output.isEmpty() || options.output == "-"
+                              ? QStringLiteral("standard output")
+                              : QStringLiteral("-o ") + quoted(QFile::decodeName(options.output));
+    throw UsageError(QStringLiteral("%1 is the picture given with --image %2")
+                         .arg(where, quoted(QFile::decodeName(options.image)))
+                         .toStdString());
 }
 
 void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
                     const Destination& destination) {
-    const std::string temp = reserveTempName(
-        destination.stream
-            ? QFile::encodeName(QDir::temp().filePath(QStringLiteral("bitloom-cli"))).toStdString()
-            : destination.path);
-    try {
-        MatrixBitmap generatorCopy;
-        StringSink memo;
-        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, temp);
-        if (destination.stream) {
-            QFile file(QFile::decodeName(temp.c_str()));
-            if (!file.open(QIODevice::ReadOnly))
-                throw IoError(ENOENT, temp, "read");
-            const QByteArray bytes = file.readAll();
-            destination.writeStream(bytes.constData(), std::size_t(bytes.size()));
-            ::unlink(temp.c_str());
-        } else if (::rename(temp.c_str(), destination.path.c_str()) != 0) {
-            throw IoError(errno, destination.path, "write");
-        }
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
+    MatrixBitmap generatorCopy;
+    StringSink memo;
+    if (destination.stream) {
+        StreamSink out(destination.openStream());
+        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, out);
+        out.close();
+        return;
     }
+    FileSink out(destination.path);
+    makeCode(matrix, generatorCopy, settings, memo, nullptr, when, out);
+    out.commit();
 }
 
 void generateText(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
                   const Destination& destination) {
     MatrixBitmap generatorCopy;
+    ByteBuffer noBytes; // text output writes none
     if (destination.stream) {
+        // The array's element count is patched in at the end, so the text is complete first.
         StringSink memo;
-        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, std::string());
-        destination.writeStream(memo.str().data(), memo.str().size());
+        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, noBytes);
+        PosixFile out = destination.openStream();
+        out.write(memo.str().data(), memo.str().size());
+        out.close();
         return;
     }
     FileSink memo(destination.path);
-    makeCode(matrix, generatorCopy, settings, memo, nullptr, when, std::string());
+    makeCode(matrix, generatorCopy, settings, memo, nullptr, when, noBytes);
     memo.commit();
 }
 
 int run(const CliOptions& options) {
     const QDateTime when = headerTime();
     const Destination destination(options.output);
+    refuseOutputOverInput(options, destination);
     MatrixBitmap matrix = buildMatrix(options);
 
     if (!options.send.port.isEmpty())
@@ -191,15 +209,17 @@ int run(const CliOptions& options) {
 int main(int argc, char* argv[]) {
     // Past a file-size limit a write then fails with an error instead of killing the tool.
     std::signal(SIGXFSZ, SIG_IGN);
+    // An interrupted run leaves no temporary file beside its output.
+    installTemporaryFileCleanup();
 
-    QStringList args;
+    QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << QByteArray(argv[i]);
     CliOptions options;
     try {
         options = parseCliOptions(args);
     } catch (const UsageError& e) {
-        printError(QString::fromStdString(e.what()) + QStringLiteral(" (see bitloom-cli --help)"));
+        printUsageError(e.what());
         return kExitUsage;
     }
     if (options.help) {
@@ -229,7 +249,7 @@ int main(int argc, char* argv[]) {
     try {
         return run(options);
     } catch (const UsageError& e) {
-        printError(QString::fromStdString(e.what()));
+        printUsageError(e.what());
         return kExitUsage;
     } catch (const std::bad_alloc&) {
         printError(QStringLiteral("not enough memory"));

@@ -1,13 +1,9 @@
 #include "CodeFile.h"
 
-#include "PosixIo.h"
 #include "matrix/Errors.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace bitloom {
 
@@ -22,15 +18,14 @@ CodeFile::~CodeFile() {
 void CodeFile::create(const std::string& path) {
     discard();
     path_ = path;
-    ::unlink(path.c_str());
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0)
-        throw IoError(errno, path, "create");
+    file_ = PosixFile::createNew(path);
     buffer_.clear();
     buffer_.reserve(kBufferSize);
 }
 
 void CodeFile::write(const std::uint8_t* data, std::size_t n) {
+    if (!file_.isOpen())
+        throw IoError(EBADF, path_, "write");
     while (n > 0) {
         if (buffer_.size() == buffer_.capacity())
             flush();
@@ -42,36 +37,33 @@ void CodeFile::write(const std::uint8_t* data, std::size_t n) {
 }
 
 void CodeFile::flush() {
-    if (fd_ < 0)
-        throw IoError(EBADF, path_, "write");
-    if (const int error = writeFully(fd_, buffer_.data(), buffer_.size()))
-        fail(error, "write");
+    try {
+        file_.write(buffer_.data(), buffer_.size());
+    } catch (...) {
+        discard();
+        throw;
+    }
     buffer_.clear();
 }
 
 void CodeFile::close() {
+    if (!file_.isOpen())
+        throw IoError(EBADF, path_, "write");
     flush();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(path_.c_str());
-        throw IoError(error, path_, "close");
+    try {
+        file_.close();
+    } catch (...) {
+        tryRemoveFile(path_);
+        throw;
     }
 }
 
-void CodeFile::fail(int error, const char* action) {
-    discard();
-    throw IoError(error, path_, action);
-}
-
 void CodeFile::discard() noexcept {
-    if (fd_ < 0)
+    if (!file_.isOpen())
         return;
-    ::close(fd_);
-    fd_ = -1;
-    ::unlink(path_.c_str());
+    file_ = PosixFile();
     buffer_.clear();
+    tryRemoveFile(path_);
 }
 
 } // namespace bitloom

@@ -3,6 +3,9 @@
 // every system call checked, and removed again if anything fails or it is abandoned, so that a
 // half-written file is never shown, exported or sent as if it were a result.
 
+#include "ByteSink.h"
+#include "matrix/PosixFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,36 +13,34 @@
 
 namespace bitloom {
 
-class CodeFile {
+class CodeFile final : public ByteSink {
 public:
     CodeFile() = default;
-    ~CodeFile();
+    // A code file at path, created when a run begins.
+    explicit CodeFile(std::string path)
+        : path_(std::move(path)) {}
+    ~CodeFile() override;
     CodeFile(const CodeFile&) = delete;
     CodeFile& operator=(const CodeFile&) = delete;
 
-    // Deletes a file already at path (whatever the outcome), then creates it empty.
+    void begin() override { create(path_); }
+    void write(const std::uint8_t* data, std::size_t n) override;
+    void finish() override { close(); }
+    void abandon() noexcept override { discard(); }
+
+    // Deletes a file already at path (whatever the outcome), then creates it empty. The new
+    // file is created exclusively: a link planted at path in between is refused, not followed.
     void create(const std::string& path);
-    void write(const std::uint8_t* data, std::size_t n);
-    void put(std::uint8_t byte) {
-        if (buffer_.size() == buffer_.capacity())
-            flush();
-        buffer_.push_back(byte);
-    }
-    void putWord(std::uint16_t value) {
-        put(static_cast<std::uint8_t>(value & 0xFF));
-        put(static_cast<std::uint8_t>(value >> 8));
-    }
     // Writes what is buffered and closes the file.
     void close();
-    bool isOpen() const noexcept { return fd_ >= 0; }
+    bool isOpen() const noexcept { return file_.isOpen(); }
     const std::string& path() const noexcept { return path_; }
 
 private:
     void flush();
-    [[noreturn]] void fail(int error, const char* action);
     void discard() noexcept;
 
-    int fd_ = -1;
+    PosixFile file_;
     std::string path_;
     std::vector<std::uint8_t> buffer_;
 };

@@ -291,21 +291,36 @@ void TCODE::Stop() {
         out.setCharAt(*comma, ' ');
 }
 
+TCODE::~TCODE() {
+    if (ffile)
+        ffile->abandon();
+}
+
+ByteSink& TCODE::file() const {
+    if (!ffile)
+        throw Error("The code generator's code file is not open");
+    return *ffile;
+}
+
 void TCODE::StartFile() {
     fcount = 0;
-    ffile.create(CodeFilePath);
+    if (!File)
+        throw Error("The code generator has no code file");
+    File->begin();
+    ffile = File;
+    ByteSink& out = *ffile;
     if (RecScanMode)
-        ffile.put(static_cast<std::uint8_t>(ScanMode));
+        out.put(static_cast<std::uint8_t>(ScanMode));
     if (RecColorMode)
-        ffile.put(0);
+        out.put(0);
     if (RecSize) {
-        ffile.putWord(SizeX);
-        ffile.putWord(SizeY);
+        out.putWord(SizeX);
+        out.putWord(SizeY);
     }
     if (RecFrameCount)
-        ffile.putWord(FrameCount);
+        out.putWord(FrameCount);
     if (RecFPS)
-        ffile.put(FPS);
+        out.put(FPS);
     if (BinMode == bitloom::BinMode::DelayTableOnly || BinMode == bitloom::BinMode::DelayTableBeforeFrames)
         writeDelayTable();
 }
@@ -315,6 +330,7 @@ void TCODE::BinaryFrame() {
         writeDelay(fcount);
     if (BinMode == bitloom::BinMode::NoDelays || (BinMode >= bitloom::BinMode::DelayAfterFrame &&
                                                   BinMode <= bitloom::BinMode::DelayTableBeforeFrames)) {
+        ByteSink& out = file();
         LineScanner scanner(bitmap(), ScanMode, BackColor, Invert);
         const long long lines = scanner.lineCount();
         std::vector<std::uint8_t> bytes(std::size_t(scanner.bytesPerLine()) + 1);
@@ -322,7 +338,7 @@ void TCODE::BinaryFrame() {
             ProgressBar->setTotalParts(lines);
         for (long long l = 0; l < lines; ++l) {
             scanner.packLine(l, bytes.data());
-            ffile.write(bytes.data(), std::size_t(scanner.bytesPerLine()));
+            out.write(bytes.data(), std::size_t(scanner.bytesPerLine()));
             if (ProgressBar)
                 ProgressBar->setPartsComplete(l + 1);
         }
@@ -335,20 +351,23 @@ void TCODE::BinaryFrame() {
 void TCODE::StopFile() {
     if (BinMode == bitloom::BinMode::DelayTableAfterFrames)
         writeDelayTable();
-    ffile.close();
+    ByteSink& out = file();
+    ffile = nullptr;
+    out.finish();
 }
 
 void TCODE::writeDelay(std::int64_t index) {
     if (!DelayListBox || index < 0 || std::uint64_t(index) >= DelayListBox->size())
         throw ListIndexError(index);
-    ffile.putWord(static_cast<std::uint16_t>(parseDelay((*DelayListBox)[std::size_t(index)]) & 0xFFFF));
+    file().putWord(static_cast<std::uint16_t>(parseDelay((*DelayListBox)[std::size_t(index)]) & 0xFFFF));
 }
 
 void TCODE::writeDelayTable() {
     if (!DelayListBox)
         return;
+    ByteSink& out = file();
     for (const std::string& item : *DelayListBox)
-        ffile.putWord(static_cast<std::uint16_t>(parseDelay(item) & 0xFFFF));
+        out.putWord(static_cast<std::uint16_t>(parseDelay(item) & 0xFFFF));
 }
 
 } // namespace bitloom

@@ -9,7 +9,7 @@
 // GeneratorSettings.h sets one up from a single value, as the Generate command does.
 // Errors are exceptions (IoError, ConvertError, ListIndexError from matrix/Errors.h).
 
-#include "CodeFile.h"
+#include "ByteSink.h"
 #include "Modes.h"
 #include "TextSink.h"
 #include "matrix/Color.h"
@@ -25,6 +25,8 @@ class MatrixBitmap;
 class TCODE {
 public:
     TCODE() = default;
+    // A run still open (StartFile without StopFile) is abandoned.
+    ~TCODE();
     TCODE(const TCODE&) = delete;
     TCODE& operator=(const TCODE&) = delete;
 
@@ -52,8 +54,9 @@ public:
     bool RecSize = false;
     bool RecFrameCount = false;
     bool RecFPS = false;
-    // Where StartFile writes; the caller sets it to codeFilePath() of the work folder.
-    std::string CodeFilePath;
+    // Where StartFile, Process and StopFile write the bytes: the window's code file in the work
+    // folder (CodeFile), or any other sink, such as bitloom-cli's destination.
+    ByteSink* File = nullptr;
 
     void Clear();
     void Start();
@@ -73,9 +76,10 @@ private:
     long long predictedCount() const;
     TextSink& memo() const;
     const MatrixBitmap& bitmap() const;
+    ByteSink& file() const;
 
     std::int64_t fcount = 0;
-    CodeFile ffile;
+    ByteSink* ffile = nullptr; // File while a run is open, from StartFile to StopFile
 
     // Start fills the element count in ahead (it is known before the scan) so that Stop need
     // not rewrite the whole text; what Start saw is kept to redo it exactly when the run did

@@ -1,9 +1,8 @@
 #include "Generate.h"
 
 #include "FCODE.h"
+#include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
-
-#include <sys/stat.h>
 
 #include <vector>
 
@@ -157,9 +156,17 @@ void writeArrayText(const MatrixBitmap& picture, TextSink& memo, ProgressPane* p
     code.Stop();
 }
 
+void checkTextLength(const QString& text) {
+    if (text.size() > kMaxTextLength)
+        throw Error("The text is " + std::to_string(text.size()) +
+                    " characters long; text_length holds at most " + std::to_string(kMaxTextLength));
+}
+
 GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const GenerateSettings& settings,
-                        TextSink& memo, ProgressPane* progress, const QDateTime& when,
-                        const std::string& codeFilePath, const QLocale& locale) {
+                        TextSink& memo, ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                        const QLocale& locale) {
+    if (isTextCode(settings.codeMode))
+        checkTextLength(settings.text);
     matrix.ConvertToBWThreshold(-1);
     matrix.ConvertTo(16, DitherMethod::ieOrdered);
 
@@ -180,13 +187,12 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
         binary.recScanMode = settings.recScanMode;
         binary.recSize = settings.recSize;
         TCODE code;
-        setUpCodeFile(code, generatorCopy, memo, progress, binary, codeFilePath);
+        setUpCodeFile(code, generatorCopy, memo, progress, binary, codeFile);
         code.Clear();
         code.StartFile();
         code.Process();
         code.StopFile();
-        struct stat info;
-        result.codeFileWritten = ::stat(codeFilePath.c_str(), &info) == 0;
+        result.codeFileWritten = true;
         return result;
     }
 

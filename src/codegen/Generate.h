@@ -3,6 +3,7 @@
 // write the header comment and the array (code modes C, Pascal, Basic) or the code file (Binary).
 // The window's MakeCodeExecute and bitloom-cli both run makeCode, so their output is the same.
 
+#include "ByteSink.h"
 #include "GeneratorSettings.h"
 #include "Modes.h"
 #include "TextSink.h"
@@ -21,6 +22,8 @@ class MatrixBitmap;
 inline const QString kMainCaption = QStringLiteral("Bitloom 1.5 - Beta");
 // The contact line's address: the project's own, not a person's.
 inline const QString kContactEmail = QStringLiteral("bitloom@bitloom.dev");
+// The longest text whose length the header's 16-bit text_length constant holds, in UTF-16 units.
+constexpr qsizetype kMaxTextLength = 65535;
 
 // The controls Generate reads, as one value.
 struct GenerateSettings {
@@ -39,7 +42,7 @@ struct GenerateResult {
     ScanMode scanMode = ScanMode::Rows;
     int width = 0;
     int height = 0;
-    // Binary output: the code file exists after the run.
+    // Binary output: the run wrote the code file to its end.
     bool codeFileWritten = false;
 };
 
@@ -59,11 +62,15 @@ void writeArrayText(const MatrixBitmap& picture, TextSink& memo, ProgressPane* p
 
 // One run of Generate. The matrix is converted in place and stays converted; generatorCopy
 // receives the 16-colour copy the generator reads. Text goes to memo (cleared first); binary
-// output to codeFilePath. `when` is the header's date line: the current time in the window, a
-// fixed one in tests and reproducible builds. Errors are exceptions; what was changed before one
-// stays changed.
+// output to codeFile, the window's code file in the work folder or another sink. `when` is the
+// header's date line: the current time in the window, a fixed one in tests and reproducible
+// builds. Errors are exceptions; what was changed before one stays changed. A text longer than
+// kMaxTextLength is refused for text output before anything changes.
 GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const GenerateSettings& settings,
-                        TextSink& memo, ProgressPane* progress, const QDateTime& when,
-                        const std::string& codeFilePath, const QLocale& locale = QLocale::system());
+                        TextSink& memo, ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                        const QLocale& locale = QLocale::system());
+
+// Throws Error when text output can't state the text's length in text_length.
+void checkTextLength(const QString& text);
 
 } // namespace bitloom

@@ -21,7 +21,7 @@ void setUpArrayText(TCODE& code, const MatrixBitmap& picture, TextSink& memo, Pr
 }
 
 void setUpCodeFile(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
-                   const CodeFileSettings& settings, const std::string& codeFilePath) {
+                   const CodeFileSettings& settings, ByteSink& file) {
     code.Bitmap = &picture;
     code.Memo = &memo;
     code.ProgressBar = progress;
@@ -40,7 +40,7 @@ void setUpCodeFile(TCODE& code, const MatrixBitmap& picture, TextSink& memo, Pro
     code.BackColor = settings.backColor;
     code.BinMode = settings.binMode;
     code.DelayListBox = settings.delays;
-    code.CodeFilePath = codeFilePath;
+    code.File = &file;
 }
 
 } // namespace bitloom

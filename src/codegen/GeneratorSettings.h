@@ -13,6 +13,7 @@
 
 namespace bitloom {
 
+class ByteSink;
 class MatrixBitmap;
 class ProgressPane;
 class TCODE;
@@ -55,8 +56,9 @@ struct CodeFileSettings {
 void setUpArrayText(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
                     const ArrayTextSettings& settings);
 
-// Sets every property binary output reads; SizeX and SizeY take the picture's width and height.
+// Sets every property binary output reads; SizeX and SizeY take the picture's width and height,
+// and the bytes go to file.
 void setUpCodeFile(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
-                   const CodeFileSettings& settings, const std::string& codeFilePath);
+                   const CodeFileSettings& settings, ByteSink& file);
 
 } // namespace bitloom

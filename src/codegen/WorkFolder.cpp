@@ -1,19 +1,18 @@
 #include "WorkFolder.h"
 
+#include "matrix/PosixFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <unistd.h>
-
 namespace bitloom {
 
 namespace {
 bool writableDirectory(const QString& path) {
-    // access() also honours read-only mounts, which file modes do not show to root.
-    return QFileInfo(path).isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+    return canCreateIn(QFile::encodeName(path).toStdString());
 }
 } // namespace
 

@@ -15,9 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace bitloom {
 
@@ -69,34 +66,21 @@ HexView::~HexView() {
 }
 
 void HexView::closeFile() noexcept {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    path_.clear();
+    file_ = PosixFile();
 }
 
 void HexView::loadFile(const QString& path) {
-    const std::string name = path.toStdString();
-    const QByteArray native = QFile::encodeName(path);
-    // Non-blocking so that a FIFO handed in by mistake can't hang the window at open.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw IoError(errno, name, "open");
-    struct stat info {};
-    int error = ::fstat(fd, &info) != 0 ? errno : 0;
-    if (error == 0 && S_ISDIR(info.st_mode))
-        error = EISDIR;
-    else if (error == 0 && !S_ISREG(info.st_mode))
-        error = EINVAL;
-    if (error != 0) {
-        ::close(fd);
-        throw IoError(error, name, "open");
-    }
+    const std::string name = QFile::encodeName(path).toStdString();
+    PosixFile file = PosixFile::openForReading(name);
+    const FileStatus info = file.status();
+    if (info.isDirectory())
+        throw IoError(EISDIR, name, "open");
+    if (!info.isRegular())
+        throw IoError(EINVAL, name, "open");
     closeFile();
     memory_.clear();
-    fd_ = fd;
-    path_ = name;
-    reset(info.st_size);
+    file_ = std::move(file);
+    reset(info.size);
 }
 
 void HexView::setBytes(QByteArray bytes) {
@@ -127,35 +111,23 @@ int HexView::readAt(qint64 offset, qint64 n, QByteArray& out) const {
     if (offset < 0 || offset >= size() || n <= 0)
         return 0;
     n = std::min(n, size() - offset);
-    if (fd_ < 0) {
+    if (!file_.isOpen()) {
         out = memory_.mid(offset, n);
         return 0;
     }
     out.resize(n);
-    qint64 got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd_, out.data() + got, static_cast<size_t>(n - got), offset + got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
-            const int error = errno;
-            out.truncate(got);
-            bytesRead_ += got;
-            return error;
-        }
-        if (r == 0)
-            break; // the file was cut short after loading: show what is left
-        got += r;
-    }
+    // A file cut short after loading shows what is left.
+    int error = 0;
+    const qint64 got = qint64(file_.readUpTo(out.data(), std::size_t(n), offset, error));
     out.truncate(got);
     bytesRead_ += got;
-    return 0;
+    return error;
 }
 
 QByteArray HexView::bytes(qint64 offset, qint64 n) const {
     QByteArray out;
     if (const int error = readAt(offset, n, out); error != 0)
-        throw IoError(error, path_, "read");
+        throw IoError(error, file_.path(), "read");
     return out;
 }
 

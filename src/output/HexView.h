@@ -5,6 +5,7 @@
 // program down (a memory map would: touching a page past a shortened end raises SIGBUS).
 
 #include "HexLayout.h"
+#include "matrix/PosixFile.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -78,8 +79,7 @@ private:
     qint64 caret_ = -1;
     int wheelRemainder_ = 0;
 
-    int fd_ = -1;
-    std::string path_;
+    PosixFile file_;
     QByteArray memory_;
     mutable qint64 bytesRead_ = 0;
 };

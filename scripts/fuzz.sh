@@ -7,6 +7,7 @@
 # A crash leaves its input as crash-* (or timeout-*, oom-*) in fuzz/artifacts/; replay one with
 #   build-fuzz/fuzz/fuzz_import fuzz/artifacts/crash-...
 set -euo pipefail
+"$(dirname "$0")/install-deps.sh" --fuzz
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BITLOOM_FUZZ_DIR:-$root/build-fuzz}
 seconds=${SECONDS_TO_RUN:-600}

@@ -432,9 +432,16 @@ private slots:
             << QStringLiteral(
                    "The picture is 20000 x 20000 pixels at 32 bits a pixel, 1525 MiB decoded; Bitloom "
                    "decodes PNG pictures of at most 1024 MiB.");
-        QTest::newRow("PNG 0 wide") << pngClaiming(0, 5, 0) << QStringLiteral("Its PNG header gives no size");
+        QTest::newRow("PNG 0 wide") << pngClaiming(0, 5, 0) << QStringLiteral("The picture is 0 x 5 pixels");
         QTest::newRow("PNG without pixel data")
-            << pngClaiming(3, 3, 0) << QStringLiteral("Its PNG data can't be decoded");
+            << pngClaiming(3, 3, 0)
+            << QStringLiteral("Its PNG pixel data ends early: it holds 0 of the 12 bytes the picture needs.");
+        const QByteArray oneByOne = pngClaiming(1, 1, 0);
+        QTest::newRow("PNG with a wrong filter type")
+            << oneByOne.left(oneByOne.indexOf("IDAT") - 4) +
+                   pngChunk("IDAT", qCompress(QByteArray::fromHex("0900")).mid(4)) +
+                   pngChunk("IEND", QByteArray())
+            << QStringLiteral("Its PNG pixel data is damaged: a row has the unknown filter type 9.");
         QTest::newRow("PGM cut") << QByteArray("P5\n4 4\n255\nabc")
                                  << QStringLiteral("Its PGM data can't be decoded");
     }

@@ -3,6 +3,7 @@
 #include "BmpReader.h"
 #include "Errors.h"
 #include "PictureFile.h"
+#include "PngCheck.h"
 
 #include <QFile>
 #include <QImage>
@@ -29,81 +30,12 @@ constexpr int kBandPixels = 1 << 20;
 // form, and colour pictures up to 1 GiB decoded (16383 x 16383 at 4 bytes a pixel).
 constexpr int kQtAllocationLimitMB = 1024;
 
-std::uint32_t bigEndian32(const std::uint8_t* p) noexcept {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
-           std::uint32_t(p[3]);
-}
-
-std::uint32_t crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t n) noexcept {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-// libpng reports a file that ends early or a damaged chunk on standard error by itself, before
-// Qt hears of it; so the chunk structure is walked here first: every chunk inside the file, its
-// checksum right, and the end chunk present.
-void checkPngChunks(const PictureFile& file) {
-    constexpr std::uint64_t kSignature = 8;
-    std::uint64_t at = kSignature;
-    std::vector<std::uint8_t> buffer;
-    for (;;) {
-        std::uint8_t head[8];
-        if (file.size() < at + 8)
-            file.refuse(
-                QStringLiteral("The file is truncated: it ends after %1 bytes, before the PNG end chunk.")
-                    .arg(file.size()));
-        file.readAt(at, head, 8);
-        const std::uint64_t length = bigEndian32(head);
-        const QString type = QString::fromLatin1(reinterpret_cast<const char*>(head + 4), 4);
-        if (length > 0x7FFFFFFFu)
-            file.refuse(QStringLiteral("Its PNG chunk \"%1\" at offset %2 claims an impossible length.")
-                            .arg(type)
-                            .arg(at));
-        const std::uint64_t end = at + 8 + length + 4;
-        if (file.size() < end)
-            file.refuse(
-                QStringLiteral("The file is truncated: PNG chunk \"%1\" at offset %2 needs the file to be "
-                               "%3 bytes long, but it holds only %4.")
-                    .arg(type)
-                    .arg(at)
-                    .arg(end)
-                    .arg(file.size()));
-        std::uint32_t crc = crc32(0, head + 4, 4);
-        buffer.resize(std::size_t(std::min<std::uint64_t>(length, PictureStream::kBufferSize)));
-        for (std::uint64_t done = 0; done < length;) {
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(length - done, buffer.size()));
-            file.readAt(at + 8 + done, buffer.data(), n);
-            crc = crc32(crc, buffer.data(), n);
-            done += n;
-        }
-        std::uint8_t stored[4];
-        file.readAt(at + 8 + length, stored, 4);
-        if (crc != bigEndian32(stored))
-            file.refuse(QStringLiteral("Its PNG chunk \"%1\" at offset %2 is damaged (checksum mismatch).")
-                            .arg(type)
-                            .arg(at));
-        if (type == QLatin1String("IEND"))
-            return;
-        at = end;
-    }
-}
-
 MatrixBitmap readWithQt(const PictureFile& file, const std::uint8_t* head, std::size_t headSize) {
     static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (headSize >= 8 && std::memcmp(head, pngSignature, 8) == 0)
-        checkPngChunks(file);
+    const bool png = headSize >= 8 && std::memcmp(head, pngSignature, 8) == 0;
+    PngLayout pngLayout;
+    if (png)
+        pngLayout = checkPngStructure(file);
 
     QFile device;
     if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
@@ -140,6 +72,8 @@ MatrixBitmap readWithQt(const PictureFile& file, const std::uint8_t* head, std::
                 .arg(decodedBytes >> 20)
                 .arg(QString::fromLatin1(format.toUpper()))
                 .arg(kQtAllocationLimitMB));
+    if (png)
+        checkPngPixelData(file, pngLayout);
     reader.setAllocationLimit(kQtAllocationLimitMB + 1);
     QImage image;
     if (!reader.read(&image))

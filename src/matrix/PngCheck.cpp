@@ -77,7 +77,9 @@ public:
                                  .arg(QString::fromLatin1(z_.msg ? z_.msg : "inflate failed")));
             const std::size_t got = out_.size() - z_.avail_out;
             checkFilters(got);
-            if (status == Z_STREAM_END)
+            // Data beyond what the picture needs is never decoded; stop there, so that a small
+            // file that inflates without end costs no more than the picture.
+            if (status == Z_STREAM_END || produced_ >= needed_)
                 ended_ = true;
             if (status == Z_BUF_ERROR && got == 0)
                 break;

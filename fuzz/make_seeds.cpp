@@ -12,9 +12,9 @@
 
 #include <cstdio>
 
+using testbmp::BmpLayout;
 using testbmp::Header;
 using testbmp::Packing;
-using testbmp::Spec;
 
 namespace {
 
@@ -64,30 +64,30 @@ int main(int argc, char** argv) {
         {"8-os2-2x", 8, Packing::Rle8, Header::Os2Full64, false},
     };
     for (const Seed& s : seeds) {
-        Spec spec;
-        spec.bits = s.bits;
-        spec.packing = s.packing;
-        spec.header = s.header;
-        spec.topDown = s.topDown;
+        BmpLayout layout;
+        layout.bits = s.bits;
+        layout.packing = s.packing;
+        layout.header = s.header;
+        layout.topDown = s.topDown;
         if (s.bits <= 8)
             for (int i = 0; i < (1 << s.bits); ++i)
-                spec.palette.push_back(std::uint32_t(i * 0x9E3779B1u) & 0xFFFFFF);
+                layout.palette.push_back(std::uint32_t(i * 0x9E3779B1u) & 0xFFFFFF);
         if (s.packing == Packing::BitFields) {
             const std::uint32_t m16[3] = {0xF800, 0x07E0, 0x001F};
             const std::uint32_t m32[3] = {0xFF0000, 0x00FF00, 0x0000FF};
             for (int i = 0; i < 3; ++i)
-                spec.masks[i] = s.bits == 16 ? m16[i] : m32[i];
+                layout.masks[i] = s.bits == 16 ? m16[i] : m32[i];
         }
         const int width = 11, height = 5;
         const std::uint32_t limit = s.bits <= 8    ? (1u << s.bits)
                                     : s.bits == 32 ? 0xFFFFFFFFu
                                                    : (1u << s.bits) - 1;
-        spec.values.assign(height, std::vector<std::uint32_t>(width));
+        layout.values.assign(height, std::vector<std::uint32_t>(width));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                spec.values[size_t(y)][size_t(x)] =
+                layout.values[size_t(y)][size_t(x)] =
                     (x / 3 + y) % 2 ? 0 : std::uint32_t(x * 2654435761u + y * 40503u) % (limit ? limit : 1);
-        save(folder, QStringLiteral("seed-%1.bmp").arg(QLatin1String(s.name)), testbmp::bmp(spec));
+        save(folder, QStringLiteral("seed-%1.bmp").arg(QLatin1String(s.name)), testbmp::bmp(layout));
     }
     QImage image(11, 5, QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -14,7 +14,7 @@ namespace testbmp {
 enum class Header { Core12, Os2Short16, Os2Full64, Info40, V3_56, V4_108, V5_124 };
 enum class Packing { Plain, Rle8, Rle4, BitFields };
 
-struct Spec {
+struct BmpLayout {
     int bits = 24;
     Header header = Header::Info40;
     Packing packing = Packing::Plain;
@@ -102,7 +102,7 @@ inline void encodeRleRow(QByteArray& out, const std::vector<std::uint32_t>& row,
     out.append(char(0));
 }
 
-inline QByteArray bmp(const Spec& s) {
+inline QByteArray bmp(const BmpLayout& s) {
     const int height = int(s.values.size());
     const int width = height ? int(s.values[0].size()) : 0;
     const int infoSize = headerSize(s.header);

@@ -23,41 +23,41 @@
 #include <unistd.h>
 
 using namespace bitloom;
+using testbmp::BmpLayout;
 using testbmp::Header;
 using testbmp::Packing;
-using testbmp::Spec;
 
-Q_DECLARE_METATYPE(testbmp::Spec)
+Q_DECLARE_METATYPE(testbmp::BmpLayout)
 
 namespace {
 
 // Ink and background as each depth writes them.
 struct Kind {
-    Spec spec;
+    BmpLayout layout;
     std::uint32_t ink;
     std::uint32_t background;
 };
 
 Kind kind(int bits, Packing packing = Packing::Plain, Header header = Header::Info40) {
     Kind k;
-    k.spec.bits = bits;
-    k.spec.packing = packing;
-    k.spec.header = header;
+    k.layout.bits = bits;
+    k.layout.packing = packing;
+    k.layout.header = header;
     switch (bits) {
     case 1:
-        k.spec.palette = {0x000000, 0xFFFFFF};
+        k.layout.palette = {0x000000, 0xFFFFFF};
         k.ink = 0;
         k.background = 1;
         break;
     case 4:
         // Ink and background away from entry 0, among colours either side of the threshold.
-        k.spec.palette = {0xFFFFFF, 0x808080, 0x7F8080, 0x102030, 0xF0E0D0, 0x000000, 0xFF0000, 0x00FF00};
+        k.layout.palette = {0xFFFFFF, 0x808080, 0x7F8080, 0x102030, 0xF0E0D0, 0x000000, 0xFF0000, 0x00FF00};
         k.ink = 2;
         k.background = 1;
         break;
     case 8:
         for (std::uint32_t i = 0; i < 256; ++i)
-            k.spec.palette.push_back(i * 0x010101);
+            k.layout.palette.push_back(i * 0x010101);
         k.ink = 127;
         k.background = 128;
         break;
@@ -65,9 +65,9 @@ Kind kind(int bits, Packing packing = Packing::Plain, Header header = Header::In
         k.ink = 0;
         k.background = packing == Packing::BitFields ? 0xFFFF : 0x7FFF;
         if (packing == Packing::BitFields) {
-            k.spec.masks[0] = 0xF800;
-            k.spec.masks[1] = 0x07E0;
-            k.spec.masks[2] = 0x001F;
+            k.layout.masks[0] = 0xF800;
+            k.layout.masks[1] = 0x07E0;
+            k.layout.masks[2] = 0x001F;
         }
         break;
     case 24:
@@ -78,22 +78,22 @@ Kind kind(int bits, Packing packing = Packing::Plain, Header header = Header::In
         k.ink = 0x00000000;
         k.background = packing == Packing::BitFields ? 0xFFFFFF00 : 0x00FFFFFF;
         if (packing == Packing::BitFields) {
-            k.spec.masks[0] = 0xFF000000;
-            k.spec.masks[1] = 0x00FF0000;
-            k.spec.masks[2] = 0x0000FF00;
+            k.layout.masks[0] = 0xFF000000;
+            k.layout.masks[1] = 0x00FF0000;
+            k.layout.masks[2] = 0x0000FF00;
         }
         break;
     }
     return k;
 }
 
-Spec withPicture(Kind k, const MatrixBitmap& picture, bool topDown = false) {
-    k.spec.topDown = topDown;
-    k.spec.values.assign(size_t(picture.Height()), std::vector<std::uint32_t>(size_t(picture.Width())));
+BmpLayout withPicture(Kind k, const MatrixBitmap& picture, bool topDown = false) {
+    k.layout.topDown = topDown;
+    k.layout.values.assign(size_t(picture.Height()), std::vector<std::uint32_t>(size_t(picture.Width())));
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x)
-            k.spec.values[size_t(y)][size_t(x)] = picture.GetPixel(x, y) == kBlack ? k.ink : k.background;
-    return k.spec;
+            k.layout.values[size_t(y)][size_t(x)] = picture.GetPixel(x, y) == kBlack ? k.ink : k.background;
+    return k.layout;
 }
 
 const MatrixBitmap& sample() {
@@ -176,16 +176,16 @@ class TstImport : public QObject {
 
 private slots:
     void everyKind_data() {
-        QTest::addColumn<Spec>("spec");
+        QTest::addColumn<BmpLayout>("layout");
         const MatrixBitmap& p = sample();
         QTest::newRow("1 bit") << withPicture(kind(1), p);
         Kind inverted = kind(1);
-        inverted.spec.palette = {0xFFFFFF, 0x000000};
+        inverted.layout.palette = {0xFFFFFF, 0x000000};
         inverted.ink = 1;
         inverted.background = 0;
         QTest::newRow("1 bit, inverted palette") << withPicture(inverted, p);
         Kind grey = kind(1);
-        grey.spec.palette = {0x7F8080, 0x808080}; // luminance 127 and 128
+        grey.layout.palette = {0x7F8080, 0x808080}; // luminance 127 and 128
         QTest::newRow("1 bit, greys either side of the threshold") << withPicture(grey, p);
         QTest::newRow("1 bit, top-down") << withPicture(kind(1), p, true);
         QTest::newRow("4 bits") << withPicture(kind(4), p);
@@ -205,7 +205,7 @@ private slots:
             << withPicture(kind(16, Packing::BitFields, Header::V5_124), p);
         Kind tenBits = kind(32, Packing::BitFields);
         std::copy_n(std::array<std::uint32_t, 3>{0x3FF00000, 0x000FFC00, 0x000003FF}.data(), 3,
-                    tenBits.spec.masks);
+                    tenBits.layout.masks);
         tenBits.background = 0x3FFFFFFF;
         QTest::newRow("32 bits, 10-bit channels") << withPicture(tenBits, p);
         QTest::newRow("32 bits, V3 header with masks")
@@ -221,14 +221,14 @@ private slots:
 
     // Each kind of file gives the picture it holds, whatever palette index stands for ink.
     void everyKind() {
-        QFETCH(Spec, spec);
+        QFETCH(BmpLayout, layout);
         QTemporaryDir dir;
-        const MatrixBitmap m = readPictureFile(writeFile(dir, testbmp::bmp(spec)));
+        const MatrixBitmap m = readPictureFile(writeFile(dir, testbmp::bmp(layout)));
         QCOMPARE(testpics::rows(m), testpics::rows(sample()));
     }
 
     void sameAsQt_data() {
-        QTest::addColumn<Spec>("spec");
+        QTest::addColumn<BmpLayout>("layout");
         struct Case {
             const char* name;
             int bits;
@@ -253,41 +253,42 @@ private slots:
         QRandomGenerator random(8);
         for (const Case& c : cases) {
             for (int width : {1, 7, 8, 9, 15, 33}) {
-                Spec spec = kind(c.bits, c.packing, c.header).spec;
+                BmpLayout layout = kind(c.bits, c.packing, c.header).layout;
                 if (c.bits <= 8) {
-                    spec.palette.clear();
+                    layout.palette.clear();
                     const int entries =
                         c.header == Header::Core12 ? 1 << c.bits : 1 + int(random.bounded(1 << c.bits));
                     for (int i = 0; i < entries; ++i)
-                        spec.palette.push_back(random.generate() & 0xFFFFFF);
+                        layout.palette.push_back(random.generate() & 0xFFFFFF);
                 }
                 if (c.packing == Packing::BitFields && width % 2) // masks of other widths and places
                     std::copy_n(c.bits == 16
                                     ? std::array<std::uint32_t, 3>{0x003F, 0x0FC0, 0xF000}.data()
                                     : std::array<std::uint32_t, 3>{0x7F000000, 0x000000FF, 0x003F0000}.data(),
-                                3, spec.masks);
+                                3, layout.masks);
                 const int height = 1 + int(random.bounded(6));
-                spec.topDown = c.packing != Packing::Rle4 && c.packing != Packing::Rle8 && random.bounded(2);
-                spec.values.assign(size_t(height), std::vector<std::uint32_t>(size_t(width)));
-                for (auto& row : spec.values)
+                layout.topDown =
+                    c.packing != Packing::Rle4 && c.packing != Packing::Rle8 && random.bounded(2);
+                layout.values.assign(size_t(height), std::vector<std::uint32_t>(size_t(width)));
+                for (auto& row : layout.values)
                     for (auto& v : row) {
                         const std::uint32_t r = random.generate();
-                        v = c.bits <= 8    ? r % std::uint32_t(spec.palette.size())
+                        v = c.bits <= 8    ? r % std::uint32_t(layout.palette.size())
                             : c.bits == 16 ? r & 0xFFFF
                             : c.bits == 24 ? r & 0xFFFFFF
                                            : r;
                         if (random.bounded(4) == 0) // runs for the run-length coder
                             v = row[0];
                     }
-                QTest::addRow("%s bits, width %d", c.name, width) << spec;
+                QTest::addRow("%s bits, width %d", c.name, width) << layout;
             }
         }
     }
 
     // Valid files give exactly the matrix that Qt's decoder and the reduction give.
     void sameAsQt() {
-        QFETCH(Spec, spec);
-        const QByteArray bytes = testbmp::bmp(spec);
+        QFETCH(BmpLayout, layout);
+        const QByteArray bytes = testbmp::bmp(layout);
         const QImage image = QImage::fromData(bytes, "BMP");
         QVERIFY(!image.isNull());
         QTemporaryDir dir;
@@ -316,10 +317,10 @@ private slots:
     // Pixels the runs skip are background, even when palette entry 0 is black; runs past the
     // right edge are cut off; an index beyond the palette is black.
     void runLengthGaps() {
-        Spec spec = kind(8, Packing::Rle8).spec;
-        spec.palette = {0x000000, 0xFFFFFF};
-        spec.values = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
-        QByteArray bytes = testbmp::bmp(spec);
+        BmpLayout layout = kind(8, Packing::Rle8).layout;
+        layout.palette = {0x000000, 0xFFFFFF};
+        layout.values = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
+        QByteArray bytes = testbmp::bmp(layout);
         const int offset = qFromLittleEndian<std::uint32_t>(bytes.constData() + 10);
         bytes.truncate(offset);
         // Bottom row: 2 white, then skip to the next row's x 3 and draw 7 past the right edge.
@@ -403,6 +404,9 @@ private slots:
         QTest::newRow("RLE8 at 24 bits")
             << patched(testbmp::bmp(withPicture(kind(24), sample())), 30, 1)
             << QStringLiteral("Its BMP compression method 1 with 24 bits per pixel");
+        QTest::newRow("OS/2 Huffman coding")
+            << patched(testbmp::bmp(withPicture(kind(1, Packing::Plain, Header::Os2Full64), sample())), 30, 3)
+            << QStringLiteral("Its BMP compression method 3 with 1 bits per pixel is not one Bitloom reads.");
         QTest::newRow("two planes") << patched(one, 26, 2, 2)
                                     << QStringLiteral("Its BMP header gives 2 colour planes instead of 1.");
         QTest::newRow("not a picture") << QByteArray("this is no picture")

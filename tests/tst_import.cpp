@@ -400,13 +400,13 @@ private slots:
         QTest::newRow("7 bits per pixel")
             << patched(one, 28, 7, 2) << QStringLiteral("7 bits per pixel is not a BMP colour depth");
         QTest::newRow("JPEG inside") << patched(one, 30, 4)
-                                     << QStringLiteral("Its BMP compression method 4 with 1 bits per pixel");
+                                     << QStringLiteral("Its BMP compression method 4 with 1 bit per pixel");
         QTest::newRow("RLE8 at 24 bits")
             << patched(testbmp::bmp(withPicture(kind(24), sample())), 30, 1)
             << QStringLiteral("Its BMP compression method 1 with 24 bits per pixel");
         QTest::newRow("OS/2 Huffman coding")
             << patched(testbmp::bmp(withPicture(kind(1, Packing::Plain, Header::Os2Full64), sample())), 30, 3)
-            << QStringLiteral("Its BMP compression method 3 with 1 bits per pixel is not one Bitloom reads.");
+            << QStringLiteral("Its BMP compression method 3 with 1 bit per pixel is not one Bitloom reads.");
         QTest::newRow("two planes") << patched(one, 26, 2, 2)
                                     << QStringLiteral("Its BMP header gives 2 colour planes instead of 1.");
         QTest::newRow("not a picture") << QByteArray("this is no picture")

@@ -128,9 +128,10 @@ Header readHeader(const PictureFile& file) {
                       ((c == kBitFields || c == kAlphaBitFields) && (bits == 16 || bits == 32) && !os2);
     if (!fits)
         file.refuse(
-            QStringLiteral("Its BMP compression method %1 with %2 bits per pixel is not one Bitloom reads.")
+            QStringLiteral("Its BMP compression method %1 with %2 bit%3 per pixel is not one Bitloom reads.")
                 .arg(c)
-                .arg(bits));
+                .arg(bits)
+                .arg(bits == 1 ? QString() : QStringLiteral("s")));
 
     // Masks: inside the larger headers, else right after a 40-byte one.
     std::uint64_t paletteStart = headersEnd;

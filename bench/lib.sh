@@ -18,8 +18,8 @@ need_commands() {
   done
 }
 
-# The plain C reference formatter, built from the shared copy into the build folder.
-anchor_src=$root/../shared/bench/anchor.c
+# The plain C reference formatter, built from the shared copy (or $ANCHOR_SRC) into the build folder.
+anchor_src=${ANCHOR_SRC:-$root/../shared/bench/anchor.c}
 anchor=$build/anchor
 build_anchor() {
   [[ -f $anchor_src ]] || { echo "$me: $anchor_src is missing" >&2; exit 1; }

@@ -1,13 +1,15 @@
 // bitloom-noise-bmp: writes the noise picture of bitloom-noise (same seed, same pixels) as a
 // one-bit BMP file: bottom-up rows padded to 4 bytes, a two-entry palette with black as entry 0
 // and white as entry 1, as Windows writes them. A noise pixel that is ink is black in the file,
-// so its bit is 0 there: the file's bits are the packed rows inverted.
+// so its bit is 0 there: the file's bits are the packed rows inverted. With BITS 24 the same
+// pixels are written as 24-bit colour, black (0, 0, 0) and white (255, 255, 255), no palette.
 //
-//   bitloom-noise-bmp WIDTH HEIGHT OUT.bmp
+//   bitloom-noise-bmp WIDTH HEIGHT OUT.bmp [BITS]
 
 #include "Noise.h"
 #include "matrix/PosixFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +31,13 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bitloom-noise-bmp WIDTH HEIGHT OUT.bmp\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: bitloom-noise-bmp WIDTH HEIGHT OUT.bmp [1|24]\n");
+        return 2;
+    }
+    const long bits = argc == 5 ? std::strtol(argv[4], nullptr, 10) : 1;
+    if (bits != 1 && bits != 24) {
+        std::fprintf(stderr, "bitloom-noise-bmp: BITS is 1 or 24\n");
         return 2;
     }
     const long width = std::strtol(argv[1], nullptr, 10), height = std::strtol(argv[2], nullptr, 10);
@@ -39,7 +46,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::size_t stride = std::size_t(width + 7) / 8;
-    const std::size_t fileStride = (stride + 3) / 4 * 4;
+    const std::size_t fileStride = bits == 1 ? (stride + 3) / 4 * 4 : (std::size_t(width) * 3 + 3) / 4 * 4;
     const auto mask = static_cast<std::uint8_t>(0xFF << ((8 - width % 8) % 8));
 
     // The rows top first, as bitloom-noise makes them, then written bottom first.
@@ -51,7 +58,7 @@ int main(int argc, char** argv) {
         row[stride - 1] &= mask;
     }
 
-    const std::uint32_t headerSize = 14 + 40 + 8;
+    const std::uint32_t headerSize = 14 + 40 + (bits == 1 ? 8 : 0);
     const std::uint64_t imageSize = std::uint64_t(fileStride) * std::uint64_t(height);
     std::vector<std::uint8_t> header;
     header.push_back('B');
@@ -63,15 +70,17 @@ int main(int argc, char** argv) {
     put32(header, std::uint32_t(width));
     put32(header, std::uint32_t(height)); // positive: bottom-up
     put16(header, 1);                     // planes
-    put16(header, 1);                     // bits per pixel
+    put16(header, unsigned(bits));        // bits per pixel
     put32(header, 0);                     // no compression
     put32(header, std::uint32_t(imageSize));
     put32(header, 3780); // 96 pixels per inch
     put32(header, 3780);
-    put32(header, 2); // colours used
+    put32(header, bits == 1 ? 2 : 0); // colours used
     put32(header, 0);
-    put32(header, 0x00000000); // entry 0: black
-    put32(header, 0x00FFFFFF); // entry 1: white
+    if (bits == 1) {
+        put32(header, 0x00000000); // entry 0: black
+        put32(header, 0x00FFFFFF); // entry 1: white
+    }
 
     try {
         bitloom::TemporaryFile out(argv[3]);
@@ -79,9 +88,16 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> line(fileStride, 0);
         for (long y = height - 1; y >= 0; --y) {
             const std::uint8_t* row = rows.data() + std::size_t(y) * stride;
-            for (std::size_t i = 0; i < stride; ++i)
-                line[i] = static_cast<std::uint8_t>(~row[i]);
-            line[stride - 1] &= mask; // padding bits 0
+            if (bits == 1) {
+                for (std::size_t i = 0; i < stride; ++i)
+                    line[i] = static_cast<std::uint8_t>(~row[i]);
+                line[stride - 1] &= mask; // padding bits 0
+            } else {
+                for (long x = 0; x < width; ++x) {
+                    const bool ink = (row[x >> 3] >> (7 - (x & 7))) & 1;
+                    std::fill_n(line.begin() + x * 3, 3, ink ? 0x00 : 0xFF);
+                }
+            }
             out.file().write(line.data(), fileStride);
         }
         out.commit();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the benchmarks need, builds them into build-bench/ (Release) and runs them: the
 # Google benchmarks of the core, then bench/compare.sh against xxd -i and the C reference, and
-# bench/compare_cli.sh (bitloom-cli end to end against the C reference and ImageMagick).
+# bench/compare_cli.sh (bitloom-cli end to end against the C reference and ImageMagick) and
+# bench/compare_import.sh (the picture import alone against the C reference).
 # Extra arguments go to the Google benchmark programs (e.g. --benchmark_filter=codefile).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,3 +23,5 @@ echo "== bench/compare.sh"
 "$root/bench/compare.sh" "$build"
 echo "== bench/compare_cli.sh"
 "$root/bench/compare_cli.sh" "$build"
+echo "== bench/compare_import.sh"
+"$root/bench/compare_import.sh" "$build"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Bitloom needs that this machine lacks. Idempotent: apt-get runs
-# only when something is missing. Usage: scripts/install-deps.sh [--bench | --screenshot]
+# only when something is missing. Usage: scripts/install-deps.sh [--bench | --screenshot | --fuzz]
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev libqscintilla2-qt6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev libqscintilla2-qt6-dev libgl-dev zlib1g-dev
   fonts-wine fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool xclip python3 desktop-file-utils
   fp-compiler
@@ -14,6 +14,7 @@ packages=(
 case "${1:-}" in
   --bench) packages+=(libbenchmark-dev imagemagick xxd time) ;;
   --screenshot) packages+=(imagemagick) ;;
+  --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
 esac
 
 missing=()

@@ -336,7 +336,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing picture")
             << QStringList{QStringLiteral("--image"), QStringLiteral("@/missing.bmp")}
-            << QStringLiteral("@/missing.bmp") << QStringLiteral("does not exist");
+            << QStringLiteral("@/missing.bmp") << QStringLiteral("No such file or directory");
         QTest::newRow("not a picture") << QStringList{QStringLiteral("--image"), QStringLiteral("@/junk.bmp")}
                                        << QStringLiteral("@/junk.bmp") << QString();
         QTest::newRow("output folder missing")

@@ -143,7 +143,8 @@ struct Destination {
 void refuseOutputOverInput(const CliOptions& options, const Destination& destination) {
     if (options.image.isEmpty())
         return;
-    const std::optional<FileStatus> input = fileStatus(options.image.toStdString());
+    // A picture that can't be looked up is no output's input; reading it will say why.
+    const std::optional<FileStatus> input = tryFileStatus(options.image.toStdString());
     const std::optional<FileStatus> output = destination.status();
     if (!input || !output || !input->sameFileAs(*output))
         return;

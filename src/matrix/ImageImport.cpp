@@ -1,25 +1,92 @@
 #include "ImageImport.h"
 
+#include "BmpReader.h"
 #include "Errors.h"
+#include "PictureFile.h"
+#include "PngCheck.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
-#include <cstdlib>
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace bitloom {
 
 namespace {
 
-[[noreturn]] void cannotOpen(const QString& path, const QString& reason) {
-    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason).toStdString());
-}
-
 bool inkColor(QRgb c) {
     return luminance(qRed(c), qGreen(c), qBlue(c)) < 128;
+}
+
+// Rows converted to 32-bit colour at a time, for formats the reduction can't read directly.
+constexpr int kBandPixels = 1 << 20;
+
+// Qt decodes these formats into a whole picture first. Its own limit (128 MB) would refuse
+// pictures the matrix holds; ours admits every side up to 32767 in one-bit, grey or indexed
+// form, and colour pictures up to 1 GiB decoded (16383 x 16383 at 4 bytes a pixel).
+constexpr int kQtAllocationLimitMB = 1024;
+
+MatrixBitmap readWithQt(const PictureFile& file, const std::uint8_t* head, std::size_t headSize) {
+    static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool png = headSize >= 8 && std::memcmp(head, pngSignature, 8) == 0;
+    PngLayout pngLayout;
+    if (png)
+        pngLayout = checkPngStructure(file);
+
+    QFile device;
+    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        file.refuse(device.errorString());
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    static const QByteArray known[] = {"png", "gif", "pbm", "pgm", "ppm", "xbm"};
+    if (std::find(std::begin(known), std::end(known), format) == std::end(known))
+        file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
+                                   "(BMP, PNG, GIF, PBM, PGM, PPM, XBM)."));
+    const QSize size = reader.size();
+    if (!size.isValid())
+        file.refuse(QStringLiteral("Its %1 header gives no size Bitloom can use.")
+                        .arg(QString::fromLatin1(format.toUpper())));
+    if (size.width() < MatrixBitmap::kMinSide || size.width() > MatrixBitmap::kMaxSide ||
+        size.height() < MatrixBitmap::kMinSide || size.height() > MatrixBitmap::kMaxSide)
+        file.refuse(
+            QStringLiteral("The picture is %1 x %2 pixels; the matrix takes 1 to 32767 pixels a side.")
+                .arg(size.width())
+                .arg(size.height()));
+    const QImage::Format decodedFormat = reader.imageFormat();
+    const int depth =
+        decodedFormat == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decodedFormat).bitsPerPixel();
+    const std::uint64_t decodedBytes =
+        std::uint64_t(size.width()) * std::uint64_t(size.height()) * std::uint64_t(depth) / 8;
+    if (decodedBytes > std::uint64_t(kQtAllocationLimitMB) << 20)
+        file.refuse(
+            QStringLiteral("The picture is %1 x %2 pixels at %3 bits a pixel, %4 MiB decoded; Bitloom "
+                           "decodes %5 pictures of at most %6 MiB.")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(depth)
+                .arg(decodedBytes >> 20)
+                .arg(QString::fromLatin1(format.toUpper()))
+                .arg(kQtAllocationLimitMB));
+    if (png)
+        checkPngPixelData(file, pngLayout);
+    reader.setAllocationLimit(kQtAllocationLimitMB + 1);
+    QImage image;
+    if (!reader.read(&image))
+        file.refuse(QStringLiteral("Its %1 data can't be decoded: %2.")
+                        .arg(QString::fromLatin1(format.toUpper()), reader.errorString()));
+    if (image.width() != size.width() || image.height() != size.height())
+        file.refuse(QStringLiteral("Its %1 data gives %2 x %3 pixels where the header says %4 x %5.")
+                        .arg(QString::fromLatin1(format.toUpper()))
+                        .arg(image.width())
+                        .arg(image.height())
+                        .arg(size.width())
+                        .arg(size.height()));
+    return matrixFromImage(image);
 }
 
 } // namespace
@@ -27,6 +94,7 @@ bool inkColor(QRgb c) {
 MatrixBitmap matrixFromImage(const QImage& image) {
     MatrixBitmap matrix(image.width(), image.height());
     const int w = image.width();
+    const int h = image.height();
     if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
         // Two palette entries: copy the bits, inverted or flattened as the entries ask.
         const QImage mono =
@@ -36,7 +104,7 @@ MatrixBitmap matrixFromImage(const QImage& image) {
         const std::uint8_t inkOne = table.size() > 1 ? (inkColor(table[1]) ? 0xFF : 0x00) : inkZero;
         const std::uint8_t last = matrix.lastByteMask();
         const int stride = matrix.stride();
-        for (int y = 0; y < mono.height(); ++y) {
+        for (int y = 0; y < h; ++y) {
             const uchar* src = mono.constScanLine(y);
             std::uint8_t* dst = matrix.planeRow(y);
             if (inkOne == 0xFF && inkZero == 0x00) {
@@ -49,46 +117,63 @@ MatrixBitmap matrixFromImage(const QImage& image) {
         }
         return matrix;
     }
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        std::uint8_t* dst = matrix.planeRow(y);
-        for (int x = 0; x < w; ++x)
-            if (inkColor(src[x]))
-                dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80 >> (x & 7)));
+    auto setInk = [](std::uint8_t* dst, int x) {
+        dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80 >> (x & 7)));
+    };
+    if (image.format() == QImage::Format_Indexed8) {
+        // Indexes beyond the table show black, as Qt's own conversion shows them.
+        bool ink[256];
+        std::fill(std::begin(ink), std::end(ink), true);
+        const QList<QRgb> table = image.colorTable();
+        for (int i = 0; i < std::min<int>(int(table.size()), 256); ++i)
+            ink[i] = inkColor(table[i]);
+        for (int y = 0; y < h; ++y) {
+            const uchar* src = image.constScanLine(y);
+            std::uint8_t* dst = matrix.planeRow(y);
+            for (int x = 0; x < w; ++x)
+                if (ink[src[x]])
+                    setInk(dst, x);
+        }
+        return matrix;
+    }
+    if (image.format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < h; ++y) {
+            const uchar* src = image.constScanLine(y);
+            std::uint8_t* dst = matrix.planeRow(y);
+            for (int x = 0; x < w; ++x)
+                if (src[x] < 128)
+                    setInk(dst, x);
+        }
+        return matrix;
+    }
+    // Other formats: a band of rows at a time in 32-bit colour, never the whole picture.
+    const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    const int band = std::max(1, kBandPixels / std::max(1, w));
+    for (int top = 0; top < h; top += band) {
+        const int rows = std::min(band, h - top);
+        const QImage part =
+            direct ? image : image.copy(0, top, w, rows).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rows; ++y) {
+            const QRgb* src = reinterpret_cast<const QRgb*>(part.constScanLine(direct ? top + y : y));
+            std::uint8_t* dst = matrix.planeRow(top + y);
+            for (int x = 0; x < w; ++x)
+                if (inkColor(src[x]))
+                    setInk(dst, x);
+        }
     }
     return matrix;
 }
 
 MatrixBitmap readPictureFile(const QString& path) {
-    const QFileInfo info(path);
-    const QString full = info.absoluteFilePath();
-    if (!info.exists())
-        cannotOpen(full, QStringLiteral("The file does not exist."));
-    if (!info.isFile())
-        cannotOpen(full, QStringLiteral("It is not a regular file.")); // a FIFO would block the reader
-    QFile file(full);
-    if (!file.open(QIODevice::ReadOnly))
-        cannotOpen(full, file.errorString() + QLatin1Char('.'));
-
-    QImageReader reader(&file);
-    const QSize size = reader.size();
-    const int width = size.width(),
-              height = std::abs(size.height()); // top-down BMPs report a negative height
-    if (width > MatrixBitmap::kMaxSide || height > MatrixBitmap::kMaxSide)
-        cannotOpen(full,
-                   QStringLiteral("The picture is %1 x %2 pixels; the matrix holds at most 32767 x 32767.")
-                       .arg(width)
-                       .arg(height));
-    // The side limit bounds what decoding can take; Qt's own default limit would refuse large
-    // colour pictures the matrix can hold.
-    reader.setAllocationLimit(0);
-    QImage image;
-    if (!reader.read(&image))
-        cannotOpen(full, reader.errorString() + QLatin1Char('.'));
-    if (image.width() > MatrixBitmap::kMaxSide || image.height() > MatrixBitmap::kMaxSide)
-        cannotOpen(full, QStringLiteral("The picture is larger than 32767 x 32767 pixels."));
-    return matrixFromImage(image);
+    const PictureFile file(path);
+    if (file.size() == 0)
+        file.refuse(QStringLiteral("The file is empty."));
+    std::uint8_t head[16] = {};
+    const std::size_t headSize = std::size_t(std::min<std::uint64_t>(file.size(), sizeof head));
+    file.readAt(0, head, headSize);
+    if (isBmpSignature(head, headSize))
+        return readBmp(file);
+    return readWithQt(file, head, headSize);
 }
 
 } // namespace bitloom

@@ -2,6 +2,11 @@
 // Reading a picture file into the matrix: the file's size and pixels, reduced to black and
 // white as a copy into a two-colour bitmap (black entry 0, white entry 1) does: a colour is ink
 // when its luminance is below 128. Shared by the window's Open Image BMP and bitloom-cli --image.
+//
+// BMP files go through our own decoder (BmpReader.h), one bit per pixel from the start. PNG,
+// GIF, PBM/PGM/PPM and XBM go through Qt's readers after their size has been checked; those
+// decode to a full picture first, at most 4 bytes a pixel (4 GiB for 32767 x 32767), which is
+// then reduced a band of rows at a time.
 
 #include "MatrixBitmap.h"
 
@@ -11,9 +16,11 @@ class QImage;
 
 namespace bitloom {
 
-// Throws Error with a text that begins "Cannot open file " and names the file in double quotes
-// when the file can't be opened, is not a regular file, can't be decoded or is larger than
-// 32767 pixels on a side.
+// Returns the picture as a new one-bit matrix, or throws Error with the text "Cannot open file ",
+// the file's full path in double quotes, a full stop and the reason: the system's own (no such
+// file, permission denied, a link loop, a name too long, a folder), a FIFO or device, a
+// truncated file with the byte counts, a size of 0 or above 32767 pixels a side, or what the
+// decoder found wrong. Nothing is allocated for the pixels before the size has been checked.
 MatrixBitmap readPictureFile(const QString& path);
 
 // The reduction alone, for a decoded picture.

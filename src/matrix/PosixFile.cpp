@@ -171,6 +171,13 @@ std::optional<FileStatus> fileStatus(const std::string& path) {
     throw IoError(errno, path, "look up");
 }
 
+std::optional<FileStatus> tryFileStatus(const std::string& path) noexcept {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return toStatus(st);
+    return std::nullopt;
+}
+
 std::string resolveLinks(const std::string& path) {
     std::string at = path;
     for (int hop = 0; hop <= kMaxLinks; ++hop) {

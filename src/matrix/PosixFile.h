@@ -32,6 +32,9 @@ struct FileStatus {
 
 // The file at path, links followed; nothing when no file is there.
 std::optional<FileStatus> fileStatus(const std::string& path);
+// The same, but nothing also when the file can't be looked up at all (for a check whose answer
+// doesn't matter then, since opening the file reports the reason).
+std::optional<FileStatus> tryFileStatus(const std::string& path) noexcept;
 
 // The path a chain of links ends at, every link followed (a relative link from its own folder).
 // A path that is no link comes back as it is; a chain that loops fails with ELOOP.

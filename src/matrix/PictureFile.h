@@ -1,0 +1,67 @@
+#pragma once
+// The one place where picture import touches the file system: a file opened for reading by
+// descriptor, refused before any read when it is not a regular file, and read at offsets with
+// every call checked. Every failure throws Error with the import's message, "Cannot open file "
+// followed by the path in double quotes and the reason, the system's own where it has one.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace bitloom {
+
+// Throws Error: "Cannot open file \"<path>\". <reason>" (a full stop is added when missing).
+[[noreturn]] void cannotOpenPicture(const QString& path, const QString& reason);
+
+class PictureFile {
+public:
+    // Opens without blocking (a FIFO would wait for a writer) and without following a final
+    // link loop forever; a folder, a FIFO, a socket or a device is refused.
+    explicit PictureFile(const QString& path);
+    ~PictureFile();
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    const QString& path() const noexcept { return path_; }
+    std::uint64_t size() const noexcept { return size_; }
+    int descriptor() const noexcept { return fd_; }
+
+    // Reads exactly n bytes at offset; a file that has become shorter since it was opened, or
+    // a failing read, throws.
+    void readAt(std::uint64_t offset, void* data, std::size_t n) const;
+
+    // The reason with the file's path, thrown as the import's error.
+    [[noreturn]] void refuse(const QString& reason) const { cannotOpenPicture(path_, reason); }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// Sequential reads from a range of a picture file through a fixed buffer: the decoders take
+// their bytes from here, so memory stays the same whatever the file's size.
+class PictureStream {
+public:
+    PictureStream(const PictureFile& file, std::uint64_t begin, std::uint64_t end);
+
+    std::uint64_t remaining() const noexcept { return end_ - position(); }
+    std::uint64_t position() const noexcept { return filePos_ - (fill_ - next_); }
+    // The next n bytes (n at most kBufferSize), or nullptr when fewer remain.
+    const std::uint8_t* take(std::size_t n);
+    void skip(std::uint64_t n);
+
+    static constexpr std::size_t kBufferSize = std::size_t(1) << 20;
+
+private:
+    const PictureFile& file_;
+    std::uint64_t filePos_;
+    std::uint64_t end_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t next_ = 0;
+    std::size_t fill_ = 0;
+};
+
+} // namespace bitloom

@@ -1,0 +1,549 @@
+// Picture import: every BMP kind the reader takes, the same matrix as Qt's decoder gives for
+// valid files, and a specific refusal for every broken file and file-system fault.
+
+#include "BmpWriter.h"
+#include "TestPictures.h"
+#include "matrix/Errors.h"
+#include "matrix/ImageImport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace bitloom;
+using testbmp::BmpLayout;
+using testbmp::Header;
+using testbmp::Packing;
+
+Q_DECLARE_METATYPE(testbmp::BmpLayout)
+
+namespace {
+
+// Ink and background as each depth writes them.
+struct Kind {
+    BmpLayout layout;
+    std::uint32_t ink;
+    std::uint32_t background;
+};
+
+Kind kind(int bits, Packing packing = Packing::Plain, Header header = Header::Info40) {
+    Kind k;
+    k.layout.bits = bits;
+    k.layout.packing = packing;
+    k.layout.header = header;
+    switch (bits) {
+    case 1:
+        k.layout.palette = {0x000000, 0xFFFFFF};
+        k.ink = 0;
+        k.background = 1;
+        break;
+    case 4:
+        // Ink and background away from entry 0, among colours either side of the threshold.
+        k.layout.palette = {0xFFFFFF, 0x808080, 0x7F8080, 0x102030, 0xF0E0D0, 0x000000, 0xFF0000, 0x00FF00};
+        k.ink = 2;
+        k.background = 1;
+        break;
+    case 8:
+        for (std::uint32_t i = 0; i < 256; ++i)
+            k.layout.palette.push_back(i * 0x010101);
+        k.ink = 127;
+        k.background = 128;
+        break;
+    case 16:
+        k.ink = 0;
+        k.background = packing == Packing::BitFields ? 0xFFFF : 0x7FFF;
+        if (packing == Packing::BitFields) {
+            k.layout.masks[0] = 0xF800;
+            k.layout.masks[1] = 0x07E0;
+            k.layout.masks[2] = 0x001F;
+        }
+        break;
+    case 24:
+        k.ink = 0x000000;
+        k.background = 0xFFFFFF;
+        break;
+    case 32:
+        k.ink = 0x00000000;
+        k.background = packing == Packing::BitFields ? 0xFFFFFF00 : 0x00FFFFFF;
+        if (packing == Packing::BitFields) {
+            k.layout.masks[0] = 0xFF000000;
+            k.layout.masks[1] = 0x00FF0000;
+            k.layout.masks[2] = 0x0000FF00;
+        }
+        break;
+    }
+    return k;
+}
+
+BmpLayout withPicture(Kind k, const MatrixBitmap& picture, bool topDown = false) {
+    k.layout.topDown = topDown;
+    k.layout.values.assign(size_t(picture.Height()), std::vector<std::uint32_t>(size_t(picture.Width())));
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            k.layout.values[size_t(y)][size_t(x)] = picture.GetPixel(x, y) == kBlack ? k.ink : k.background;
+    return k.layout;
+}
+
+const MatrixBitmap& sample() {
+    static const MatrixBitmap picture = testpics::picture({
+        "#........#..#",
+        ".#......#....",
+        "..######..###",
+        "...#..#......",
+    });
+    return picture;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes,
+                  const QString& name = QStringLiteral("p.bmp")) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return path;
+}
+
+// The error text of reading the file, or an empty string when it reads.
+QString failure(const QString& path) {
+    try {
+        readPictureFile(path);
+    } catch (const Error& e) {
+        return QString::fromStdString(e.what());
+    }
+    return QString();
+}
+
+QString expectedMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+}
+
+QString systemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char('.');
+}
+
+// A PNG chunk with its checksum.
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    QByteArray chunk = QByteArray(type) + data;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char c : chunk) {
+        crc ^= std::uint8_t(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    QByteArray out(4, '\0');
+    qToBigEndian<std::uint32_t>(std::uint32_t(data.size()), out.data());
+    out += chunk;
+    out.resize(out.size() + 4);
+    qToBigEndian<std::uint32_t>(~crc, out.data() + out.size() - 4);
+    return out;
+}
+
+// A well-formed PNG of the given size and colour type whose pixel data is one empty stream.
+QByteArray pngClaiming(std::uint32_t width, std::uint32_t height, char colourType) {
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<std::uint32_t>(width, ihdr.data());
+    qToBigEndian<std::uint32_t>(height, ihdr.data() + 4);
+    ihdr[8] = 8;
+    ihdr[9] = colourType;
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", ihdr) +
+           pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", QByteArray());
+}
+
+QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TstImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyKind_data() {
+        QTest::addColumn<BmpLayout>("layout");
+        const MatrixBitmap& p = sample();
+        QTest::newRow("1 bit") << withPicture(kind(1), p);
+        Kind inverted = kind(1);
+        inverted.layout.palette = {0xFFFFFF, 0x000000};
+        inverted.ink = 1;
+        inverted.background = 0;
+        QTest::newRow("1 bit, inverted palette") << withPicture(inverted, p);
+        Kind grey = kind(1);
+        grey.layout.palette = {0x7F8080, 0x808080}; // luminance 127 and 128
+        QTest::newRow("1 bit, greys either side of the threshold") << withPicture(grey, p);
+        QTest::newRow("1 bit, top-down") << withPicture(kind(1), p, true);
+        QTest::newRow("4 bits") << withPicture(kind(4), p);
+        QTest::newRow("4 bits, RLE4") << withPicture(kind(4, Packing::Rle4), p);
+        QTest::newRow("8 bits") << withPicture(kind(8), p);
+        QTest::newRow("8 bits, RLE8") << withPicture(kind(8, Packing::Rle8), p);
+        QTest::newRow("8 bits, top-down") << withPicture(kind(8), p, true);
+        QTest::newRow("16 bits, 5-5-5") << withPicture(kind(16), p);
+        QTest::newRow("16 bits, bit fields 5-6-5") << withPicture(kind(16, Packing::BitFields), p);
+        QTest::newRow("24 bits") << withPicture(kind(24), p);
+        QTest::newRow("24 bits, top-down") << withPicture(kind(24), p, true);
+        QTest::newRow("32 bits") << withPicture(kind(32), p);
+        QTest::newRow("32 bits, bit fields") << withPicture(kind(32, Packing::BitFields), p);
+        QTest::newRow("32 bits, bit fields in a V4 header")
+            << withPicture(kind(32, Packing::BitFields, Header::V4_108), p);
+        QTest::newRow("16 bits, bit fields in a V5 header")
+            << withPicture(kind(16, Packing::BitFields, Header::V5_124), p);
+        Kind tenBits = kind(32, Packing::BitFields);
+        std::copy_n(std::array<std::uint32_t, 3>{0x3FF00000, 0x000FFC00, 0x000003FF}.data(), 3,
+                    tenBits.layout.masks);
+        tenBits.background = 0x3FFFFFFF;
+        QTest::newRow("32 bits, 10-bit channels") << withPicture(tenBits, p);
+        QTest::newRow("32 bits, V3 header with masks")
+            << withPicture(kind(32, Packing::BitFields, Header::V3_56), p);
+        QTest::newRow("OS/2 1.x, 1 bit") << withPicture(kind(1, Packing::Plain, Header::Core12), p);
+        QTest::newRow("OS/2 1.x, 8 bits") << withPicture(kind(8, Packing::Plain, Header::Core12), p);
+        QTest::newRow("OS/2 1.x, 24 bits") << withPicture(kind(24, Packing::Plain, Header::Core12), p);
+        QTest::newRow("OS/2 2.x, 16-byte header")
+            << withPicture(kind(4, Packing::Plain, Header::Os2Short16), p);
+        QTest::newRow("OS/2 2.x, 64-byte header")
+            << withPicture(kind(8, Packing::Rle8, Header::Os2Full64), p);
+    }
+
+    // Each kind of file gives the picture it holds, whatever palette index stands for ink.
+    void everyKind() {
+        QFETCH(BmpLayout, layout);
+        QTemporaryDir dir;
+        const MatrixBitmap m = readPictureFile(writeFile(dir, testbmp::bmp(layout)));
+        QCOMPARE(testpics::rows(m), testpics::rows(sample()));
+    }
+
+    void sameAsQt_data() {
+        QTest::addColumn<BmpLayout>("layout");
+        struct Case {
+            const char* name;
+            int bits;
+            Packing packing;
+            Header header;
+        };
+        const Case cases[] = {
+            {"1", 1, Packing::Plain, Header::Info40},
+            {"4", 4, Packing::Plain, Header::Info40},
+            {"RLE4", 4, Packing::Rle4, Header::Info40},
+            {"8", 8, Packing::Plain, Header::Info40},
+            {"RLE8", 8, Packing::Rle8, Header::Info40},
+            {"16", 16, Packing::Plain, Header::Info40},
+            {"16 565", 16, Packing::BitFields, Header::Info40},
+            {"24", 24, Packing::Plain, Header::Info40},
+            {"32", 32, Packing::Plain, Header::Info40},
+            {"32 fields", 32, Packing::BitFields, Header::Info40},
+            {"32 V5", 32, Packing::BitFields, Header::V5_124},
+            {"8 OS/2 1.x", 8, Packing::Plain, Header::Core12},
+            {"24 OS/2 1.x", 24, Packing::Plain, Header::Core12},
+        };
+        QRandomGenerator random(8);
+        for (const Case& c : cases) {
+            for (int width : {1, 7, 8, 9, 15, 33}) {
+                BmpLayout layout = kind(c.bits, c.packing, c.header).layout;
+                if (c.bits <= 8) {
+                    layout.palette.clear();
+                    const int entries =
+                        c.header == Header::Core12 ? 1 << c.bits : 1 + int(random.bounded(1 << c.bits));
+                    for (int i = 0; i < entries; ++i)
+                        layout.palette.push_back(random.generate() & 0xFFFFFF);
+                }
+                if (c.packing == Packing::BitFields && width % 2) // masks of other widths and places
+                    std::copy_n(c.bits == 16
+                                    ? std::array<std::uint32_t, 3>{0x003F, 0x0FC0, 0xF000}.data()
+                                    : std::array<std::uint32_t, 3>{0x7F000000, 0x000000FF, 0x003F0000}.data(),
+                                3, layout.masks);
+                const int height = 1 + int(random.bounded(6));
+                layout.topDown =
+                    c.packing != Packing::Rle4 && c.packing != Packing::Rle8 && random.bounded(2);
+                layout.values.assign(size_t(height), std::vector<std::uint32_t>(size_t(width)));
+                for (auto& row : layout.values)
+                    for (auto& v : row) {
+                        const std::uint32_t r = random.generate();
+                        v = c.bits <= 8    ? r % std::uint32_t(layout.palette.size())
+                            : c.bits == 16 ? r & 0xFFFF
+                            : c.bits == 24 ? r & 0xFFFFFF
+                                           : r;
+                        if (random.bounded(4) == 0) // runs for the run-length coder
+                            v = row[0];
+                    }
+                QTest::addRow("%s bits, width %d", c.name, width) << layout;
+            }
+        }
+    }
+
+    // Valid files give exactly the matrix that Qt's decoder and the reduction give.
+    void sameAsQt() {
+        QFETCH(BmpLayout, layout);
+        const QByteArray bytes = testbmp::bmp(layout);
+        const QImage image = QImage::fromData(bytes, "BMP");
+        QVERIFY(!image.isNull());
+        QTemporaryDir dir;
+        const MatrixBitmap ours = readPictureFile(writeFile(dir, bytes));
+        QCOMPARE(testpics::rows(ours), testpics::rows(matrixFromImage(image)));
+    }
+
+    // Sizes Qt's decoder refused, up to the matrix's limit.
+    void largeSides_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("32767 wide") << 32767 << 2;
+        QTest::newRow("32767 high") << 1 << 32767;
+    }
+
+    void largeSides() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        MatrixBitmap picture(width, height);
+        picture.SetPixel(width - 1, height - 1, kBlack);
+        QTemporaryDir dir;
+        const MatrixBitmap m = readPictureFile(writeFile(dir, testbmp::bmp(withPicture(kind(1), picture))));
+        QVERIFY(m == picture);
+    }
+
+    // Pixels the runs skip are background, even when palette entry 0 is black; runs past the
+    // right edge are cut off; an index beyond the palette is black.
+    void runLengthGaps() {
+        BmpLayout layout = kind(8, Packing::Rle8).layout;
+        layout.palette = {0x000000, 0xFFFFFF};
+        layout.values = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
+        QByteArray bytes = testbmp::bmp(layout);
+        const int offset = qFromLittleEndian<std::uint32_t>(bytes.constData() + 10);
+        bytes.truncate(offset);
+        // Bottom row: 2 white, then skip to the next row's x 3 and draw 7 past the right edge.
+        // Middle row from x 3. Top row: index 9, beyond the palette, then the end mark.
+        bytes.append(QByteArray::fromHex("0201"
+                                         "0002"
+                                         "0101"
+                                         "0701"
+                                         "0000"
+                                         "0109"
+                                         "0001"));
+        QTemporaryDir dir;
+        const MatrixBitmap m = readPictureFile(writeFile(dir, bytes));
+        QCOMPARE(testpics::rows(m), testpics::rows(testpics::picture({
+                                        "#....",
+                                        ".....",
+                                        ".....",
+                                    })));
+    }
+
+    void brokenFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray one = testbmp::bmp(withPicture(kind(1), sample())); // 62 + 4 x 4 bytes
+        const QByteArray eight = testbmp::bmp(withPicture(kind(8), sample()));
+        const QByteArray rle = testbmp::bmp(withPicture(kind(8, Packing::Rle8), sample()));
+        auto patched = [](QByteArray b, int at, std::uint32_t value, int n = 4) {
+            for (int i = 0; i < n; ++i)
+                b[at + i] = char((value >> (8 * i)) & 0xFF);
+            return b;
+        };
+
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("The file is empty.");
+        QTest::newRow("file header cut")
+            << one.left(10)
+            << QStringLiteral("The file is truncated: the BMP header needs 18 bytes, "
+                              "but the file holds only 10 bytes.");
+        QTest::newRow("info header cut")
+            << one.left(30)
+            << QStringLiteral("The file is truncated: its 40-byte BMP header needs 54 "
+                              "bytes, but the file holds only 30 bytes.");
+        QTest::newRow("palette cut") << eight.left(54 + 100)
+                                     << QStringLiteral(
+                                            "The file is truncated: its palette of 256 colours needs "
+                                            "1078 bytes, but the file holds only 154 bytes.");
+        QTest::newRow("pixel data cut")
+            << one.left(one.size() - 5)
+            << QStringLiteral("The file is truncated: the pixel data needs 14 bytes "
+                              "from offset 62, but the file holds only 73 bytes.");
+        QTest::newRow("run-length data cut")
+            << rle.left(rle.size() - 12) << QStringLiteral("its compressed pixel data ends in row");
+        QTest::newRow("data offset beyond the file")
+            << patched(one, 10, 100000)
+            << QStringLiteral("Its pixel data offset, 100000, lies beyond the end of the file (78 bytes).");
+        QTest::newRow("data offset in the header")
+            << patched(one, 10, 20)
+            << QStringLiteral("Its pixel data offset, 20, lies inside the BMP header");
+        // Fields the reader has no use for may lie: the picture still reads.
+        QTest::newRow("file size field lies") << patched(one, 2, 5) << QString();
+        QTest::newRow("image size field lies") << patched(one, 34, 0xFFFFFFFFu) << QString();
+        QTest::newRow("more colours used than the depth has") << patched(one, 46, 200) << QString();
+        QTest::newRow("width 0") << patched(one, 18, 0)
+                                 << QStringLiteral("The picture is 0 x 4 pixels; the matrix takes 1 to 32767 "
+                                                   "pixels a side.");
+        QTest::newRow("height 0") << patched(one, 22, 0) << QStringLiteral("The picture is 13 x 0 pixels");
+        QTest::newRow("width 32768") << patched(one, 18, 32768)
+                                     << QStringLiteral("The picture is 32768 x 4 pixels");
+        QTest::newRow("negative width")
+            << patched(one, 18, std::uint32_t(-5)) << QStringLiteral("The picture is -5 x 4 pixels");
+        QTest::newRow("height -2^31")
+            << patched(one, 22, 0x80000000u) << QStringLiteral("The picture is 13 x -2147483648 pixels");
+        QTest::newRow("RLE8 claiming 16384 x 16384")
+            << patched(patched(rle.left(rle.size() - 2), 18, 16384), 22, 16384)
+            << QStringLiteral("its compressed pixel data ends in row 5 of 16384");
+        QTest::newRow("header size 41")
+            << patched(one, 14, 41) << QStringLiteral("Its BMP header size, 41, is none of the sizes");
+        QTest::newRow("7 bits per pixel")
+            << patched(one, 28, 7, 2) << QStringLiteral("7 bits per pixel is not a BMP colour depth");
+        QTest::newRow("JPEG inside") << patched(one, 30, 4)
+                                     << QStringLiteral("Its BMP compression method 4 with 1 bit per pixel");
+        QTest::newRow("RLE8 at 24 bits")
+            << patched(testbmp::bmp(withPicture(kind(24), sample())), 30, 1)
+            << QStringLiteral("Its BMP compression method 1 with 24 bits per pixel");
+        QTest::newRow("OS/2 Huffman coding")
+            << patched(testbmp::bmp(withPicture(kind(1, Packing::Plain, Header::Os2Full64), sample())), 30, 3)
+            << QStringLiteral("Its BMP compression method 3 with 1 bit per pixel is not one Bitloom reads.");
+        QTest::newRow("two planes") << patched(one, 26, 2, 2)
+                                    << QStringLiteral("Its BMP header gives 2 colour planes instead of 1.");
+        QTest::newRow("not a picture") << QByteArray("this is no picture")
+                                       << QStringLiteral("It is not a picture in a format Bitloom reads");
+
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QByteArray png = pngOf(image);
+        QTest::newRow("PNG cut") << png.left(png.size() - 20)
+                                 << QStringLiteral("The file is truncated: PNG chunk");
+        QTest::newRow("PNG without its end")
+            << png.left(png.size() - 12) << QStringLiteral("before the PNG end chunk");
+        QByteArray damaged = png;
+        damaged[png.indexOf("IDAT") + 6] = char(damaged[png.indexOf("IDAT") + 6] ^ 0x55);
+        QTest::newRow("PNG damaged") << damaged
+                                     << QStringLiteral(
+                                            "Its PNG chunk \"IDAT\" at offset %1 is damaged (checksum "
+                                            "mismatch).")
+                                            .arg(png.indexOf("IDAT") - 4);
+        QTest::newRow("PBM 40000 wide") << QByteArray("P4\n40000 1\n") + QByteArray(5000, '\0')
+                                        << QStringLiteral("Its PBM header gives no size Bitloom can use");
+        QTest::newRow("GIF 40000 wide")
+            << QByteArray::fromHex("474946383961409c0100800000000000ffffff2c00000000409c01000002012c003b")
+            << QStringLiteral("The picture is 40000 x 1 pixels");
+        QTest::newRow("PNG 20000 x 20000 in colour")
+            << pngClaiming(20000, 20000, 2)
+            << QStringLiteral(
+                   "The picture is 20000 x 20000 pixels at 32 bits a pixel, 1525 MiB decoded; Bitloom "
+                   "decodes PNG pictures of at most 1024 MiB.");
+        QTest::newRow("PNG 0 wide") << pngClaiming(0, 5, 0) << QStringLiteral("The picture is 0 x 5 pixels");
+        QTest::newRow("PNG without pixel data")
+            << pngClaiming(3, 3, 0)
+            << QStringLiteral("Its PNG pixel data ends early: it holds 0 of the 12 bytes the picture needs.");
+        const QByteArray oneByOne = pngClaiming(1, 1, 0);
+        QTest::newRow("PNG with a wrong filter type")
+            << oneByOne.left(oneByOne.indexOf("IDAT") - 4) +
+                   pngChunk("IDAT", qCompress(QByteArray::fromHex("0900")).mid(4)) +
+                   pngChunk("IEND", QByteArray())
+            << QStringLiteral("Its PNG pixel data is damaged: a row has the unknown filter type 9.");
+        QTest::newRow("PGM cut") << QByteArray("P5\n4 4\n255\nabc")
+                                 << QStringLiteral("Its PGM data can't be decoded");
+    }
+
+    // Every broken file is refused with the path and the reason, and nothing else comes out.
+    void brokenFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, bytes);
+        const QString message = failure(path);
+        if (reason.isEmpty()) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            return;
+        }
+        QVERIFY2(message.startsWith(expectedMessage(path, QString())), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(message.endsWith(QLatin1Char('.')), qPrintable(message));
+    }
+
+    void fileSystem_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("none.bmp") << systemReason(ENOENT);
+        QTest::newRow("folder") << QStringLiteral("folder") << systemReason(EISDIR);
+        QTest::newRow("FIFO") << QStringLiteral("fifo")
+                              << QStringLiteral("It is a FIFO, not a regular file.");
+        QTest::newRow("link loop") << QStringLiteral("loop") << systemReason(ELOOP);
+        QTest::newRow("name too long") << QString(300, QLatin1Char('n')) << systemReason(ENAMETOOLONG);
+        QTest::newRow("not a folder") << QStringLiteral("plain/p.bmp") << systemReason(ENOTDIR);
+    }
+
+    // File-system faults give the system's own reason; a FIFO is refused without waiting.
+    void fileSystem() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
+        writeFile(dir, "plain", QStringLiteral("plain"));
+        const QString path = dir.filePath(name);
+        QCOMPARE(failure(path), expectedMessage(path, reason));
+    }
+
+    // A file in a folder the user may not enter. Root passes every permission check, so as root
+    // the check runs as the unprivileged user "nobody" through bitloom-cli.
+    void unreadableFolder() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+        const QString path = dir.filePath(QStringLiteral("locked/p.bmp"));
+        writeFile(dir, testbmp::bmp(withPicture(kind(1), sample())), QStringLiteral("locked/p.bmp"));
+        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::Permissions()));
+        const QString message = expectedMessage(path, systemReason(EACCES));
+        if (::geteuid() != 0) {
+            QCOMPARE(failure(path), message);
+            return;
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                      QFileDevice::ExeOther));
+        QProcess p;
+        p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                            QStringLiteral("--clear-groups"), QStringLiteral(BITLOOM_CLI),
+                                            QStringLiteral("--image"), path});
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            QSKIP("setpriv could not run bitloom-cli as an unprivileged user here");
+        const QByteArray err = p.readAllStandardError();
+        if (!err.startsWith("bitloom-cli: "))
+            QSKIP(qPrintable(QStringLiteral("setpriv refused: %1").arg(QString::fromLocal8Bit(err))));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(err), QStringLiteral("bitloom-cli: ") + message + QLatin1Char('\n'));
+    }
+
+    // bitloom-cli prints the same message, exits 1, and no decoder's own line reaches stderr.
+    void commandLine_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray one = testbmp::bmp(withPicture(kind(1), sample()));
+        QTest::newRow("truncated BMP") << one.left(70);
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        const QByteArray png = pngOf(image);
+        QTest::newRow("truncated PNG") << png.left(png.size() / 2);
+    }
+
+    void commandLine() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, bytes);
+        QProcess p;
+        p.start(QStringLiteral(BITLOOM_CLI), {QStringLiteral("--image"), path});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("bitloom-cli: ") + failure(path) + QLatin1Char('\n'));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstImport)
+#include "tst_import.moc"

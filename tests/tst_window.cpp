@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/Guard.h"
+#include "app/PictureDialog.h"
 #include "app/ProgressStatus.h"
 #include "app/Unit1.h"
 #include "codegen/Generate.h"
@@ -809,6 +810,25 @@ private slots:
         s.matrixWidth = 100;
         s.matrixHeight = 40;
         QVERIFY(form->matrix() == rendered(s));
+    }
+
+    // The dialog's preview shows what Open makes of the picture, or why it won't open.
+    void pictureDialogPreview() {
+        const QString good = makeBmp("preview.bmp", 30, 12);
+        PictureDialog dialog(form.get());
+        dialog.setDirectory(work.path());
+        dialog.selectFile(good);
+        emit dialog.currentChanged(good);
+        QVERIFY(!dialog.previewPicture()->pixmap().isNull());
+        QCOMPARE(dialog.previewText()->text(), QStringLiteral("30 x 12 pixels\n24 bits per pixel\n1.1 kB"));
+        const QString truncated = work.filePath(QStringLiteral("cut.bmp"));
+        QVERIFY(QFile::copy(good, truncated));
+        QFile cut(truncated);
+        QVERIFY(cut.resize(100));
+        emit dialog.currentChanged(truncated);
+        QVERIFY(dialog.previewPicture()->pixmap().isNull());
+        QVERIFY2(dialog.previewText()->text().contains(QStringLiteral("truncated")),
+                 qPrintable(dialog.previewText()->text()));
     }
 
     // Cancel, and a file that can't be read, change nothing.

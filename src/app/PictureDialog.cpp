@@ -1,6 +1,8 @@
 #include "PictureDialog.h"
 
 #include "ExportFilters.h"
+#include "matrix/ImageImport.h"
+#include "matrix/MatrixBitmap.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace bitloom {
 
 namespace {
@@ -18,6 +22,15 @@ namespace {
 constexpr int kPreviewSide = 200;
 // Larger pictures are described, not decoded, for the preview: the pane is for a quick look.
 constexpr qint64 kPreviewPixelLimit = 4096LL * 4096;
+
+// The matrix a picture becomes, as a picture to show: black ink on white.
+QImage previewImage(const MatrixBitmap& matrix) {
+    QImage image(matrix.Width(), matrix.Height(), QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    for (int y = 0; y < matrix.Height(); ++y)
+        std::memcpy(image.scanLine(y), matrix.planeRow(y), std::size_t(matrix.stride()));
+    return image;
+}
 
 // The bits per pixel a BMP file's header states, or 0.
 int bmpBitsPerPixel(const QString& path) {
@@ -87,21 +100,27 @@ PictureDialog::PictureDialog(QWidget* parent)
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::showPreview);
 }
 
+// The preview shows what Open makes of the picture: the matrix, in black and white, read by the
+// same reader, so a broken file shows its reason here as it would in the error box.
 void PictureDialog::showPreview(const QString& path) {
     picture_->clear();
     text_->setText(pictureSummary(path));
     if (!QFileInfo(path).isFile())
         return;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * qAbs(size.height()) > kPreviewPixelLimit)
+    const QSize size = QImageReader(path).size();
+    if (size.isValid() && qint64(size.width()) * qAbs(size.height()) > kPreviewPixelLimit)
         return;
-    const QImage image = reader.read();
-    if (image.isNull())
+    MatrixBitmap matrix;
+    try {
+        matrix = readPictureFile(path);
+    } catch (const std::exception& e) {
+        // Not an error of the dialog's: the pane says why the file won't open.
+        text_->setText(QString::fromUtf8(e.what()).section(QStringLiteral("\". "), 1));
         return;
+    }
     // Sharp pixels: a small matrix picture is enlarged, not blurred.
-    picture_->setPixmap(QPixmap::fromImage(
-        image.scaled(picture_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::FastTransformation)));
+    picture_->setPixmap(QPixmap::fromImage(previewImage(matrix).scaled(
+        picture_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 QString PictureDialog::choose(QWidget* parent) {

@@ -13,6 +13,7 @@
 #include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace bitloom;
 
@@ -36,13 +38,14 @@ int parseSide(const char* text) {
     return int(value);
 }
 
-// Reads the packed rows straight into the picture's bit plane.
+// Reads the packed rows into the picture, a chunk of rows at a time.
 void loadPacked(const std::string& path, MatrixBitmap& picture) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw IoError(errno, path, "open");
     struct stat info {};
-    const std::size_t expected = std::size_t(picture.stride()) * std::size_t(picture.Height());
+    const std::size_t stride = std::size_t(picture.stride());
+    const std::size_t expected = stride * std::size_t(picture.Height());
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
@@ -54,25 +57,27 @@ void loadPacked(const std::string& path, MatrixBitmap& picture) {
                     std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + " needs " +
                     std::to_string(expected));
     }
-    auto* out = reinterpret_cast<char*>(picture.planeRow(0));
-    std::size_t done = 0;
-    while (done < expected) {
-        const ssize_t r = ::read(fd, out + done, expected - done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0) {
-            const int error = r < 0 ? errno : EIO;
-            ::close(fd);
-            throw IoError(error, path, "read");
+    const int rowsPerChunk = int(std::max<std::size_t>(1, (std::size_t(1) << 20) / stride));
+    std::vector<std::uint8_t> chunk(std::size_t(rowsPerChunk) * stride);
+    for (int y = 0; y < picture.Height(); y += rowsPerChunk) {
+        const int rows = std::min(rowsPerChunk, picture.Height() - y);
+        const std::size_t want = std::size_t(rows) * stride;
+        std::size_t done = 0;
+        while (done < want) {
+            const ssize_t r = ::read(fd, chunk.data() + done, want - done);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0) {
+                const int error = r < 0 ? errno : EIO;
+                ::close(fd);
+                throw IoError(error, path, "read");
+            }
+            done += std::size_t(r);
         }
-        done += std::size_t(r);
+        for (int i = 0; i < rows; ++i)
+            picture.setPackedRow(y + i, chunk.data() + std::size_t(i) * stride);
     }
     ::close(fd);
-    // The plane keeps its padding bits 0.
-    const std::uint8_t mask = picture.lastByteMask();
-    if (mask != 0xFF)
-        for (int y = 0; y < picture.Height(); ++y)
-            picture.planeRow(y)[picture.stride() - 1] &= mask;
 }
 
 void generate(const MatrixBitmap& picture, TextSink& sink) {

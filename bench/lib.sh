@@ -18,15 +18,8 @@ need_commands() {
   done
 }
 
-# The plain C reference formatter, built from the shared copy into the build folder.
-anchor_src=$root/../shared/bench/anchor.c
-anchor=$build/anchor
-build_anchor() {
-  [[ -f $anchor_src ]] || { echo "$me: $anchor_src is missing" >&2; exit 1; }
-  if [[ ! -x $anchor || $anchor_src -nt $anchor ]]; then
-    cc -O2 "$anchor_src" -o "$anchor"
-  fi
-}
+# The plain C reference formatter (bench/anchor.c), built with the bench targets.
+anchor=$build/bench/anchor
 
 # make_tmp: a temporary folder $tmp, removed when the script ends.
 make_tmp() {

@@ -1,5 +1,5 @@
-// bitloom-noise: writes a noise picture as packed rows (the input of bitloom-hexgen, xxd -i and
-// the C reference formatter), from the same fixed seed as the generator benchmarks.
+// bitloom-noise: writes the noise picture of the generator benchmarks (the same fixed seed) as
+// packed rows, the input of bitloom-hexgen, xxd -i and the C reference formatter.
 //
 //   bitloom-noise WIDTH HEIGHT OUT
 
@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
-#include <vector>
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -20,21 +18,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bitloom-noise: sides go from 1 to 32767\n");
         return 2;
     }
+    const bitloom::MatrixBitmap picture = bitloom::bench::noisePicture(int(width), int(height));
     std::FILE* out = std::fopen(argv[3], "wb");
     if (!out) {
         std::perror(argv[3]);
         return 1;
     }
-    const std::size_t stride = std::size_t(width + 7) / 8;
-    const auto mask = static_cast<std::uint8_t>(0xFF << ((8 - width % 8) % 8));
-    std::mt19937_64 random(bitloom::bench::kNoiseSeed);
-    std::vector<std::uint8_t> row(stride);
+    const std::size_t stride = std::size_t(picture.stride());
     bool ok = true;
-    for (long y = 0; y < height && ok; ++y) {
-        bitloom::bench::fillNoise(random, row.data(), stride);
-        row[stride - 1] &= mask;
-        ok = std::fwrite(row.data(), 1, stride, out) == stride;
-    }
+    for (int y = 0; y < picture.Height() && ok; ++y)
+        ok = std::fwrite(picture.planeRow(y), 1, stride, out) == stride;
     if (std::fclose(out) != 0 || !ok) {
         std::perror(argv[3]);
         std::remove(argv[3]);

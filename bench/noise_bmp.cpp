@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -37,18 +37,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bitloom-noise-bmp: sides go from 1 to 32767\n");
         return 2;
     }
-    const std::size_t stride = std::size_t(width + 7) / 8;
+    // The file's bits are the picture's complement: ink is black, palette entry 0.
+    bitloom::MatrixBitmap picture = bitloom::bench::noisePicture(int(width), int(height));
+    picture.Negative();
+    const std::size_t stride = std::size_t(picture.stride());
     const std::size_t fileStride = (stride + 3) / 4 * 4;
-    const auto mask = static_cast<std::uint8_t>(0xFF << ((8 - width % 8) % 8));
-
-    // The rows top first, as bitloom-noise makes them, then written bottom first.
-    std::vector<std::uint8_t> rows(stride * std::size_t(height));
-    std::mt19937_64 random(bitloom::bench::kNoiseSeed);
-    for (long y = 0; y < height; ++y) {
-        std::uint8_t* row = rows.data() + std::size_t(y) * stride;
-        bitloom::bench::fillNoise(random, row, stride);
-        row[stride - 1] &= mask;
-    }
 
     const std::uint32_t headerSize = 14 + 40 + 8;
     const std::uint64_t imageSize = std::uint64_t(fileStride) * std::uint64_t(height);
@@ -79,11 +72,8 @@ int main(int argc, char** argv) {
     }
     bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
     std::vector<std::uint8_t> line(fileStride, 0);
-    for (long y = height - 1; y >= 0 && ok; --y) {
-        const std::uint8_t* row = rows.data() + std::size_t(y) * stride;
-        for (std::size_t i = 0; i < stride; ++i)
-            line[i] = static_cast<std::uint8_t>(~row[i]);
-        line[stride - 1] &= mask; // padding bits 0
+    for (int y = picture.Height() - 1; y >= 0 && ok; --y) {
+        std::memcpy(line.data(), picture.planeRow(y), stride);
         ok = std::fwrite(line.data(), 1, fileStride, out) == fileStride;
     }
     if (std::fclose(out) != 0 || !ok) {

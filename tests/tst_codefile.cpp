@@ -4,6 +4,7 @@
 #include "TestPictures.h"
 #include "TestSupport.h"
 #include "codegen/FCODE.h"
+#include "codegen/FileSink.h"
 #include "codegen/GeneratorSettings.h"
 #include "codegen/TextSink.h"
 #include "codegen/WorkFolder.h"
@@ -92,6 +93,8 @@ private slots:
     void failedWriteRemovesFile_data();
     void failedWriteRemovesFile();
     void abandonedRunLeavesNoFile();
+    void failedFileSinkLeavesNoTemporary_data();
+    void failedFileSinkLeavesNoTemporary();
     void workFolderChoice();
     void workFolderReadOnly();
 };
@@ -421,6 +424,42 @@ void TestCodeFile::abandonedRunLeavesNoFile() {
         QVERIFY(QFileInfo::exists(path_));
     }
     QVERIFY(!QFileInfo::exists(path_));
+}
+
+void TestCodeFile::failedFileSinkLeavesNoTemporary_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("fails while appending") << (3 << 20); // written through on the way
+    QTest::newRow("fails at commit") << 1000;            // all buffered until then
+}
+
+// A text output whose write fails: the error, and right away nothing beside the target but the
+// target as it was, before the sink is even dropped.
+void TestCodeFile::failedFileSinkLeavesNoTemporary() {
+    QFETCH(int, bytes);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("image.h"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("precious");
+    }
+    int code = 0;
+    QStringList leftWhileOpen;
+    {
+        FileSink sink(target.toStdString());
+        const FileSizeLimit limit(100);
+        try {
+            sink.append(std::string(std::size_t(bytes), 'x'));
+            sink.commit();
+        } catch (const IoError& e) {
+            code = e.code();
+            leftWhileOpen =
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        }
+    }
+    QCOMPARE(code, EFBIG);
+    QCOMPARE(leftWhileOpen, QStringList{QStringLiteral("image.h")});
+    QCOMPARE(readFile(target), QByteArray("precious"));
 }
 
 void TestCodeFile::workFolderChoice() {

@@ -13,7 +13,7 @@ werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 
 echo "== formatting"
-mapfile -t sources < <(cd "$root" && find src tests bench \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+mapfile -t sources < <(cd "$root" && find src tests bench tools \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}")
 
 suite() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace bitloom::bench {
 
@@ -25,15 +26,14 @@ inline void fillNoise(std::mt19937_64& random, std::uint8_t* out, std::size_t n)
     }
 }
 
-// A one-bit picture of noise; the padding bits past the right edge stay 0 as the plane requires.
+// A one-bit picture of noise, row after row from the generator.
 inline MatrixBitmap noisePicture(int width, int height, std::uint64_t seed = kNoiseSeed) {
     MatrixBitmap picture(width, height);
     std::mt19937_64 random(seed);
-    const std::uint8_t mask = picture.lastByteMask();
+    std::vector<std::uint8_t> row(std::size_t(picture.stride()));
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = picture.planeRow(y);
-        fillNoise(random, row, std::size_t(picture.stride()));
-        row[picture.stride() - 1] &= mask;
+        fillNoise(random, row.data(), row.size());
+        picture.setPackedRow(y, row.data());
     }
     return picture;
 }

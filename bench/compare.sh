@@ -18,9 +18,8 @@ noise=$build/bench/bitloom-noise
 me=compare
 # shellcheck source=bench/lib.sh
 source "$root/bench/lib.sh"
-need_programs "$hexgen" "$noise"
-need_commands xxd /usr/bin/time cc
-build_anchor
+need_programs "$hexgen" "$noise" "$anchor"
+need_commands xxd /usr/bin/time
 make_tmp
 
 tools=(ours ours_string xxd anchor)

@@ -37,10 +37,9 @@ convert=/usr/bin/convert
 me=compare_cli
 # shellcheck source=bench/lib.sh
 source "$root/bench/lib.sh"
-need_programs "$cli" "$noise_bmp"
-need_commands xxd /usr/bin/time cc
+need_programs "$cli" "$noise_bmp" "$anchor"
+need_commands xxd /usr/bin/time
 [[ -n $convert ]] || { echo "$me: ImageMagick's convert is missing (scripts/install-deps.sh --bench)" >&2; exit 1; }
-build_anchor
 make_tmp
 
 # The array of our text as bytes: the numbers between the line "{" and "};".

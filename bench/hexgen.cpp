@@ -14,11 +14,13 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/PosixFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace bitloom;
 
@@ -34,20 +36,23 @@ int parseSide(const char* text) {
     return int(value);
 }
 
-// Reads the packed rows straight into the picture's bit plane.
+// Reads the packed rows into the picture, a chunk of rows at a time.
 void loadPacked(const std::string& path, MatrixBitmap& picture) {
     const PosixFile in = PosixFile::openForReading(path);
-    const std::size_t expected = std::size_t(picture.stride()) * std::size_t(picture.Height());
+    const std::size_t stride = std::size_t(picture.stride());
+    const std::size_t expected = stride * std::size_t(picture.Height());
     const std::int64_t size = in.status().size;
     if (std::size_t(size) != expected)
         throw Error(path + " holds " + std::to_string(size) + " bytes; " + std::to_string(picture.Width()) +
                     " x " + std::to_string(picture.Height()) + " needs " + std::to_string(expected));
-    in.readAt(picture.planeRow(0), expected, 0);
-    // The plane keeps its padding bits 0.
-    const std::uint8_t mask = picture.lastByteMask();
-    if (mask != 0xFF)
-        for (int y = 0; y < picture.Height(); ++y)
-            picture.planeRow(y)[picture.stride() - 1] &= mask;
+    const int rowsPerChunk = int(std::max<std::size_t>(1, (std::size_t(1) << 20) / stride));
+    std::vector<std::uint8_t> chunk(std::size_t(rowsPerChunk) * stride);
+    for (int y = 0; y < picture.Height(); y += rowsPerChunk) {
+        const int rows = std::min(rowsPerChunk, picture.Height() - y);
+        in.readAt(chunk.data(), std::size_t(rows) * stride, std::int64_t(y) * std::int64_t(stride));
+        for (int i = 0; i < rows; ++i)
+            picture.setPackedRow(y + i, chunk.data() + std::size_t(i) * stride);
+    }
 }
 
 void generate(const MatrixBitmap& picture, TextSink& sink) {

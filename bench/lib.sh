@@ -18,14 +18,10 @@ need_commands() {
   done
 }
 
-# The plain C reference formatter, built from the shared copy (or $ANCHOR_SRC) into the build folder.
-anchor_src=${ANCHOR_SRC:-$root/../shared/bench/anchor.c}
-anchor=$build/anchor
+# The plain C reference formatter (bench/anchor.c), built with the bench targets.
+anchor=$build/bench/anchor
 build_anchor() {
-  [[ -f $anchor_src ]] || { echo "$me: $anchor_src is missing" >&2; exit 1; }
-  if [[ ! -x $anchor || $anchor_src -nt $anchor ]]; then
-    cc -O2 "$anchor_src" -o "$anchor"
-  fi
+  [[ -x $anchor ]] || { echo "$me: $anchor is missing: build the bitloom-bench target" >&2; exit 1; }
 }
 
 # make_tmp: a temporary folder $tmp, removed when the script ends.

@@ -1,5 +1,5 @@
-// bitloom-noise: writes a noise picture as packed rows (the input of bitloom-hexgen, xxd -i and
-// the C reference formatter), from the same fixed seed as the generator benchmarks.
+// bitloom-noise: writes the noise picture of the generator benchmarks (the same fixed seed) as
+// packed rows, the input of bitloom-hexgen, xxd -i and the C reference formatter.
 //
 //   bitloom-noise WIDTH HEIGHT OUT
 
@@ -8,8 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
-#include <vector>
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -21,18 +19,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bitloom-noise: sides go from 1 to 32767\n");
         return 2;
     }
-    const std::size_t stride = std::size_t(width + 7) / 8;
-    const auto mask = static_cast<std::uint8_t>(0xFF << ((8 - width % 8) % 8));
-    std::mt19937_64 random(bitloom::bench::kNoiseSeed);
-    std::vector<std::uint8_t> row(stride);
+    const bitloom::MatrixBitmap picture = bitloom::bench::noisePicture(int(width), int(height));
+    const std::size_t stride = std::size_t(picture.stride());
     try {
         // Complete or not at all: a failed run leaves no short file for a later benchmark.
         bitloom::TemporaryFile out(argv[3]);
-        for (long y = 0; y < height; ++y) {
-            bitloom::bench::fillNoise(random, row.data(), stride);
-            row[stride - 1] &= mask;
-            out.file().write(row.data(), stride);
-        }
+        for (int y = 0; y < picture.Height(); ++y)
+            out.file().write(picture.planeRow(y), stride);
         out.commit();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bitloom-noise: %s\n", e.what());

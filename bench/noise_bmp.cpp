@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -45,18 +45,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bitloom-noise-bmp: sides go from 1 to 32767\n");
         return 2;
     }
-    const std::size_t stride = std::size_t(width + 7) / 8;
+    const bitloom::MatrixBitmap picture = bitloom::bench::noisePicture(int(width), int(height));
+    // In the one-bit file the bits are the picture's complement: ink is black, palette entry 0.
+    bitloom::MatrixBitmap inverted = picture;
+    inverted.Negative();
+    const std::size_t stride = std::size_t(picture.stride());
     const std::size_t fileStride = bits == 1 ? (stride + 3) / 4 * 4 : (std::size_t(width) * 3 + 3) / 4 * 4;
-    const auto mask = static_cast<std::uint8_t>(0xFF << ((8 - width % 8) % 8));
-
-    // The rows top first, as bitloom-noise makes them, then written bottom first.
-    std::vector<std::uint8_t> rows(stride * std::size_t(height));
-    std::mt19937_64 random(bitloom::bench::kNoiseSeed);
-    for (long y = 0; y < height; ++y) {
-        std::uint8_t* row = rows.data() + std::size_t(y) * stride;
-        bitloom::bench::fillNoise(random, row, stride);
-        row[stride - 1] &= mask;
-    }
 
     const std::uint32_t headerSize = 14 + 40 + (bits == 1 ? 8 : 0);
     const std::uint64_t imageSize = std::uint64_t(fileStride) * std::uint64_t(height);
@@ -86,13 +80,11 @@ int main(int argc, char** argv) {
         bitloom::TemporaryFile out(argv[3]);
         out.file().write(header.data(), header.size());
         std::vector<std::uint8_t> line(fileStride, 0);
-        for (long y = height - 1; y >= 0; --y) {
-            const std::uint8_t* row = rows.data() + std::size_t(y) * stride;
+        for (int y = picture.Height() - 1; y >= 0; --y) {
             if (bits == 1) {
-                for (std::size_t i = 0; i < stride; ++i)
-                    line[i] = static_cast<std::uint8_t>(~row[i]);
-                line[stride - 1] &= mask; // padding bits 0
+                std::memcpy(line.data(), inverted.planeRow(y), stride);
             } else {
+                const std::uint8_t* row = picture.planeRow(y);
                 for (long x = 0; x < width; ++x) {
                     const bool ink = (row[x >> 3] >> (7 - (x & 7))) & 1;
                     std::fill_n(line.begin() + x * 3, 3, ink ? 0x00 : 0xFF);

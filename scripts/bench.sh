@@ -10,14 +10,13 @@ build=$root/build-bench
 
 "$root/scripts/install-deps.sh" --bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBITLOOM_BUILD_BENCH=ON -DBITLOOM_BUILD_TESTS=OFF >/dev/null
-# Only the benchmark targets (and the core they link): the machine has few cores.
-mapfile -t targets < <(sed -n 's/^bitloom_add_bench\(_tool\)\?(\([^ )]*\).*/\2/p' "$root/bench/CMakeLists.txt")
-mapfile -t programs < <(sed -n 's/^bitloom_add_bench(\([^ )]*\).*/\1/p' "$root/bench/CMakeLists.txt")
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" bitloom-cli
+# Only what the benchmarks run (and the libraries it links): the machine has few cores.
+cmake --build "$build" -j"$(nproc)" --target bitloom-bench
 
+mapfile -t programs <"$build/bench/programs.txt"
 for program in "${programs[@]}"; do
-  echo "== $program"
-  QT_QPA_PLATFORM=offscreen "$build/bench/$program" "$@"
+  echo "== $(basename "$program")"
+  QT_QPA_PLATFORM=offscreen "$program" "$@"
 done
 echo "== bench/compare.sh"
 "$root/bench/compare.sh" "$build"

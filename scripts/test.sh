@@ -1,12 +1,31 @@
 #!/usr/bin/env bash
-# Builds Bitloom with its tests (installing what is missing) and runs the whole test suite.
+# The whole check, as CI runs it (installing what is missing):
+#   1. the formatting of every source file against .clang-format;
+#   2. a build with the tests and the whole suite;
+#   3. a second build under AddressSanitizer and UndefinedBehaviorSanitizer with the standard
+#      library's assertions (build-sanitize/, or $BITLOOM_SANITIZE_BUILD_DIR) and the suite again.
+# BITLOOM_SANITIZE=0 skips the third step, for a quick local run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-export BITLOOM_BUILD_DIR=${BITLOOM_BUILD_DIR:-$root/build}
 # CI holds the build to zero warnings.
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
-"$root/scripts/build.sh" -DBITLOOM_BUILD_TESTS=ON -DBITLOOM_WERROR=$werror
-cd "$BITLOOM_BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)"
+
+echo "== formatting"
+mapfile -t sources < <(cd "$root" && find src tests bench tools \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+(cd "$root" && clang-format --dry-run --Werror "${sources[@]}")
+
+suite() {
+  local build=$1
+  shift
+  BITLOOM_BUILD_DIR=$build "$root/scripts/build.sh" -DBITLOOM_BUILD_TESTS=ON -DBITLOOM_WERROR=$werror "$@"
+  (cd "$build" && ctest --output-on-failure -j"$(nproc)")
+}
+
+echo "== tests"
+suite "${BITLOOM_BUILD_DIR:-$root/build}" -DBITLOOM_SANITIZE=OFF
+if [[ "${BITLOOM_SANITIZE:-1}" != 0 ]]; then
+  echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  suite "${BITLOOM_SANITIZE_BUILD_DIR:-$root/build-sanitize}" -DBITLOOM_SANITIZE=ON
+fi

@@ -1,8 +1,10 @@
 // bitloom-cli: its options, its output against the core's for the same settings, its failures,
 // and that what it writes compiles.
 
+#include "TestSupport.h"
 #include "cli/CliOptions.h"
 #include "codegen/Generate.h"
+#include "codegen/Version.h"
 #include "matrix/Canvas.h"
 #include "matrix/Fonts.h"
 #include "matrix/MatrixBitmap.h"
@@ -29,6 +31,8 @@
 #include <vector>
 
 using namespace bitloom;
+using testsupport::cliArgs;
+using testsupport::readFile;
 
 namespace {
 
@@ -123,11 +127,6 @@ int runCliBytes(const std::vector<std::string>& args) {
     return WEXITSTATUS(status);
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(TextRenderSettings)
@@ -140,12 +139,9 @@ private slots:
     void initTestCase() { ensureDefaultTypeface(); }
 
     void parsesOptions() {
-        const CliOptions o = parseCliOptions(
-            {QStringLiteral("--text=A=B"), QStringLiteral("--offset-x"), QStringLiteral("-500"),
-             QStringLiteral("--offset-y=500"), QStringLiteral("--size"), QStringLiteral("100"),
-             QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--lang"),
-             QStringLiteral("basic"), QStringLiteral("-oout.bas"), QStringLiteral("--bold"),
-             QStringLiteral("--columns")});
+        const CliOptions o =
+            parseCliOptions(cliArgs("--text=A=B --offset-x -500 --offset-y=500 --size 100 "
+                                    "--width 32767 --lang basic -oout.bas --bold --columns"));
         QCOMPARE(o.render.text, QStringLiteral("A=B"));
         QCOMPARE(o.generate.text, QStringLiteral("A=B"));
         QCOMPARE(o.render.offsetX, -500);
@@ -159,37 +155,29 @@ private slots:
     }
 
     void refusesBadOptions_data() {
-        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("named");
-        QTest::newRow("unknown") << QStringList{QStringLiteral("--frobnicate")}
-                                 << QStringLiteral("--frobnicate");
-        QTest::newRow("size 0") << QStringList{QStringLiteral("--size"), QStringLiteral("0")}
-                                << QStringLiteral("--size");
-        QTest::newRow("size 101") << QStringList{QStringLiteral("--size=101")} << QStringLiteral("--size");
-        QTest::newRow("width 32768") << QStringList{QStringLiteral("--width"), QStringLiteral("32768")}
-                                     << QStringLiteral("--width");
-        QTest::newRow("height not a number")
-            << QStringList{QStringLiteral("--height"), QStringLiteral("1x")} << QStringLiteral("--height");
-        QTest::newRow("offset 501") << QStringList{QStringLiteral("--offset-y"), QStringLiteral("501")}
-                                    << QStringLiteral("--offset-y");
-        QTest::newRow("language") << QStringList{QStringLiteral("--lang"), QStringLiteral("cobol")}
-                                  << QStringLiteral("--lang");
-        QTest::newRow("missing value") << QStringList{QStringLiteral("--text")} << QStringLiteral("--text");
-        QTest::newRow("flag with value")
-            << QStringList{QStringLiteral("--bold=1")} << QStringLiteral("--bold");
-        QTest::newRow("stray argument")
-            << QStringList{QStringLiteral("picture.bmp")} << QStringLiteral("picture.bmp");
+        QTest::newRow("unknown") << cliArgs("--frobnicate") << QStringLiteral("--frobnicate");
+        QTest::newRow("size 0") << cliArgs("--size 0") << QStringLiteral("--size");
+        QTest::newRow("size 101") << cliArgs("--size=101") << QStringLiteral("--size");
+        QTest::newRow("width 32768") << cliArgs("--width 32768") << QStringLiteral("--width");
+        QTest::newRow("height not a number") << cliArgs("--height 1x") << QStringLiteral("--height");
+        QTest::newRow("offset 501") << cliArgs("--offset-y 501") << QStringLiteral("--offset-y");
+        QTest::newRow("language") << cliArgs("--lang cobol") << QStringLiteral("--lang");
+        QTest::newRow("missing value") << cliArgs("--text") << QStringLiteral("--text");
+        QTest::newRow("flag with value") << cliArgs("--bold=1") << QStringLiteral("--bold");
+        QTest::newRow("stray argument") << cliArgs("picture.bmp") << QStringLiteral("picture.bmp");
     }
 
     // A bad option: one line naming it, status 2, nothing written.
     void refusesBadOptions() {
-        QFETCH(QStringList, args);
+        QFETCH(QStringList, arguments);
         QFETCH(QString, named);
-        QVERIFY_THROWS_EXCEPTION(UsageError, parseCliOptions(args));
+        QVERIFY_THROWS_EXCEPTION(UsageError, parseCliOptions(arguments));
 
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("out.h"));
-        const Run r = runCli(QStringList{QStringLiteral("-o"), out} + args);
+        const Run r = runCli(QStringList{QStringLiteral("-o"), out} + arguments);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.split('\n').first().contains(named.toUtf8()), r.err.constData());
         QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
@@ -210,9 +198,7 @@ private slots:
         GenerateSettings pascal = generateDefaults;
         pascal.codeMode = CodeMode::Pascal;
         pascal.rowsChecked = false;
-        QTest::newRow("Pascal, columns")
-            << QStringList{QStringLiteral("--lang"), QStringLiteral("pascal"), QStringLiteral("--columns")}
-            << defaults << pascal;
+        QTest::newRow("Pascal, columns") << cliArgs("--lang pascal --columns") << defaults << pascal;
 
         TextRenderSettings styled = defaults;
         styled.text = QStringLiteral("Hi!");
@@ -226,12 +212,9 @@ private slots:
         basic.comment = false;
         basic.text = styled.text;
         QTest::newRow("Basic, decimal, styled")
-            << QStringList{QStringLiteral("--lang=basic"), QStringLiteral("--decimal"),
-                           QStringLiteral("--no-comment"), QStringLiteral("--text"),
-                           QStringLiteral("Hi!"),          QStringLiteral("--bold"),
-                           QStringLiteral("--italic"),     QStringLiteral("--underline"),
-                           QStringLiteral("--auto-size"),  QStringLiteral("--flip-h"),
-                           QStringLiteral("--size"),       QStringLiteral("14")}
+            << cliArgs(
+                   "--lang=basic --decimal --no-comment --text Hi! --bold --italic --underline --auto-size "
+                   "--flip-h --size 14")
             << styled << basic;
 
         TextRenderSettings shifted = defaults;
@@ -244,15 +227,10 @@ private slots:
         binary.codeMode = CodeMode::Binary;
         binary.recScanMode = true;
         binary.recSize = true;
-        QTest::newRow("binary with header")
-            << QStringList{QStringLiteral("--lang"),          QStringLiteral("binary"),
-                           QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size"),
-                           QStringLiteral("--width"),         QStringLiteral("20"),
-                           QStringLiteral("--height"),        QStringLiteral("9"),
-                           QStringLiteral("--offset-x"),      QStringLiteral("-3"),
-                           QStringLiteral("--offset-y"),      QStringLiteral("2"),
-                           QStringLiteral("--flip-v")}
-            << shifted << binary;
+        QTest::newRow("binary with header") << cliArgs("--lang binary --bin-scan-mode --bin-size --width 20 "
+                                                       "--height 9 --offset-x -3 --offset-y 2 "
+                                                       "--flip-v")
+                                            << shifted << binary;
     }
 
     // The same bytes on standard output and in a file, and the same as the core's.
@@ -383,6 +361,28 @@ private slots:
             {QStringLiteral("--image"), dir.filePath(QStringLiteral("none.bmp")), QStringLiteral("-o"), out});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(readFile(out), QByteArray("precious"));
+    }
+
+    void outputOptionForms_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-o FILE") << cliArgs("-o @");
+        QTest::newRow("-oFILE") << cliArgs("-o@");
+        QTest::newRow("-o=FILE") << cliArgs("-o=@");
+        QTest::newRow("--output FILE") << cliArgs("--output @");
+        QTest::newRow("--output=FILE") << cliArgs("--output=@");
+    }
+
+    // Every spelling of the output option writes the named file and nothing to standard output.
+    void outputOptionForms() {
+        QFETCH(QStringList, arguments);
+        static const QByteArray expected = runCli({}).out;
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("image.h"));
+        arguments.replaceInStrings(QStringLiteral("@"), out);
+        const Run r = runCli(arguments);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(readFile(out), expected);
     }
 
     // "-" and paths that are no regular file are written straight through; a link to a file
@@ -705,7 +705,7 @@ private slots:
         QVERIFY(help.out.contains("--bin-scan-mode"));
         const Run version = runCli({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, QByteArray("bitloom-cli " BITLOOM_VERSION "\n"));
+        QCOMPARE(version.out, QByteArray("bitloom-cli ") + kVersion + "\n");
     }
 
     void badSourceDateEpoch_data() {

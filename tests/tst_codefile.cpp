@@ -2,6 +2,7 @@
 // no half-written file survives a failure.
 
 #include "TestPictures.h"
+#include "TestSupport.h"
 #include "codegen/CodeFile.h"
 #include "codegen/FCODE.h"
 #include "codegen/FileSink.h"
@@ -18,7 +19,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <functional>
 #include <grp.h>
 #include <memory>
@@ -29,6 +29,9 @@
 
 using namespace bitloom;
 using testpics::picture;
+using testsupport::FileSizeLimit;
+using testsupport::readFile;
+using testsupport::RecordingPane;
 
 namespace {
 
@@ -40,48 +43,9 @@ MatrixBitmap twelveByTwo() {
 const QByteArray kRowFrame = QByteArray::fromHex("801F000F");
 const QByteArray kColumnFrame = QByteArray::fromHex("FDFCFCFCFCFCFCFCFCFCFCFD");
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-class RecordingPane : public ProgressPane {
-public:
-    void setTotalParts(long long total) override { calls.emplace_back('T', total); }
-    void setPartsComplete(long long done) override { calls.emplace_back('C', done); }
-    std::vector<std::pair<char, long long>> calls;
-};
-
-// Lowers the file size limit for the lifetime of the guard, with SIGXFSZ ignored so that writes
-// past it fail with EFBIG instead of ending the process; restores both afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = old_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(bitloom::CodeFileSettings)
-Q_DECLARE_METATYPE(bitloom::BinMode)
-Q_DECLARE_METATYPE(bitloom::ScanMode)
 
 class TestCodeFile : public QObject {
     Q_OBJECT
@@ -110,7 +74,7 @@ private:
         for (int i = 0; i < frames; ++i)
             g.Process();
         g.StopFile();
-        return readAll(path_);
+        return readFile(path_);
     }
 
 private slots:
@@ -216,18 +180,12 @@ void TestCodeFile::frameIsTheTextBytes() {
                 binary.scanMode = scanMode;
                 binary.invert = invert;
                 const QByteArray frame = run(m, binary);
-                StringSink text;
-                TCODE t;
-                ArrayTextSettings settings;
-                settings.comment = false;
-                settings.scanMode = scanMode;
-                settings.invert = invert;
-                setUpArrayText(t, m, text, nullptr, settings);
-                t.Start();
-                t.Process();
-                t.Stop();
+                ArrayTextSettings text;
+                text.comment = false;
+                text.scanMode = scanMode;
+                text.invert = invert;
+                const QByteArray all = testsupport::arrayText(m, text);
                 QByteArray printed;
-                const QByteArray all = QByteArray::fromStdString(text.str());
                 for (qsizetype at = all.indexOf("0x"); at >= 0; at = all.indexOf("0x", at + 2))
                     printed += QByteArray::fromHex(all.mid(at + 2, 2));
                 QCOMPARE(frame.toHex(' '), printed.toHex(' '));
@@ -279,7 +237,7 @@ void TestCodeFile::binMode() {
     g.Process();
     QCOMPARE(g.count(), std::int64_t(2));
     g.StopFile();
-    QCOMPARE(readAll(path_).toHex(' '), expected.toHex(' '));
+    QCOMPARE(readFile(path_).toHex(' '), expected.toHex(' '));
 }
 
 void TestCodeFile::delayValues() {
@@ -370,7 +328,7 @@ void TestCodeFile::otherScanModeWritesNothing() {
     g.Process();
     QCOMPARE(g.count(), std::int64_t(0));
     g.StopFile();
-    QCOMPARE(readAll(path_).toHex(), QByteArray("02"));
+    QCOMPARE(readFile(path_).toHex(), QByteArray("02"));
 }
 
 void TestCodeFile::progressPane() {
@@ -518,7 +476,7 @@ void TestCodeFile::fileSinkFailedWriteLeavesNothing() {
     QCOMPARE(appendFailed, failsInAppend);
     QCOMPARE(duringError, before);
     QCOMPARE(names(), before);
-    QCOMPARE(readAll(target), QByteArray("precious"));
+    QCOMPARE(readFile(target), QByteArray("precious"));
 }
 
 void TestCodeFile::workFolderChoice() {

@@ -360,6 +360,10 @@ void TestCodeViews::lexerStyles() {
 // A text that Scintilla can't allocate leaves an empty, read-only view and an error, never part
 // of the text shown as if it were all of it.
 void TestCodeViews::textTooLargeForMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer ends the process at an allocation the address-space limit refuses, where the "
+          "program itself gets std::bad_alloc");
+#endif
     CodeView view(CodeLanguage::C);
     view.setCodeText("before\r\n");
     const std::string big(std::size_t(128) << 20, 'x');

@@ -1,6 +1,7 @@
 // The Generate command: header comment, the conversion of the matrix, the text and binary branches.
 
 #include "TestPictures.h"
+#include "TestSupport.h"
 #include "codegen/CodeFile.h"
 #include "codegen/Generate.h"
 #include "matrix/Errors.h"
@@ -13,22 +14,18 @@
 
 using namespace bitloom;
 
-Q_DECLARE_METATYPE(bitloom::CodeMode)
-Q_DECLARE_METATYPE(bitloom::ScanMode)
-
 namespace {
 
 const QDateTime kAfternoon(QDate(2026, 3, 9), QTime(14, 5, 7), QTimeZone::utc());
 const QDateTime kMidnight(QDate(2026, 3, 9), QTime(0, 0, 0, 500), QTimeZone::utc());
 
-std::string crlf(const char* lines) {
-    std::string out;
-    for (const char* p = lines; *p; ++p) {
-        if (*p == '\n')
-            out += '\r';
-        out += *p;
-    }
-    return out;
+// A header comment as it must come out, kept in tests/data with its CR LF line ends.
+QByteArray golden(const char* name) {
+    const QByteArray bytes =
+        testsupport::readFile(QStringLiteral(BITLOOM_TEST_DATA "/") + QLatin1String(name));
+    if (bytes == "<missing>")
+        qFatal("tests/data/%s is missing", name);
+    return bytes;
 }
 
 // The date line of kAfternoon in the C locale.
@@ -43,67 +40,10 @@ private slots:
     void header_data() {
         QTest::addColumn<CodeMode>("codeMode");
         QTest::addColumn<QByteArray>("expected");
-        const std::string c = crlf("/*\n"
-                                   "\tBitloom 1.5 - Beta\n"
-                                   "\tHalvorsk\n"
-                                   "\tQuenrow\n"
-                                   "\t2012\n"
-                                   "\tEmail:bitloom@bitloom.dev\n"
-                                   "\t\n"
-                                   "\tCode For C & C++\n"
-                                   "\tSize: Width: 32\t\t\tHeight: 16\n"
-                                   "\tScan Mode: Rows\n"
-                                   "\n"
-                                   "\t9 Mar 2026 14:05:07\n"
-                                   "*/\n"
-                                   "\n"
-                                   "//--------------------------------------------------------------\n"
-                                   "const unsigned short int image_width = 32;\n"
-                                   "const unsigned short int image_height = 16;\n"
-                                   "const unsigned short int text_length = 4;\n"
-                                   "//--------------------------------------------------------------\n"
-                                   "\n");
-        const std::string pascal = crlf("(*\n"
-                                        "\tBitloom 1.5 - Beta\n"
-                                        "\tHalvorsk\n"
-                                        "\tQuenrow\n"
-                                        "\t2012\n"
-                                        "\tEmail:bitloom@bitloom.dev\n"
-                                        "\t\n"
-                                        "\tCode For Pascal & Delphi\n"
-                                        "\tSize: Width: 32\t\t\tHeight: 16\n"
-                                        "\tScan Mode: Rows\n"
-                                        "\n"
-                                        "\t9 Mar 2026 14:05:07\n"
-                                        "*)\n"
-                                        "\n"
-                                        "//--------------------------------------------------------------\n"
-                                        "const image_width : word = 32;\n"
-                                        "const image_height : word = 16;\n"
-                                        "const text_length : word = 4;\n"
-                                        "//--------------------------------------------------------------\n"
-                                        "\n");
-        const std::string basic = crlf("'\tBitloom 1.5 - Beta\n"
-                                       "'\tHalvorsk\n"
-                                       "'\tQuenrow\n"
-                                       "'\t2012\n"
-                                       "'\tEmail:bitloom@bitloom.dev\n"
-                                       "'\t\n"
-                                       "'\tCode For Basic\n"
-                                       "'\tSize: Width: 32\t\t\tHeight: 16\n"
-                                       "'\tScan Mode: Rows\n"
-                                       "'\n"
-                                       "'\t9 Mar 2026 14:05:07\n"
-                                       "\n"
-                                       "'--------------------------------------------------------------\n"
-                                       "const image_width = 32\n"
-                                       "const image_height = 16\n"
-                                       "const text_length = 4\n"
-                                       "'--------------------------------------------------------------\n"
-                                       "\n");
-        QTest::newRow("C") << CodeMode::C << QByteArray::fromStdString(c);
-        QTest::newRow("Pascal") << CodeMode::Pascal << QByteArray::fromStdString(pascal);
-        QTest::newRow("Basic") << CodeMode::Basic << QByteArray::fromStdString(basic);
+        // The default start state at kAfternoon in the C locale, byte for byte.
+        QTest::newRow("C") << CodeMode::C << golden("header_c.txt");
+        QTest::newRow("Pascal") << CodeMode::Pascal << golden("header_pascal.txt");
+        QTest::newRow("Basic") << CodeMode::Basic << golden("header_basic.txt");
         QTest::newRow("binary writes none") << CodeMode::Binary << QByteArray();
     }
 

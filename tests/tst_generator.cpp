@@ -2,6 +2,7 @@
 // languages byte for byte, the counts in comments, and the element count that Stop fills in.
 
 #include "TestPictures.h"
+#include "TestSupport.h"
 #include "codegen/FCODE.h"
 #include "codegen/GeneratorSettings.h"
 #include "codegen/LineScanner.h"
@@ -15,10 +16,9 @@
 
 using namespace bitloom;
 using testpics::picture;
+using testsupport::RecordingPane;
 
 Q_DECLARE_METATYPE(bitloom::MatrixBitmap)
-Q_DECLARE_METATYPE(bitloom::CodeMode)
-Q_DECLARE_METATYPE(bitloom::ScanMode)
 
 namespace {
 
@@ -32,17 +32,8 @@ struct Options : ArrayTextSettings {
     std::string header;
 };
 
-// One text run as the Generate command drives it.
 QByteArray generate(const MatrixBitmap& m, const Options& o, ProgressPane* pane = nullptr) {
-    StringSink sink;
-    TCODE g;
-    setUpArrayText(g, m, sink, pane, o);
-    g.Clear();
-    sink.append(o.header);
-    g.Start();
-    g.Process();
-    g.Stop();
-    return QByteArray::fromStdString(sink.str());
+    return testsupport::arrayText(m, o, o.header, pane);
 }
 
 // The worked picture: 8 x 2, row 0 ink at x = 0 and 7 (0x81), row 1 background.
@@ -84,13 +75,6 @@ std::vector<std::uint8_t> statedLine(const MatrixBitmap& m, ScanMode scanMode, l
             b = std::uint8_t(~b);
     return out;
 }
-
-class RecordingPane : public ProgressPane {
-public:
-    void setTotalParts(long long total) override { calls.emplace_back('T', total); }
-    void setPartsComplete(long long done) override { calls.emplace_back('C', done); }
-    std::vector<std::pair<char, long long>> calls;
-};
 
 } // namespace
 

@@ -4,11 +4,16 @@
 #include "TestPictures.h"
 #include "matrix/Color.h"
 #include "matrix/Errors.h"
+#include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace bitloom;
 using testpics::colours;
@@ -16,6 +21,9 @@ using testpics::picture;
 using testpics::rows;
 
 Q_DECLARE_METATYPE(bitloom::MatrixBitmap)
+Q_DECLARE_METATYPE(bitloom::InkBit)
+Q_DECLARE_METATYPE(QList<QRgb>)
+Q_DECLARE_METATYPE(QImage::Format)
 
 namespace {
 
@@ -105,6 +113,10 @@ private slots:
     void thresholdPlaneMatchesColourStorage();
     void explicitThreshold();
     void largestMatrix();
+    void packedRowsDropPadding_data();
+    void packedRowsDropPadding();
+    void importOneBitPalettes_data();
+    void importOneBitPalettes();
 };
 
 void TestMatrixBitmap::luminance_data() {
@@ -619,6 +631,77 @@ void TestMatrixBitmap::largestMatrix() {
     QCOMPARE(m.planeBitCount(), std::uint64_t(0));
     m.setSize(side, side);
     QCOMPARE(m.GetPixel(last, 0), kWhite);
+}
+
+void TestMatrixBitmap::packedRowsDropPadding_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<InkBit>("ink");
+    for (int w : {1, 7, 8, 9, 15, 33}) {
+        QTest::addRow("%d wide, bit 1 ink", w) << w << InkBit::One;
+        QTest::addRow("%d wide, bit 0 ink", w) << w << InkBit::Zero;
+    }
+}
+
+void TestMatrixBitmap::packedRowsDropPadding() {
+    // Rows whose bits past the right edge are set, as a decoder or a noise source leaves them:
+    // the picture holds the pixels, and the plane's padding stays 0 (no stray ink is counted).
+    QFETCH(int, width);
+    QFETCH(InkBit, ink);
+    const MatrixBitmap want = testpics::randomPicture(width, 3, quint32(width));
+    MatrixBitmap got(width, 3);
+    std::vector<std::uint8_t> packed(std::size_t(got.stride()));
+    for (int y = 0; y < 3; ++y) {
+        // Every bit ink to begin with, padding included; then background where the picture has it.
+        std::fill(packed.begin(), packed.end(), std::uint8_t(ink == InkBit::One ? 0xFF : 0x00));
+        for (int x = 0; x < width; ++x)
+            if (want.GetPixel(x, y) != kBlack)
+                packed[std::size_t(x / 8)] = std::uint8_t(packed[std::size_t(x / 8)] ^ (0x80 >> (x % 8)));
+        got.setPackedRow(y, packed.data(), ink);
+    }
+    QCOMPARE(rows(got), rows(want));
+    QCOMPARE(got.planeBitCount(), want.planeBitCount());
+    QVERIFY(got == want);
+}
+
+void TestMatrixBitmap::importOneBitPalettes_data() {
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QList<QRgb>>("palette");
+    QTest::addColumn<QString>("expected");
+    // The picture holds index 1 at the corners of a 9 x 2 picture, index 0 elsewhere.
+    const QString corners = QStringLiteral("#.......#\n........#");
+    const QString inverse = QStringLiteral(".#######.\n########.");
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    QTest::newRow("white first") << QImage::Format_Mono << QList<QRgb>{white, black} << corners;
+    QTest::newRow("black first") << QImage::Format_Mono << QList<QRgb>{black, white} << inverse;
+    QTest::newRow("black first, LSB") << QImage::Format_MonoLSB << QList<QRgb>{black, white} << inverse;
+    QTest::newRow("dark grey first") << QImage::Format_Mono << QList<QRgb>{qRgb(100, 100, 100), white}
+                                     << inverse;
+    QTest::newRow("both light") << QImage::Format_Mono << QList<QRgb>{white, qRgb(200, 200, 200)}
+                                << QStringLiteral(".........\n.........");
+    QTest::newRow("both dark") << QImage::Format_Mono << QList<QRgb>{black, qRgb(50, 0, 0)}
+                               << QStringLiteral("#########\n#########");
+}
+
+void TestMatrixBitmap::importOneBitPalettes() {
+    // Each palette order reaches the same reduction: ink where the entry's luminance is below
+    // 128. A paletted PNG keeps the order on disk, so the file route is checked as well.
+    QFETCH(QImage::Format, format);
+    QFETCH(QList<QRgb>, palette);
+    QFETCH(QString, expected);
+    QImage image(9, 2, format);
+    image.setColorTable(palette);
+    image.fill(0);
+    image.setPixel(0, 0, 1);
+    image.setPixel(8, 0, 1);
+    image.setPixel(8, 1, 1);
+    const MatrixBitmap direct = matrixFromImage(image);
+    QCOMPARE(rows(direct), expected);
+    QCOMPARE(direct.planeBitCount(), std::uint64_t(expected.count(QLatin1Char('#'))));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(image.save(path, "PNG"));
+    QCOMPARE(rows(readPictureFile(path)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestMatrixBitmap)

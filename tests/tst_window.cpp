@@ -329,7 +329,8 @@ private slots:
 
     // A corrupt settings file is no reason not to start: the window opens centred.
     void placementCorruptFileIgnored() {
-        writeIni(QByteArray("\x00\xff[Form1FormState\nLeft=abc\nSaved=yes\n\x01", 40));
+        static const char corrupt[] = "\x00\xff[Form1FormState\nLeft=abc\nSaved=yes\n\x01";
+        writeIni(QByteArray(corrupt, sizeof corrupt - 1));
         open();
         const QRect screen = form->screen()->availableGeometry();
         // Within the frame's width, which is not known before the window is first shown.

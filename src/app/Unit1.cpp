@@ -141,7 +141,12 @@ TForm1::TForm1(QWidget* parent)
     runGuarded([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The child widgets outlive this part of the form: one that loses the focus while they are
+    // torn down must not reach a handler of a form that is already half destroyed.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 QString TForm1::CodeFilePath() const {
     return codeFilePath_;

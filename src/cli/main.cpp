@@ -5,6 +5,7 @@
 #include "codegen/ByteSink.h"
 #include "codegen/FileSink.h"
 #include "codegen/Generate.h"
+#include "codegen/Version.h"
 #include "matrix/Canvas.h"
 #include "matrix/Fonts.h"
 #include "matrix/ImageImport.h"
@@ -228,7 +229,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (options.version) {
-        std::printf("bitloom-cli %s\n", BITLOOM_VERSION);
+        std::printf("bitloom-cli %s\n", kVersion);
         return 0;
     }
 

@@ -7,6 +7,7 @@
 #include "GeneratorSettings.h"
 #include "Modes.h"
 #include "TextSink.h"
+#include "codegen/Version.h" // kMainCaption
 
 #include <QDateTime>
 #include <QLocale>
@@ -18,8 +19,6 @@ namespace bitloom {
 
 class MatrixBitmap;
 
-// The main window's caption, which the header comment quotes.
-inline const QString kMainCaption = QStringLiteral("Bitloom 1.5 - Beta");
 // The contact line's address: the project's own, not a person's.
 inline const QString kContactEmail = QStringLiteral("bitloom@bitloom.dev");
 // The longest text whose length the header's 16-bit text_length constant holds, in UTF-16 units.

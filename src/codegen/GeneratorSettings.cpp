@@ -5,39 +5,44 @@
 
 namespace bitloom {
 
-void setUpArrayText(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
-                    const ArrayTextSettings& settings) {
+namespace {
+
+// What both kinds of output read: the objects the generator refers to and the scan.
+void setUpScan(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
+               ScanMode scanMode, bool invert, Color backColor) {
     code.Bitmap = &picture;
     code.Memo = &memo;
     code.ProgressBar = progress;
+    code.ScanMode = scanMode;
+    code.Invert = invert;
+    code.BackColor = backColor;
+}
+
+} // namespace
+
+void setUpArrayText(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
+                    const ArrayTextSettings& settings) {
+    setUpScan(code, picture, memo, progress, settings.scanMode, settings.invert, settings.backColor);
     code.CodeMode = settings.codeMode;
     code.Comment = settings.comment;
     code.CommentSpace = settings.commentSpace;
-    code.ScanMode = settings.scanMode;
     code.hex = settings.hex;
-    code.Invert = settings.invert;
-    code.BackColor = settings.backColor;
     code.CodeName = settings.codeName;
 }
 
 void setUpCodeFile(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
                    const CodeFileSettings& settings, ByteSink& file) {
-    code.Bitmap = &picture;
-    code.Memo = &memo;
-    code.ProgressBar = progress;
+    setUpScan(code, picture, memo, progress, settings.scanMode, settings.invert, settings.backColor);
+    code.CodeMode = CodeMode::Binary;
     code.SizeX = static_cast<std::uint16_t>(picture.Width());
     code.SizeY = static_cast<std::uint16_t>(picture.Height());
     code.FrameCount = settings.frameCount;
+    code.FPS = settings.fps;
     code.RecScanMode = settings.recScanMode;
     code.RecColorMode = settings.recColorMode;
     code.RecSize = settings.recSize;
     code.RecFrameCount = settings.recFrameCount;
     code.RecFPS = settings.recFPS;
-    code.FPS = settings.fps;
-    code.CodeMode = CodeMode::Binary;
-    code.ScanMode = settings.scanMode;
-    code.Invert = settings.invert;
-    code.BackColor = settings.backColor;
     code.BinMode = settings.binMode;
     code.DelayListBox = settings.delays;
     code.File = &file;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -96,25 +97,21 @@ MatrixBitmap matrixFromImage(const QImage& image) {
     const int w = image.width();
     const int h = image.height();
     if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
-        // Two palette entries: copy the bits, inverted or flattened as the entries ask.
+        // Two palette entries: copy the bits, inverted when entry 0 is the ink; entries on the
+        // same side of the threshold make a uniform picture.
         const QImage mono =
             image.format() == QImage::Format_Mono ? image : image.convertToFormat(QImage::Format_Mono);
         const QList<QRgb> table = mono.colorTable();
-        const std::uint8_t inkZero = table.size() > 0 && inkColor(table[0]) ? 0xFF : 0x00;
-        const std::uint8_t inkOne = table.size() > 1 ? (inkColor(table[1]) ? 0xFF : 0x00) : inkZero;
-        const std::uint8_t last = matrix.lastByteMask();
-        const int stride = matrix.stride();
-        for (int y = 0; y < h; ++y) {
-            const uchar* src = mono.constScanLine(y);
-            std::uint8_t* dst = matrix.planeRow(y);
-            if (inkOne == 0xFF && inkZero == 0x00) {
-                std::memcpy(dst, src, std::size_t(stride));
-            } else {
-                for (int i = 0; i < stride; ++i)
-                    dst[i] = static_cast<std::uint8_t>((src[i] & inkOne) | (~src[i] & inkZero));
-            }
-            dst[stride - 1] &= last;
+        const bool inkZero = table.size() > 0 && inkColor(table[0]);
+        const bool inkOne = table.size() > 1 ? inkColor(table[1]) : inkZero;
+        if (inkZero == inkOne) {
+            if (inkOne)
+                matrix.Fill(kBlack);
+            return matrix;
         }
+        const InkBit ink = inkOne ? InkBit::One : InkBit::Zero;
+        for (int y = 0; y < mono.height(); ++y)
+            matrix.setPackedRow(y, mono.constScanLine(y), ink);
         return matrix;
     }
     auto setInk = [](std::uint8_t* dst, int x) {

@@ -142,6 +142,19 @@ void MatrixBitmap::resetToBlank(int width, int height) {
     allocatePlane(width, height, false);
 }
 
+void MatrixBitmap::setPackedRow(int y, const std::uint8_t* packed, InkBit ink) {
+    if (!isPlane() || format_ != PixelFormat::pf1bit || y < 0 || y >= height_)
+        throw Error("Packed rows go into the rows of a one-bit picture");
+    std::uint8_t* row = planeRow(y);
+    if (ink == InkBit::One) {
+        std::memcpy(row, packed, std::size_t(stride_));
+    } else {
+        for (int i = 0; i < stride_; ++i)
+            row[i] = static_cast<std::uint8_t>(~packed[i]);
+    }
+    clearRowPadding(y);
+}
+
 void MatrixBitmap::allocatePlane(int width, int height, bool ones) {
     const int stride = (width + 7) / 8;
     if (bits_.size() == std::size_t(stride) * std::size_t(height)) {
@@ -154,11 +167,9 @@ void MatrixBitmap::allocatePlane(int width, int height, bool ones) {
     width_ = width;
     height_ = height;
     stride_ = stride;
-    if (ones) {
-        const std::uint8_t mask = lastByteMask();
+    if (ones)
         for (int y = 0; y < height_; ++y)
-            planeRow(y)[stride_ - 1] &= mask;
-    }
+            clearRowPadding(y);
 }
 
 std::uint8_t MatrixBitmap::lastByteMask() const noexcept {
@@ -199,9 +210,8 @@ void MatrixBitmap::mapPlaneBits(bool inkForZero, bool inkForOne) {
     else
         for (std::uint8_t& b : bits_)
             b = static_cast<std::uint8_t>(~b);
-    const std::uint8_t mask = lastByteMask();
     for (int y = 0; y < height_; ++y)
-        planeRow(y)[stride_ - 1] &= mask;
+        clearRowPadding(y);
 }
 
 void MatrixBitmap::toColorStorage() {
@@ -276,7 +286,7 @@ void MatrixBitmap::setSize(int width, int height) {
                 std::memcpy(dst, old.data() + std::size_t(y) * oldStride, std::size_t(keepBytes));
                 std::uint8_t& edge = dst[keepBytes - 1];
                 edge = static_cast<std::uint8_t>((edge & keepMask) | (fill & ~keepMask));
-                dst[stride_ - 1] &= lastByteMask();
+                clearRowPadding(y);
             }
             return;
         }
@@ -401,68 +411,75 @@ void MatrixBitmap::Flip(FlipDirection direction) {
             for (int i = 0; i < stride_; ++i)
                 row[i] = static_cast<std::uint8_t>((tmp[i] << pad) | (tmp[i + 1] >> (8 - pad)));
         }
-        row[stride_ - 1] &= lastByteMask();
+        clearRowPadding(y);
     }
 }
 
 void MatrixBitmap::ConvertTo(int colors, DitherMethod) {
     if (colors > 1024)
         throw Error("ConvertTo takes at most 1024 colours, not " + std::to_string(colors));
-
     if (colors < 3) {
-        if (isPlane()) {
-            const int level0 = ditherLevel(colors_[0]), level1 = ditherLevel(colors_[1]);
-            std::uint8_t mask0[8], mask1[8];
-            for (int yy = 0; yy < 8; ++yy) {
-                mask0[yy] = mask1[yy] = 0;
-                for (int xx = 0; xx < 8; ++xx) {
-                    const int t = kBayer[xx][yy];
-                    const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> xx);
-                    if (level0 <= t)
-                        mask0[yy] |= bit;
-                    if (level1 <= t)
-                        mask1[yy] |= bit;
-                }
-            }
-            const std::uint8_t last = lastByteMask();
-            for (int y = 0; y < height_; ++y) {
-                std::uint8_t* row = planeRow(y);
-                const std::uint8_t m0 = mask0[y & 7], m1 = mask1[y & 7];
-                for (int i = 0; i < stride_; ++i)
-                    row[i] = static_cast<std::uint8_t>((row[i] & m1) | (~row[i] & m0));
-                row[stride_ - 1] &= last;
-            }
-        } else {
-            planeFromColorStorage(
-                [](Color c, int x, int y) { return ditherLevel(c) <= kBayer[x & 7][y & 7]; });
-        }
-        colors_[0] = kWhite;
-        colors_[1] = kBlack;
-        format_ = PixelFormat::pf1bit;
+        ditherToOneBit();
         return;
     }
-
     format_ = PixelFormat::pf24bit;
-    if (isPlane()) {
-        // Which colours are in use matters only when one of them is not grey; a black and white
-        // picture (every Generate) needs no count.
-        bool grey = isGrey(colors_[0]) && isGrey(colors_[1]);
-        if (!grey) {
-            const std::uint64_t ones = planeBitCount();
-            grey = (ones == pixelCount() || isGrey(colors_[0])) && (ones == 0 || isGrey(colors_[1]));
-        }
-        if (grey) {
-            auto reduce = [colors](Color c) {
-                if (!isGrey(c))
-                    return c;
-                const int v = greyReduced(red(c), colors);
-                return rgb(v, v, v);
-            };
-            setPlaneColors(reduce(colors_[0]), reduce(colors_[1]));
-        }
-        return; // two colours or fewer: at most n, so the picture stays as it is
-    }
+    if (isPlane())
+        reducePlaneColors(colors);
+    else
+        reduceStoredColors(colors);
+}
 
+void MatrixBitmap::ditherToOneBit() {
+    if (isPlane()) {
+        // Each plane colour has one dither level, so a row's bits come from two 8-pixel masks.
+        const int level0 = ditherLevel(colors_[0]), level1 = ditherLevel(colors_[1]);
+        std::uint8_t mask0[8], mask1[8];
+        for (int yy = 0; yy < 8; ++yy) {
+            mask0[yy] = mask1[yy] = 0;
+            for (int xx = 0; xx < 8; ++xx) {
+                const int t = kBayer[xx][yy];
+                const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> xx);
+                if (level0 <= t)
+                    mask0[yy] |= bit;
+                if (level1 <= t)
+                    mask1[yy] |= bit;
+            }
+        }
+        for (int y = 0; y < height_; ++y) {
+            std::uint8_t* row = planeRow(y);
+            const std::uint8_t m0 = mask0[y & 7], m1 = mask1[y & 7];
+            for (int i = 0; i < stride_; ++i)
+                row[i] = static_cast<std::uint8_t>((row[i] & m1) | (~row[i] & m0));
+            clearRowPadding(y);
+        }
+    } else {
+        planeFromColorStorage([](Color c, int x, int y) { return ditherLevel(c) <= kBayer[x & 7][y & 7]; });
+    }
+    colors_[0] = kWhite;
+    colors_[1] = kBlack;
+    format_ = PixelFormat::pf1bit;
+}
+
+void MatrixBitmap::reducePlaneColors(int colors) {
+    // Which colours are in use matters only when one of them is not grey; a black and white
+    // picture (every Generate) needs no count.
+    bool grey = isGrey(colors_[0]) && isGrey(colors_[1]);
+    if (!grey) {
+        const std::uint64_t ones = planeBitCount();
+        grey = (ones == pixelCount() || isGrey(colors_[0])) && (ones == 0 || isGrey(colors_[1]));
+    }
+    if (!grey)
+        return; // two colours or fewer: at most n, so the picture stays as it is
+    auto reduce = [colors](Color c) {
+        if (!isGrey(c))
+            return c;
+        const int v = greyReduced(red(c), colors);
+        return rgb(v, v, v);
+    };
+    setPlaneColors(reduce(colors_[0]), reduce(colors_[1]));
+}
+
+void MatrixBitmap::reduceStoredColors(int colors) {
     bool grey = true;
     for (std::size_t i = 0; i < rgb_.size() && grey; i += 3)
         grey = rgb_[i] == rgb_[i + 1] && rgb_[i + 1] == rgb_[i + 2];

@@ -24,6 +24,9 @@ namespace bitloom {
 enum class PixelFormat { pf1bit, pf4bit, pf24bit };
 enum class FlipDirection { fdHorizontal, fdVertical };
 enum class DitherMethod { ieOrdered };
+// Which bit value of packed rows is ink: One as in the plane, Zero as in a one-bit BMP whose first
+// palette entry is black.
+enum class InkBit { One, Zero };
 
 class MatrixBitmap {
 public:
@@ -76,6 +79,9 @@ public:
     // Makes this a one-bit picture of the given size, all background; the fast start of every
     // text rendering and import.
     void resetToBlank(int width, int height);
+    // Sets row y of a one-bit picture from stride() packed bytes (leftmost pixel in bit 7). The
+    // bits past the right edge are dropped, so the plane's padding stays 0 whatever they hold.
+    void setPackedRow(int y, const std::uint8_t* packed, InkBit ink = InkBit::One);
 
     // Number of set bits in the plane (ink pixels of a one-bit picture).
     std::uint64_t planeBitCount() const noexcept;
@@ -100,6 +106,12 @@ private:
     // Replaces every byte b of the plane by map(b) for one of: keep, invert, all 0, all 1.
     void mapPlaneBits(bool inkForZero, bool inkForOne);
     void setPlaneColors(Color zero, Color one);
+    // Clears row y's bits past the right edge.
+    void clearRowPadding(int y) noexcept { planeRow(y)[stride_ - 1] &= lastByteMask(); }
+    // The three steps of ConvertTo.
+    void ditherToOneBit();
+    void reducePlaneColors(int colors);
+    void reduceStoredColors(int colors);
 
     int width_ = 1;
     int height_ = 1;

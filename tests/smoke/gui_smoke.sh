@@ -3,10 +3,11 @@
 # box, presses F5, selects everything in the C view and copies it, and compares the clipboard with
 # what bitloom-cli gives for the same settings. Then closes the window with its close box
 # (WM_DELETE_WINDOW), which must end the program normally and save the window placement.
-# Usage: gui_smoke.sh PATH/TO/bitloom PATH/TO/bitloom-cli
+# Usage: gui_smoke.sh PATH/TO/bitloom PATH/TO/bitloom-cli CAPTION   (the caption the build configured)
 set -euo pipefail
 app=$1
 cli=$2
+caption=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ -z "${DISPLAY:-}" || "${BITLOOM_SMOKE_IN_XVFB:-}" != 1 ]]; then
@@ -21,8 +22,9 @@ cp "$app" "$work/bitloom"
 QT_QPA_PLATFORM=xcb "$work/bitloom" >"$work/log" 2>&1 &
 pid=$!
 
-caption=$("$cli" --version >/dev/null && echo 'Bitloom 1.5 - Beta')
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${caption//./\\.}\$" | head -n 1) ||
+# xdotool takes a regular expression: the caption's own characters are taken literally.
+pattern=$(printf '%s' "$caption" | sed 's/[][\\.*^$()+?{}|]/\\&/g')
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$pattern\$" | head -n 1) ||
   fail "the main window did not appear"
 read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
 echo "gui_smoke: main window $window, ${width}x${height}"

@@ -1,0 +1,86 @@
+#pragma once
+// What the generator, code file and command-line tests share: a progress pane that records what
+// it is told, one text run of the generator, a guard for the file-size limit, a file reader, a
+// command-line splitter, and the generator's modes as test data.
+
+#include "codegen/FCODE.h"
+#include "codegen/GeneratorSettings.h"
+#include "codegen/Modes.h"
+#include "codegen/TextSink.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <utility>
+#include <vector>
+
+Q_DECLARE_METATYPE(bitloom::CodeMode)
+Q_DECLARE_METATYPE(bitloom::ScanMode)
+Q_DECLARE_METATYPE(bitloom::BinMode)
+
+namespace testsupport {
+
+// Records every call, 'T' for setTotalParts and 'C' for setPartsComplete, in order.
+class RecordingPane : public bitloom::ProgressPane {
+public:
+    void setTotalParts(long long total) override { calls.emplace_back('T', total); }
+    void setPartsComplete(long long done) override { calls.emplace_back('C', done); }
+    std::vector<std::pair<char, long long>> calls;
+};
+
+// One text run as the Generate command drives it: the generator set up from settings, the
+// buffer cleared, `header` written by the caller, then Start, Process, Stop. The whole buffer.
+inline QByteArray arrayText(const bitloom::MatrixBitmap& picture, const bitloom::ArrayTextSettings& settings,
+                            const std::string& header = {}, bitloom::ProgressPane* pane = nullptr) {
+    bitloom::StringSink sink;
+    bitloom::TCODE code;
+    bitloom::setUpArrayText(code, picture, sink, pane, settings);
+    code.Clear();
+    sink.append(header);
+    code.Start();
+    code.Process();
+    code.Stop();
+    return QByteArray::fromStdString(sink.str());
+}
+
+// Lowers the file size limit for the lifetime of the guard, with SIGXFSZ ignored so that writes
+// past it fail with EFBIG instead of ending the process; restores both afterwards.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// A file's bytes, or "<missing>" when it can't be read.
+inline QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A command line split at blanks: cliArgs("--lang pascal --columns").
+inline QStringList cliArgs(const char* line) {
+    return QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace testsupport

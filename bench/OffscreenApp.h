@@ -1,13 +1,14 @@
 #pragma once
 // Benchmarks that render text need a GUI application for their fonts, never a screen: this one runs
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise, and it gets none of the
-// benchmark's own arguments.
+// benchmark's own arguments. Benchmarks of widgets make it a QApplication.
 
 #include "matrix/Fonts.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QString>
 
 #include <cstdio>
 #include <exception>
@@ -15,13 +16,13 @@
 
 namespace bitloom::bench {
 
-class OffscreenApp {
+template <class App = QGuiApplication> class OffscreenApp {
 public:
     explicit OffscreenApp(char* program)
         : argv_{program, nullptr} {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        app_ = std::make_unique<App>(argc_, argv_);
     }
 
     // Reads Google Benchmark's arguments and makes the default typeface ready; the face used is
@@ -41,7 +42,7 @@ public:
 private:
     int argc_ = 1;
     char* argv_[2];
-    std::unique_ptr<QGuiApplication> app_;
+    std::unique_ptr<App> app_;
 };
 
 } // namespace bitloom::bench

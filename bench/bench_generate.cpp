@@ -120,7 +120,7 @@ void generateCase(benchmark::State& state, Size size, Fill fill, Sink sinkKind) 
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::OffscreenApp app(argv[0]);
+    bench::OffscreenApp<> app(argv[0]);
     if (app.start(argc, argv, "bitloom-bench-generate").isEmpty())
         return 1;
 

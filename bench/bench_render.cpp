@@ -95,7 +95,7 @@ void rgbFillCase(benchmark::State& state, Size size) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::OffscreenApp app(argv[0]);
+    bench::OffscreenApp<> app(argv[0]);
     const QString face = app.start(argc, argv, "bitloom-bench-render");
     if (face.isEmpty())
         return 1;

@@ -16,6 +16,7 @@
 //
 // Needs a QApplication; it runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "OffscreenApp.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/view/MatrixView.h"
 
@@ -156,13 +157,8 @@ std::string sizeName(int width, int height) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bitloom::bench::OffscreenApp<QApplication> app(argv[0]);
+    if (app.start(argc, argv, "bitloom-bench-view").isEmpty())
         return 1;
 
     struct Case {

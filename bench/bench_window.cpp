@@ -12,6 +12,7 @@
 // Needs a QApplication; it runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "Memory.h"
+#include "OffscreenApp.h"
 #include "app/Unit1.h"
 #include "matrix/Fonts.h"
 #include "matrix/MatrixBitmap.h"
@@ -116,15 +117,11 @@ BENCHMARK(BM_Generate)->Name("generate/4096x4096")->Arg(4096)->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bitloom::bench::OffscreenApp<QApplication> app(argv[0]);
+    const QString face = app.start(argc, argv, "bitloom-bench-window");
+    if (face.isEmpty())
         return 1;
-    QFont font(ensureDefaultTypeface());
+    QFont font(face);
     font.setPixelSize(11);
     QApplication::setFont(font);
     benchmark::RunSpecifiedBenchmarks();

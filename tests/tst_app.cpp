@@ -1,5 +1,6 @@
 // The application object: errors thrown by a handler reach the error box, and its text rule.
 
+#include "ErrorBoxWatch.h"
 #include "app/Application.h"
 #include "app/Guard.h"
 #include "matrix/Errors.h"
@@ -65,50 +66,28 @@ private slots:
         int laterReceiverRuns = 0;
         QObject::connect(&button, &QPushButton::clicked, &form, guarded(&form, &FailingForm::ButtonClick));
         QObject::connect(&button, &QPushButton::clicked, [&] { ++laterReceiverRuns; });
-        QString caption, text;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                caption = box->windowTitle();
-                text = box->text();
-                box->accept();
-            }
-        });
-        closer.start(20);
+        ErrorBoxWatch watch;
         button.click();
         QCOMPARE(form.runs, 1);
         QCOMPARE(laterReceiverRuns, 1);
-        QCOMPARE(caption, QStringLiteral("Bitloom"));
+        QCOMPARE(watch.caption, QStringLiteral("Bitloom"));
+        const QString& text = watch.text;
         QVERIFY2(text.startsWith(QStringLiteral("Cannot create \"/work/out.h\": Permission denied")),
                  qPrintable(text));
     }
 
     void guardedLambdaAndOutOfMemory() {
-        QString text;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                text = box->text();
-                box->accept();
-            }
-        });
-        closer.start(20);
+        ErrorBoxWatch watch;
         guarded([](int) { throw std::bad_alloc(); })(5);
-        QCOMPARE(text, QStringLiteral("Out of memory."));
+        QCOMPARE(watch.text, QStringLiteral("Out of memory."));
     }
 
     // A handler's exception ends up in one error box and the program goes on.
     void handlerErrorShowsTheBox() {
-        QString caption, text;
+        ErrorBoxWatch watch;
+        const QString& caption = watch.caption;
+        const QString& text = watch.text;
         QTimer::singleShot(0, [&] {
-            QTimer::singleShot(50, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box)
-                    return;
-                caption = box->windowTitle();
-                text = box->text();
-                box->accept();
-            });
             Thrower thrower;
             QEvent event(QEvent::User);
             QApplication::sendEvent(&thrower, &event);

@@ -1,6 +1,7 @@
 // The main window driven through its widgets, as a user would: clicks, keys, the wheel, typed
 // text. Controls are found by their object names.
 
+#include "ErrorBoxWatch.h"
 #include "PtyPair.h"
 #include "app/Application.h"
 #include "app/Controls.h"
@@ -55,28 +56,6 @@ using namespace bitloom;
 namespace {
 
 const QDateTime kWhen(QDate(2024, 3, 5), QTime(14, 7, 9));
-
-// Closes the next error box that opens and keeps its caption and text.
-class ErrorBoxWatch {
-public:
-    ErrorBoxWatch() {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            caption = box->windowTitle();
-            text = box->text();
-            box->accept();
-        });
-        timer_.start();
-    }
-    QString caption;
-    QString text;
-
-private:
-    QTimer timer_;
-};
 
 // What the core renders for the window's settings.
 MatrixBitmap rendered(const TextRenderSettings& settings) {

@@ -1,0 +1,30 @@
+#pragma once
+// For tests of the window's error path: closes every message box that opens while it lives and
+// keeps the caption and text of the last one.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+class ErrorBoxWatch {
+public:
+    ErrorBoxWatch() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            caption = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        timer_.start();
+    }
+
+    QString caption;
+    QString text;
+
+private:
+    QTimer timer_;
+};

@@ -15,6 +15,7 @@
 #include "matrix/Errors.h"
 #include "matrix/Fonts.h"
 #include "matrix/ImageImport.h"
+#include "matrix/PosixFile.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
@@ -51,6 +52,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace bitloom {
 
@@ -887,23 +890,22 @@ void TForm1::exportTo(CodeMode mode, const QString& path) {
         return;
     }
     // The code file copied byte for byte; without one there is nothing to copy.
-    QFile code(codeFilePath_);
-    if (!code.exists())
+    const std::string codeFile = QFile::encodeName(codeFilePath_).toStdString();
+    if (!fileStatus(codeFile))
         return;
-    if (!code.open(QIODevice::ReadOnly))
-        throw Error("Cannot open \"" + QFile::encodeName(codeFilePath_).toStdString() +
-                    "\": " + code.errorString().toStdString());
+    const PosixFile code = PosixFile::openForReading(codeFile);
     FileSink file(target);
-    constexpr qint64 kChunk = 1 << 20;
-    for (;;) {
-        const QByteArray chunk = code.read(kChunk);
-        if (chunk.isEmpty())
+    std::vector<char> chunk(std::size_t(1) << 20);
+    for (std::int64_t at = 0;;) {
+        int error = 0;
+        const std::size_t got = code.readUpTo(chunk.data(), chunk.size(), at, error);
+        if (error != 0)
+            throw IoError(error, codeFile, "read");
+        if (got == 0)
             break;
-        file.append(std::string_view(chunk.constData(), std::size_t(chunk.size())));
+        file.append(std::string_view(chunk.data(), got));
+        at += std::int64_t(got);
     }
-    if (code.error() != QFileDevice::NoError)
-        throw Error("Cannot read \"" + QFile::encodeName(codeFilePath_).toStdString() +
-                    "\": " + code.errorString().toStdString());
     file.commit();
 }
 

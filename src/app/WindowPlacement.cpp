@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 
 namespace bitloom {
 
@@ -290,24 +290,16 @@ void savePlacement(const QString& file, const WindowPlacement& placement) {
     } else {
         QDir().mkpath(QFileInfo(file).absolutePath()); // the per-user folder may not exist yet
     }
-    QSaveFile out(file);
-    // Unbuffered, so that a short write shows here: a buffered QSaveFile (Qt 6.4) commits a
-    // file cut short by a full disk or a size limit and reports success.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throwSaveError(file, out.errorString());
+    // Through a temporary file beside it, which replaces the file only when complete: a full disk
+    // or a size limit leaves the old file as it was.
     const QByteArray text = withPlacement(existing, placement);
-    qint64 done = 0;
-    while (done < text.size()) {
-        const qint64 written = out.write(text.constData() + done, text.size() - done);
-        if (written <= 0) {
-            const QString reason = out.errorString();
-            out.cancelWriting();
-            throwSaveError(file, reason);
-        }
-        done += written;
+    try {
+        TemporaryFile out(QFile::encodeName(file).toStdString());
+        out.file().write(text.constData(), std::size_t(text.size()));
+        out.commit();
+    } catch (const IoError& e) {
+        throwSaveError(file, QString::fromLocal8Bit(std::strerror(e.code())));
     }
-    if (!out.commit())
-        throwSaveError(file, out.errorString());
 }
 
 QList<QRect> screenGeometries() {

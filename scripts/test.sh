@@ -13,19 +13,21 @@ werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 
 echo "== formatting"
-mapfile -t sources < <(cd "$root" && find src tests bench tools \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+mapfile -t sources < <(cd "$root" && find src tests bench tools fuzz \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}")
 
 suite() {
   local build=$1
   shift
-  BITLOOM_BUILD_DIR=$build "$root/scripts/build.sh" -DBITLOOM_BUILD_TESTS=ON -DBITLOOM_WERROR=$werror "$@"
+  BITLOOM_BUILD_DIR=$build "$root/scripts/build.sh" -DBITLOOM_BUILD_TESTS=ON "$@"
   (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 }
 
 echo "== tests"
-suite "${BITLOOM_BUILD_DIR:-$root/build}" -DBITLOOM_SANITIZE=OFF
+suite "${BITLOOM_BUILD_DIR:-$root/build}" -DBITLOOM_SANITIZE=OFF -DBITLOOM_WERROR=$werror
 if [[ "${BITLOOM_SANITIZE:-1}" != 0 ]]; then
   echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-  suite "${BITLOOM_SANITIZE_BUILD_DIR:-$root/build-sanitize}" -DBITLOOM_SANITIZE=ON
+  # The warnings are held to zero by the build above. GCC's instrumented build warns of array
+  # bounds it can no longer prove (Qt's shared empty byte array, for one), so it doesn't fail on them.
+  suite "${BITLOOM_SANITIZE_BUILD_DIR:-$root/build-sanitize}" -DBITLOOM_SANITIZE=ON -DBITLOOM_WERROR=OFF
 fi

@@ -160,7 +160,12 @@ void TestCodeViews::textRoundTrip() {
     QFETCH(QString, allText);
     CodeView view(CodeLanguage::C);
     view.setCodeText("something before\r\n");
+    // The text goes in without change notifications; the view tells once that it changed, and
+    // notifies edits again afterwards.
+    QSignalSpy changed(&view, &QsciScintilla::textChanged);
     view.setCodeText(text.toStdString());
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(view.SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK) != 0);
     QCOMPARE(view.lines(), lines);
     QCOMPARE(view.allText(), allText);
     // Export's form: every line followed by CR LF.

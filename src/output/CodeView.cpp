@@ -7,6 +7,7 @@
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerpascal.h>
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -297,6 +298,16 @@ void CodeView::setCodeText(const std::string& crlfText) {
         CodeView& view;
         ~ReadOnlyAgain() { view.setReadOnly(true); }
     } readOnlyAgain{*this};
+    // No change notifications while the text goes in: QScintilla copies the whole insertion into
+    // its change signal and converts it for the accessibility layer, which more than doubles the
+    // time a large result takes. The view says once, afterwards, that its text changed.
+    const auto eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    struct NotifyAgain {
+        CodeView& view;
+        long mask;
+        ~NotifyAgain() { view.SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask)); }
+    } notifyAgain{*this, eventMask};
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     SendScintilla(SCI_CLEARALL);
     // Scintilla lets a failed allocation out of an insertion half done, its buffers then no longer
     // to be trusted, or records it and leaves the text short. Either way the view starts over with
@@ -319,6 +330,11 @@ void CodeView::setCodeText(const std::string& crlfText) {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0UL);
     hasLines_ = !crlfText.empty();
+    emit textChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QString CodeView::allText() const {

@@ -121,13 +121,17 @@ QScrollBar* makeOffsetBar(const char* name, Qt::Orientation orientation, QWidget
     return bar;
 }
 
+// The spin edits were laid out 47 pixels wide; Qt's spin box needs 16 more for its frame and arrows
+// to show five digits at the window's 11-pixel font.
+constexpr int kSpinWidth = 47 + 16;
+
 SpinEdit* makeSpin(const char* name, QWidget* parent, int low, int high, int start, const QString& tip) {
     auto* spin = new SpinEdit(parent);
     spin->setObjectName(QLatin1String(name));
     spin->setRange(low, high);
     spin->setValue(start);
     spin->setToolTip(tip);
-    spin->setFixedWidth(47 + 16);
+    spin->setFixedWidth(kSpinWidth);
     return spin;
 }
 

@@ -32,6 +32,14 @@ public:
     void setTotalParts(long long total) override { calls.emplace_back('T', total); }
     void setPartsComplete(long long done) override { calls.emplace_back('C', done); }
     std::vector<std::pair<char, long long>> calls;
+
+    // What a scan of `lines` lines records: the total first, then each line done, in order.
+    static std::vector<std::pair<char, long long>> lineByLine(long long lines) {
+        std::vector<std::pair<char, long long>> expected{{'T', lines}};
+        for (long long i = 1; i <= lines; ++i)
+            expected.emplace_back('C', i);
+        return expected;
+    }
 };
 
 // One text run as the Generate command drives it: the generator set up from settings, the

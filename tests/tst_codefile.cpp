@@ -338,11 +338,7 @@ void TestCodeFile::progressPane() {
         CodeFileSettings settings;
         settings.scanMode = scanMode;
         run(m, settings, &pane);
-        const long long lines = scanMode == ScanMode::Rows ? 3 : 9;
-        QCOMPARE(pane.calls.size(), std::size_t(lines + 1));
-        QCOMPARE(pane.calls[0], std::make_pair('T', lines));
-        for (long long i = 1; i <= lines; ++i)
-            QCOMPARE(pane.calls[std::size_t(i)], std::make_pair('C', i));
+        QVERIFY(pane.calls == RecordingPane::lineByLine(scanMode == ScanMode::Rows ? 3 : 9));
     }
     RecordingPane idle; // no frame data, no progress
     const std::vector<std::string> none;

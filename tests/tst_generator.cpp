@@ -434,11 +434,7 @@ void TestGenerator::progressPane() {
         Options o;
         o.scanMode = scanMode;
         generate(m, o, &pane);
-        const long long lines = scanMode == ScanMode::Rows ? 3 : 9;
-        QCOMPARE(pane.calls.size(), std::size_t(lines + 1));
-        QCOMPARE(pane.calls[0], std::make_pair('T', lines));
-        for (long long i = 1; i <= lines; ++i)
-            QCOMPARE(pane.calls[std::size_t(i)], std::make_pair('C', i));
+        QVERIFY(pane.calls == RecordingPane::lineByLine(scanMode == ScanMode::Rows ? 3 : 9));
     }
     RecordingPane none;
     Options o;

@@ -419,6 +419,50 @@ private slots:
             QCOMPARE(w->toolTip(), tip);
     }
 
+    // Each toolbar lays its controls out left to right in the order of the layout, none over
+    // another.
+    void toolbarOrder_data() {
+        QTest::addColumn<QString>("toolbar");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("Text") << QStringLiteral("RzToolbar1")
+                              << QStringList{
+                                     QStringLiteral("RzLabel1"),        QStringLiteral("RzEditText"),
+                                     QStringLiteral("RzLabel2"),        QStringLiteral("RzFontComboBox1"),
+                                     QStringLiteral("RzToolButton1"),   QStringLiteral("RzToolButton2"),
+                                     QStringLiteral("RzToolButton3"),   QStringLiteral("RzLabel3"),
+                                     QStringLiteral("RzSpinFontSize"),  QStringLiteral("RzToolButton17"),
+                                     QStringLiteral("AutoSizeCheckBox")};
+        QTest::newRow("Display") << QStringLiteral("RzToolbar2")
+                                 << QStringList{
+                                        QStringLiteral("RzLabel4"),      QStringLiteral("RzSpinImageX"),
+                                        QStringLiteral("RzLabel5"),      QStringLiteral("RzSpinImageY"),
+                                        QStringLiteral("RzToolButton4"), QStringLiteral("RzToolButton5"),
+                                        QStringLiteral("RzToolButton6"), QStringLiteral("RzToolButton9"),
+                                        QStringLiteral("RzToolButton8"), QStringLiteral("RzToolButton10"),
+                                        QStringLiteral("RzToolButton7"), QStringLiteral("RzCheckH"),
+                                        QStringLiteral("RzCheckV")};
+        QTest::newRow("Code") << QStringLiteral("RzToolbar3")
+                              << QStringList{
+                                     QStringLiteral("RzToolButton11"), QStringLiteral("RzRadioButton1"),
+                                     QStringLiteral("RzRadioButton2"), QStringLiteral("RzCheckBox2"),
+                                     QStringLiteral("RzCheckBox1"),    QStringLiteral("RzToolButton12"),
+                                     QStringLiteral("RzToolButton14"), QStringLiteral("RzToolButton13")};
+    }
+    void toolbarOrder() {
+        QFETCH(QString, toolbar);
+        QFETCH(QStringList, order);
+        const auto* bar = form->findChild<QWidget*>(toolbar);
+        QVERIFY(bar);
+        QRect previous;
+        for (const QString& name : order) {
+            const auto* w = bar->findChild<QWidget*>(name);
+            QVERIFY2(w && w->isVisible(), qPrintable(name));
+            const QRect r(w->mapTo(bar, QPoint(0, 0)), w->size());
+            QVERIFY2(previous.isNull() || r.left() >= previous.right(), qPrintable(name));
+            previous = r;
+        }
+    }
+
     void layoutNames() {
         for (const char* name : {"Panel1",       "Splitter1",      "RzToolbar1",        "RzToolbar2",
                                  "RzToolbar3",   "RzPanel1",       "ScrollBar1",        "ScrollBar2",

@@ -399,7 +399,9 @@ QWidget* TForm1::createCodeGroup() {
     RzToolButton13->setPopupMode(QToolButton::MenuButtonPopup);
     RzToolButton13->setMenu(PopupMenu1);
     RzToolButton13->setFixedWidth(94);
+    RzToolButton13->setAutoRaise(true);
     RzToolButton13->setEnabled(false);
+    bar->addWidget(RzToolButton13);
     nrComm1 = new SerialSender(this);
     nrComm1->setObjectName(QStringLiteral("nrComm1"));
 

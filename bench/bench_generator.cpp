@@ -82,7 +82,7 @@ void textCase(benchmark::State& state, Size size, TextStyle style, ScanMode scan
         {
             StringSink sink; // a fresh buffer per run, as a first Generate gets
             ArrayTextSettings settings;
-            settings.scanMode = scanMode;
+            settings.layout.scan = scanMode;
             settings.comment = style.comment;
             settings.hex = style.hex;
             writeArrayText(picture, sink, &progress, settings);
@@ -106,7 +106,7 @@ void codeFileCase(benchmark::State& state, Size size, ScanMode scanMode) {
         {
             StringSink memo;
             CodeFileSettings settings;
-            settings.scanMode = scanMode;
+            settings.layout.scan = scanMode;
             CodeFile file(path);
             TCODE code;
             setUpCodeFile(code, picture, memo, &progress, settings, file);

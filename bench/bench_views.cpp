@@ -42,7 +42,7 @@ QString gFilePath;
 std::string cText(int side) {
     const MatrixBitmap picture = bench::noisePicture(side, side);
     StringSink memo;
-    memo.append(StartComment(side, side, ScanMode::Rows, CodeMode::C, kMainCaption, QStringLiteral("Test"),
+    memo.append(StartComment(side, side, Layout{}, CodeMode::C, kMainCaption, QStringLiteral("Test"),
                              QDateTime(QDate(2026, 12, 12), QTime(12, 0)), QLocale::c()));
     writeArrayText(picture, memo, nullptr, ArrayTextSettings{});
     return memo.str();

@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(o.render.matrixHeight, 16);
         QCOMPARE(o.generate.codeMode, CodeMode::Basic);
         QCOMPARE(o.output, QByteArray("out.bas"));
-        QVERIFY(o.render.bold && !o.generate.rowsChecked && !o.render.italic && o.generate.hex);
+        QVERIFY(o.render.bold && o.generate.layout == Layout::classic(ScanMode::Columns) &&
+                !o.render.italic && o.generate.hex);
     }
 
     void refusesBadOptions_data() {
@@ -197,7 +198,7 @@ private slots:
 
         GenerateSettings pascal = generateDefaults;
         pascal.codeMode = CodeMode::Pascal;
-        pascal.rowsChecked = false;
+        pascal.layout = Layout::classic(ScanMode::Columns);
         QTest::newRow("Pascal, columns") << cliArgs("--lang pascal --columns") << defaults << pascal;
 
         TextRenderSettings styled = defaults;

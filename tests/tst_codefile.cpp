@@ -118,7 +118,7 @@ void TestCodeFile::header_data() {
     using Item = bool CodeFileSettings::*;
     const auto items = [](ScanMode scanMode, std::initializer_list<Item> on) {
         CodeFileSettings s;
-        s.scanMode = scanMode;
+        s.layout.scan = scanMode;
         s.frameCount = 0x0102;
         s.fps = 25;
         for (Item item : on)
@@ -159,7 +159,7 @@ void TestCodeFile::defaultMatrix() {
     const MatrixBitmap m(32, 16);
     for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns}) {
         CodeFileSettings settings;
-        settings.scanMode = scanMode;
+        settings.layout.scan = scanMode;
         QCOMPARE(run(m, settings), QByteArray(64, '\0'));
         settings.recScanMode = true;
         settings.recSize = true;
@@ -177,12 +177,12 @@ void TestCodeFile::frameIsTheTextBytes() {
         for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns})
             for (bool invert : {false, true}) {
                 CodeFileSettings binary;
-                binary.scanMode = scanMode;
+                binary.layout.scan = scanMode;
                 binary.invert = invert;
                 const QByteArray frame = run(m, binary);
                 ArrayTextSettings text;
                 text.comment = false;
-                text.scanMode = scanMode;
+                text.layout.scan = scanMode;
                 text.invert = invert;
                 const QByteArray all = testsupport::arrayText(m, text);
                 QByteArray printed;
@@ -226,7 +226,7 @@ void TestCodeFile::binMode() {
     const std::vector<std::string> delays = {"300", "70000", "-1"};
     CodeFileSettings settings;
     settings.recScanMode = true;
-    settings.scanMode = scanMode;
+    settings.layout.scan = scanMode;
     settings.binMode = binMode;
     settings.delays = &delays;
     TCODE g;
@@ -319,7 +319,7 @@ void TestCodeFile::missingDelayIsListIndexError() {
 
 void TestCodeFile::otherScanModeWritesNothing() {
     CodeFileSettings settings;
-    settings.scanMode = static_cast<ScanMode>(2);
+    settings.layout.scan = static_cast<ScanMode>(2);
     settings.recScanMode = true;
     TCODE g;
     const MatrixBitmap m = twelveByTwo();
@@ -336,7 +336,7 @@ void TestCodeFile::progressPane() {
     for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns}) {
         RecordingPane pane;
         CodeFileSettings settings;
-        settings.scanMode = scanMode;
+        settings.layout.scan = scanMode;
         run(m, settings, &pane);
         QVERIFY(pane.calls == RecordingPane::lineByLine(scanMode == ScanMode::Rows ? 3 : 9));
     }

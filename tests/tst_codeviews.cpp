@@ -42,7 +42,7 @@ std::string generated(CodeLanguage language) {
         "##########",
     });
     StringSink memo;
-    memo.append(StartComment(picture.Width(), picture.Height(), ScanMode::Rows, codeMode, kMainCaption,
+    memo.append(StartComment(picture.Width(), picture.Height(), Layout{}, codeMode, kMainCaption,
                              QStringLiteral("ÉÅÂ"), QDateTime(QDate(2026, 12, 12), QTime(10, 20, 30)),
                              QLocale::c()));
     ArrayTextSettings settings;

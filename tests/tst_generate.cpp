@@ -51,8 +51,8 @@ private slots:
     void header() {
         QFETCH(CodeMode, codeMode);
         QFETCH(QByteArray, expected);
-        const std::string got = StartComment(32, 16, ScanMode::Rows, codeMode, kMainCaption,
-                                             QStringLiteral("Test"), kAfternoon, QLocale::c());
+        const std::string got = StartComment(32, 16, Layout{}, codeMode, kMainCaption, QStringLiteral("Test"),
+                                             kAfternoon, QLocale::c());
         QCOMPARE(QByteArray::fromStdString(got), expected);
     }
 
@@ -82,8 +82,8 @@ private slots:
         QFETCH(QString, dateLine);
         QFETCH(QString, lengthLine);
         QFETCH(QString, scanLine);
-        const QString got = QString::fromStdString(
-            StartComment(7, 300, scanMode, CodeMode::C, kMainCaption, text, when, QLocale::c()));
+        const QString got = QString::fromStdString(StartComment(
+            7, 300, Layout::classic(scanMode), CodeMode::C, kMainCaption, text, when, QLocale::c()));
         QVERIFY2(got.contains(QStringLiteral("\tSize: Width: 7\t\t\tHeight: 300\r\n")), qPrintable(got));
         QVERIFY2(got.contains(dateLine), qPrintable(got));
         QVERIFY2(got.contains(lengthLine), qPrintable(got));
@@ -103,7 +103,7 @@ private slots:
             makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, unused, QLocale::c());
         QCOMPARE(result.width, 8);
         QCOMPARE(result.height, 2);
-        const std::string expected = StartComment(8, 2, ScanMode::Rows, CodeMode::C, kMainCaption,
+        const std::string expected = StartComment(8, 2, Layout{}, CodeMode::C, kMainCaption,
                                                   QStringLiteral("Test"), kAfternoon, QLocale::c()) +
                                      "const unsigned char image_code[2]=\r\n{\r\n\t0x81,\r\n\t0x00 \r\n};";
         QCOMPARE(QByteArray::fromStdString(memo.str()), QByteArray::fromStdString(expected));
@@ -208,7 +208,7 @@ private slots:
         MatrixBitmap copy;
         GenerateSettings settings;
         settings.codeMode = CodeMode::Binary;
-        settings.rowsChecked = rows;
+        settings.layout = Layout::classic(rows ? ScanMode::Rows : ScanMode::Columns);
         settings.recScanMode = recScanMode;
         settings.recSize = recSize;
         settings.hex = false; // no effect on binary output

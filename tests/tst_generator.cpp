@@ -223,16 +223,16 @@ void TestGenerator::edgeCases_data() {
     Options commentSpace = comment;
     commentSpace.commentSpace = true;
     Options columns;
-    columns.scanMode = ScanMode::Columns;
+    columns.layout.scan = ScanMode::Columns;
     Options pascalDecimal;
     pascalDecimal.codeMode = CodeMode::Pascal;
     pascalDecimal.hex = false;
     Options noScan;
-    noScan.scanMode = kNoScan;
+    noScan.layout.scan = kNoScan;
     noScan.header = "// one, two\r\n";
     Options pascalNoScan = comment;
     pascalNoScan.codeMode = CodeMode::Pascal;
-    pascalNoScan.scanMode = kNoScan;
+    pascalNoScan.layout.scan = kNoScan;
     Options basicNoScan = pascalNoScan;
     basicNoScan.codeMode = CodeMode::Basic;
     Options basicCountInHeader;
@@ -432,13 +432,13 @@ void TestGenerator::progressPane() {
     for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns}) {
         RecordingPane pane;
         Options o;
-        o.scanMode = scanMode;
+        o.layout.scan = scanMode;
         generate(m, o, &pane);
         QVERIFY(pane.calls == RecordingPane::lineByLine(scanMode == ScanMode::Rows ? 3 : 9));
     }
     RecordingPane none;
     Options o;
-    o.scanMode = kNoScan;
+    o.layout.scan = kNoScan;
     generate(m, o, &none);
     QVERIFY(none.calls.empty());
 }

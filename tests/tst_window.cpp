@@ -750,7 +750,7 @@ private slots:
         StringSink memo;
         GenerateSettings g;
         g.codeMode = static_cast<CodeMode>(tab);
-        g.rowsChecked = !columns;
+        g.layout = Layout::classic(columns ? ScanMode::Columns : ScanMode::Rows);
         ByteBuffer noBytes; // text output writes none
         makeCode(matrix, copy, g, memo, nullptr, kWhen, noBytes);
         QString expected = QString::fromUtf8(memo.str().data(), qsizetype(memo.str().size()));

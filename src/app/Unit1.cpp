@@ -777,7 +777,7 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton, const QPoint&) {
 GenerateSettings TForm1::generateSettings() const {
     GenerateSettings g;
     g.codeMode = static_cast<CodeMode>(RzPageControl1->currentIndex());
-    g.rowsChecked = RzRadioButton1->isChecked();
+    g.layout = Layout::classic(RzRadioButton1->isChecked() ? ScanMode::Rows : ScanMode::Columns);
     g.comment = RzCheckBox1->isChecked();
     g.hex = RzCheckBox2->isChecked();
     g.recScanMode = binaryScanMode_->isChecked();
@@ -791,7 +791,7 @@ GenerateSettings TForm1::generateSettings() const {
 void TForm1::MakeCodeExecute() {
     const GenerateSettings settings = generateSettings();
     state_.CurrentCodeMode = settings.codeMode;
-    state_.CurrentScanMode = settings.rowsChecked ? ScanMode::Rows : ScanMode::Columns;
+    state_.CurrentScanMode = settings.layout.scan;
     const QDateTime when = generateTime_.isValid() ? generateTime_ : QDateTime::currentDateTime();
     CodeFile codeFile(QFile::encodeName(codeFilePath_).toStdString()); // Code.tmp, the window's sink
 

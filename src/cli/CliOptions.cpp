@@ -111,7 +111,7 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         {QStringLiteral("--auto-size"), [&] { r.autoSize = true; }},
         {QStringLiteral("--flip-h"), [&] { r.flipHorizontal = true; }},
         {QStringLiteral("--flip-v"), [&] { r.flipVertical = true; }},
-        {QStringLiteral("--columns"), [&] { g.rowsChecked = false; }},
+        {QStringLiteral("--columns"), [&] { g.layout = Layout::classic(ScanMode::Columns); }},
         {QStringLiteral("--decimal"), [&] { g.hex = false; }},
         {QStringLiteral("--no-comment"), [&] { g.comment = false; }},
         {QStringLiteral("--bin-scan-mode"), [&] { g.recScanMode = true; }},

@@ -10,6 +10,7 @@
 // Errors are exceptions (IoError, ConvertError, ListIndexError from matrix/Errors.h).
 
 #include "ByteSink.h"
+#include "Layout.h"
 #include "Modes.h"
 #include "TextSink.h"
 #include "matrix/Color.h"
@@ -39,6 +40,9 @@ public:
     bool CommentSpace = false;
     bool hex = false;
     bitloom::ScanMode ScanMode = bitloom::ScanMode::Rows;
+    // With ScanMode, the layout (Layout.h): the bit order and whether bytes hold vertical pages.
+    bitloom::BitOrder BitOrder = bitloom::BitOrder::MsbFirst;
+    bool Pages = false;
     bool Invert = false;
     bitloom::CodeMode CodeMode = bitloom::CodeMode::C;
     Color BackColor = 0;

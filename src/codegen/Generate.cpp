@@ -94,8 +94,9 @@ QString headerDate(const QDateTime& when, const QLocale& locale) {
     return date;
 }
 
-std::string StartComment(int width, int height, ScanMode scanMode, CodeMode codeMode, const QString& caption,
-                         const QString& text, const QDateTime& when, const QLocale& locale) {
+std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
+                         const QString& caption, const QString& text, const QDateTime& when,
+                         const QLocale& locale) {
     if (!isTextCode(codeMode))
         return {};
     const std::string w = std::to_string(width);
@@ -119,7 +120,10 @@ std::string StartComment(int width, int height, ScanMode scanMode, CodeMode code
     out += lead + "\r\n";
     out += lead + "Code For " + languages[static_cast<int>(codeMode)] + "\r\n";
     out += lead + "Size: Width: " + w + "\t\t\tHeight: " + h + "\r\n";
-    out += lead + "Scan Mode: " + (scanMode == ScanMode::Rows ? "Rows" : "Columns") + "\r\n";
+    if (layout.isClassic())
+        out += lead + "Scan Mode: " + (layout.scan == ScanMode::Rows ? "Rows" : "Columns") + "\r\n";
+    else
+        out += lead + "Layout: " + layoutTitle(layout) + "\r\n";
     out += basic ? "'\r\n" : "\r\n";
     out += lead + headerDate(when, locale).toStdString() + "\r\n";
     if (!basic)
@@ -179,11 +183,11 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
     result.width = generatorCopy.Width();
     result.height = generatorCopy.Height();
     result.codeMode = settings.codeMode;
-    result.scanMode = settings.rowsChecked ? ScanMode::Rows : ScanMode::Columns;
+    result.layout = settings.layout;
 
     if (settings.codeMode == CodeMode::Binary) {
         CodeFileSettings binary;
-        binary.scanMode = result.scanMode;
+        binary.layout = result.layout;
         binary.recScanMode = settings.recScanMode;
         binary.recSize = settings.recSize;
         TCODE code;
@@ -197,11 +201,11 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
     }
 
     memo.clear();
-    memo.append(StartComment(result.width, result.height, result.scanMode, settings.codeMode,
-                             settings.caption, settings.text, when, locale));
+    memo.append(StartComment(result.width, result.height, result.layout, settings.codeMode, settings.caption,
+                             settings.text, when, locale));
     ArrayTextSettings text;
     text.codeMode = settings.codeMode;
-    text.scanMode = result.scanMode;
+    text.layout = result.layout;
     text.comment = settings.comment;
     text.hex = settings.hex;
     writeArrayText(generatorCopy, memo, progress, text);

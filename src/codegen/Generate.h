@@ -5,6 +5,7 @@
 
 #include "ByteSink.h"
 #include "GeneratorSettings.h"
+#include "Layout.h"
 #include "Modes.h"
 #include "TextSink.h"
 #include "codegen/Version.h" // kMainCaption
@@ -27,7 +28,7 @@ constexpr qsizetype kMaxTextLength = 65535;
 // The controls Generate reads, as one value.
 struct GenerateSettings {
     CodeMode codeMode = CodeMode::C;       // the active code tab
-    bool rowsChecked = true;               // the "Rows" radio button
+    Layout layout;                         // the "Rows" and "Columns" radio buttons and the "Layout" choice
     bool comment = true;                   // "Comment"
     bool hex = true;                       // "Hex"
     bool recScanMode = false;              // "Binary Format:" item "Scan Mode"
@@ -38,7 +39,7 @@ struct GenerateSettings {
 
 struct GenerateResult {
     CodeMode codeMode = CodeMode::C;
-    ScanMode scanMode = ScanMode::Rows;
+    Layout layout;
     int width = 0;
     int height = 0;
     // Binary output: the run wrote the code file to its end.
@@ -49,9 +50,10 @@ struct GenerateResult {
 // exactly midnight (milliseconds not looked at).
 QString headerDate(const QDateTime& when, const QLocale& locale = QLocale::system());
 
-// The header comment for code modes 0..2 (empty for binary), CR LF line ends, UTF-8.
-std::string StartComment(int width, int height, ScanMode scanMode, CodeMode codeMode, const QString& caption,
-                         const QString& text, const QDateTime& when,
+// The header comment for code modes 0..2 (empty for binary), CR LF line ends, UTF-8. A classic
+// layout shows as "Scan Mode: Rows" or "Scan Mode: Columns", any other as "Layout: " and its title.
+std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
+                         const QString& caption, const QString& text, const QDateTime& when,
                          const QLocale& locale = QLocale::system());
 
 // The array text for a picture, appended after what memo holds: the generator set up from

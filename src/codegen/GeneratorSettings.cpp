@@ -9,11 +9,13 @@ namespace {
 
 // What both kinds of output read: the objects the generator refers to and the scan.
 void setUpScan(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
-               ScanMode scanMode, bool invert, Color backColor) {
+               const Layout& layout, bool invert, Color backColor) {
     code.Bitmap = &picture;
     code.Memo = &memo;
     code.ProgressBar = progress;
-    code.ScanMode = scanMode;
+    code.ScanMode = layout.scan;
+    code.BitOrder = layout.bitOrder;
+    code.Pages = layout.pages;
     code.Invert = invert;
     code.BackColor = backColor;
 }
@@ -22,7 +24,7 @@ void setUpScan(TCODE& code, const MatrixBitmap& picture, TextSink& memo, Progres
 
 void setUpArrayText(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
                     const ArrayTextSettings& settings) {
-    setUpScan(code, picture, memo, progress, settings.scanMode, settings.invert, settings.backColor);
+    setUpScan(code, picture, memo, progress, settings.layout, settings.invert, settings.backColor);
     code.CodeMode = settings.codeMode;
     code.Comment = settings.comment;
     code.CommentSpace = settings.commentSpace;
@@ -32,7 +34,7 @@ void setUpArrayText(TCODE& code, const MatrixBitmap& picture, TextSink& memo, Pr
 
 void setUpCodeFile(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,
                    const CodeFileSettings& settings, ByteSink& file) {
-    setUpScan(code, picture, memo, progress, settings.scanMode, settings.invert, settings.backColor);
+    setUpScan(code, picture, memo, progress, settings.layout, settings.invert, settings.backColor);
     code.CodeMode = CodeMode::Binary;
     code.SizeX = static_cast<std::uint16_t>(picture.Width());
     code.SizeY = static_cast<std::uint16_t>(picture.Height());

@@ -4,6 +4,7 @@
 // Generate command sets (white background, the array name "image_code", no Invert) together with
 // the window's start state for the controls (C, rows, comments and hexadecimal on).
 
+#include "Layout.h"
 #include "Modes.h"
 #include "matrix/Color.h"
 
@@ -25,7 +26,7 @@ inline const std::string kCodeName = "image_code";
 // Array text (code modes C, Pascal, Basic).
 struct ArrayTextSettings {
     CodeMode codeMode = CodeMode::C;
-    ScanMode scanMode = ScanMode::Rows;
+    Layout layout;       // a scan mode other than Rows or Columns scans nothing
     bool comment = true; // the "Comment" check box
     bool hex = true;     // the "Hex" check box
     bool commentSpace = false;
@@ -37,8 +38,8 @@ struct ArrayTextSettings {
 // The code file (code mode Binary). Generate sets only the scan mode and the two header items of
 // the "Binary Format:" group; the rest serves other writers of the format.
 struct CodeFileSettings {
-    ScanMode scanMode = ScanMode::Rows;
-    bool recScanMode = false; // "Binary Format:" item "Scan Mode"
+    Layout layout;
+    bool recScanMode = false; // "Binary Format:" item "Scan Mode": the layout's code byte
     bool recSize = false;     // "Binary Format:" item "Size"
     bool recColorMode = false;
     bool recFrameCount = false;

@@ -5,6 +5,7 @@
 
 #include "codegen/FCODE.h"
 #include "codegen/GeneratorSettings.h"
+#include "codegen/Layout.h"
 #include "codegen/Modes.h"
 #include "codegen/TextSink.h"
 
@@ -23,6 +24,7 @@
 Q_DECLARE_METATYPE(bitloom::CodeMode)
 Q_DECLARE_METATYPE(bitloom::ScanMode)
 Q_DECLARE_METATYPE(bitloom::BinMode)
+Q_DECLARE_METATYPE(bitloom::Layout)
 
 namespace testsupport {
 

@@ -76,6 +76,31 @@ std::vector<std::uint8_t> statedLine(const MatrixBitmap& m, ScanMode scanMode, l
     return out;
 }
 
+// Any layout: the classic ones as stated above; the others put every pixel where bitPosition
+// says, positions beyond the edge 0, Invert on the pixels only.
+std::vector<std::uint8_t> statedLine(const MatrixBitmap& m, const Layout& layout, long long line, Color back,
+                                     bool invert) {
+    if (layout.isClassic())
+        return statedLine(m, layout.scan, line, back, invert);
+    const LayoutGeometry g = layoutGeometry(m.Width(), m.Height(), layout);
+    std::vector<std::uint8_t> out(std::size_t(g.bytesPerLine), 0);
+    const long long first = line * g.bytesPerLine;
+    for (int y = 0; y < m.Height(); ++y)
+        for (int x = 0; x < m.Width(); ++x) {
+            const BitPosition p = bitPosition(x, y, m.Width(), m.Height(), layout);
+            if (p.byte >= first && p.byte < first + g.bytesPerLine && (m.GetPixel(x, y) != back) != invert)
+                out[std::size_t(p.byte - first)] |= std::uint8_t(1 << p.bit);
+        }
+    return out;
+}
+
+const Layout kEveryLayout[] = {
+    {ScanMode::Rows, BitOrder::MsbFirst, false},   {ScanMode::Columns, BitOrder::MsbFirst, false},
+    {ScanMode::Rows, BitOrder::LsbFirst, false},   {ScanMode::Columns, BitOrder::LsbFirst, false},
+    {ScanMode::Rows, BitOrder::MsbFirst, true},    {ScanMode::Rows, BitOrder::LsbFirst, true},
+    {ScanMode::Columns, BitOrder::MsbFirst, true}, {ScanMode::Columns, BitOrder::LsbFirst, true},
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Options)
@@ -100,12 +125,11 @@ private slots:
 void TestGenerator::scannerPathsMatchStatedPacking_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::addColumn<ScanMode>("scanMode");
-    for (ScanMode scanMode : {ScanMode::Rows, ScanMode::Columns})
+    QTest::addColumn<Layout>("layout");
+    for (const Layout& layout : kEveryLayout)
         for (int w : {1, 7, 8, 9, 15, 33})
             for (int h : {1, 7, 8, 9, 15, 33})
-                QTest::addRow("%s %dx%d", scanMode == ScanMode::Columns ? "columns" : "rows", w, h)
-                    << w << h << scanMode;
+                QTest::addRow("%s %dx%d", layoutTitle(layout).c_str(), w, h) << w << h << layout;
 }
 
 void TestGenerator::scannerPathsMatchStatedPacking() {
@@ -113,7 +137,7 @@ void TestGenerator::scannerPathsMatchStatedPacking() {
     // give the stated packing, whatever the background colour and Invert.
     QFETCH(int, width);
     QFETCH(int, height);
-    QFETCH(ScanMode, scanMode);
+    QFETCH(Layout, layout);
     const MatrixBitmap random = testpics::randomPicture(width, height, quint32(width * 64 + height));
     MatrixBitmap generated = random;
     generated.ConvertTo(16); // black and (240, 240, 240), as Generate leaves it
@@ -128,16 +152,16 @@ void TestGenerator::scannerPathsMatchStatedPacking() {
         QVERIFY(!general.isPlane());
         for (Color back : backs)
             for (bool invert : {false, true}) {
-                LineScanner fast(*plane, scanMode, back, invert);
-                LineScanner slow(general, scanMode, back, invert);
-                const bool rows = scanMode == ScanMode::Rows;
-                const long long lines = rows ? height : width;
+                LineScanner fast(*plane, layout, back, invert);
+                LineScanner slow(general, layout, back, invert);
+                const LayoutGeometry geometry = layoutGeometry(width, height, layout);
+                const long long lines = geometry.lines;
                 QCOMPARE(fast.lineCount(), lines);
                 QCOMPARE(slow.lineCount(), lines);
-                QCOMPARE(fast.bytesPerLine(), LineScanner::bytesFor(rows ? width : height));
+                QCOMPARE(fast.bytesPerLine(), geometry.bytesPerLine);
                 std::vector<std::uint8_t> a(std::size_t(fast.bytesPerLine())), b(a.size());
                 for (long long l = 0; l < lines; ++l) {
-                    const auto want = statedLine(*plane, scanMode, l, back, invert);
+                    const auto want = statedLine(*plane, layout, l, back, invert);
                     fast.packLine(l, a.data());
                     slow.packLine(l, b.data());
                     QVERIFY2(a == want, qPrintable(QStringLiteral("fast path, line %1, back %2, invert %3")

@@ -66,21 +66,23 @@ struct NumberTable {
     }
 };
 
-// "#" for 1 and "." for 0, from bit 7 down, each followed by a space.
+// "#" for 1 and "." for 0, each followed by a space: from bit 7 down, or from bit 0 up for a
+// layout whose first pixel is in bit 0, so that the comment shows the pixels in their order.
 struct BitPictureTable {
     char text[256][16];
-    BitPictureTable() {
+    explicit BitPictureTable(bool lsbFirst) {
         for (int v = 0; v < 256; ++v)
             for (int b = 0; b < 8; ++b) {
-                text[v][2 * b] = (v & (0x80 >> b)) ? '#' : '.';
+                const int bit = lsbFirst ? 1 << b : 0x80 >> b;
+                text[v][2 * b] = (v & bit) ? '#' : '.';
                 text[v][2 * b + 1] = ' ';
             }
     }
 };
 
-const BitPictureTable& bitPictures() {
-    static const BitPictureTable table;
-    return table;
+const BitPictureTable& bitPictures(BitOrder order) {
+    static const BitPictureTable msbFirst(false), lsbFirst(true);
+    return order == BitOrder::LsbFirst ? lsbFirst : msbFirst;
 }
 
 std::int64_t parseDelay(const std::string& item) {
@@ -126,6 +128,10 @@ std::string replaceAllIgnoringCase(const std::string& text, const std::string& p
     return result;
 }
 
+Layout TCODE::layout() const noexcept {
+    return Layout{ScanMode, BitOrder, Pages};
+}
+
 TextSink& TCODE::memo() const {
     if (!Memo)
         throw Error("The code generator has no text buffer");
@@ -146,9 +152,7 @@ void TCODE::Clear() {
 long long TCODE::predictedCount() const {
     if (!Bitmap || !isTextCode(CodeMode) || ScanMode > bitloom::ScanMode::Columns)
         return 0;
-    const long long w = Bitmap->Width(), h = Bitmap->Height();
-    return ScanMode == bitloom::ScanMode::Rows ? h * LineScanner::bytesFor(int(w))
-                                               : w * LineScanner::bytesFor(int(h));
+    return layoutGeometry(Bitmap->Width(), Bitmap->Height(), layout()).byteCount();
 }
 
 void TCODE::Start() {
@@ -200,14 +204,14 @@ void TCODE::TextLines() {
     // Text that someone else appended since the generator's last write may hold a placeholder
     // the count filled in at Start never saw; Stop must then redo the whole text.
     const bool ownSoFar = fstarted && out.size() == fownEnd;
-    LineScanner scanner(bitmap(), ScanMode, BackColor, Invert);
+    LineScanner scanner(bitmap(), layout(), BackColor, Invert);
     const long long lines = scanner.lineCount();
     const int n = scanner.bytesPerLine();
     if (ProgressBar)
         ProgressBar->setTotalParts(lines);
 
     const NumberTable numbers(hex, CodeMode);
-    const BitPictureTable& pictures = bitPictures();
+    const BitPictureTable& pictures = bitPictures(BitOrder);
     const std::string prefix = CodeMode >= bitloom::CodeMode::Basic ? "Data " : "\t";
     const std::string mark = CodeMode <= bitloom::CodeMode::Pascal ? "\t//\t" : "\t'\t";
     const std::size_t pictureLength = CommentSpace ? 17 : 16;
@@ -309,8 +313,9 @@ void TCODE::StartFile() {
     File->begin();
     ffile = File;
     ByteSink& out = *ffile;
-    if (RecScanMode)
-        out.put(static_cast<std::uint8_t>(ScanMode));
+    if (RecScanMode) // a scan mode the generator doesn't scan is recorded as it is
+        out.put(ScanMode > bitloom::ScanMode::Columns ? static_cast<std::uint8_t>(ScanMode)
+                                                      : layout().code());
     if (RecColorMode)
         out.put(0);
     if (RecSize) {
@@ -331,7 +336,7 @@ void TCODE::BinaryFrame() {
     if (BinMode == bitloom::BinMode::NoDelays || (BinMode >= bitloom::BinMode::DelayAfterFrame &&
                                                   BinMode <= bitloom::BinMode::DelayTableBeforeFrames)) {
         ByteSink& out = file();
-        LineScanner scanner(bitmap(), ScanMode, BackColor, Invert);
+        LineScanner scanner(bitmap(), layout(), BackColor, Invert);
         const long long lines = scanner.lineCount();
         std::vector<std::uint8_t> bytes(std::size_t(scanner.bytesPerLine()) + 1);
         if (ProgressBar)

@@ -1,7 +1,7 @@
 #pragma once
-// TCODE, the code generator: scans a picture by rows or columns, packs eight positions into a
-// byte and writes the bytes as the array text of C/C++, Pascal or Basic source, or raw into the
-// code file.
+// TCODE, the code generator: scans a picture by rows, columns or pages (Layout.h), packs eight
+// positions into a byte and writes the bytes as the array text of C/C++, Pascal or Basic source, or raw into
+// the code file.
 //
 // One generator serves one run: set the properties, then either
 //   Clear, Start, Process, Stop            (text, CodeMode C, Pascal, Basic), or
@@ -78,6 +78,7 @@ private:
     void writeDelayTable();
     void writeDelay(std::int64_t index);
     long long predictedCount() const;
+    Layout layout() const noexcept;
     TextSink& memo() const;
     const MatrixBitmap& bitmap() const;
     ByteSink& file() const;

@@ -40,7 +40,9 @@ struct Layout {
 
     // One of the two layouts of the Rows and Columns scan modes.
     constexpr bool isClassic() const noexcept { return !pages && bitOrder == BitOrder::MsbFirst; }
-    static constexpr Layout classic(ScanMode scan) noexcept { return Layout{scan, BitOrder::MsbFirst, false}; }
+    static constexpr Layout classic(ScanMode scan) noexcept {
+        return Layout{scan, BitOrder::MsbFirst, false};
+    }
 
     // The code file's scan mode byte: bit 0 columns, bit 1 pages, bit 2 LSB first. The classic
     // layouts keep the scan mode's own values, 0 and 1.

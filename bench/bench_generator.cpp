@@ -15,6 +15,7 @@
 #include "codegen/FCODE.h"
 #include "codegen/Generate.h"
 #include "codegen/GeneratorSettings.h"
+#include "codegen/Layout.h"
 #include "codegen/TextSink.h"
 #include "matrix/MatrixBitmap.h"
 
@@ -71,7 +72,7 @@ void setRateCounters(benchmark::State& state, const Size& size, std::size_t outp
         double(size.width) * size.height / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void textCase(benchmark::State& state, Size size, TextStyle style, ScanMode scanMode) {
+void textCase(benchmark::State& state, Size size, TextStyle style, Layout layout) {
     const MatrixBitmap picture = bench::noisePicture(size.width, size.height);
     const bool rssValid = resetPeakRss();
     QuietProgress progress;
@@ -82,7 +83,7 @@ void textCase(benchmark::State& state, Size size, TextStyle style, ScanMode scan
         {
             StringSink sink; // a fresh buffer per run, as a first Generate gets
             ArrayTextSettings settings;
-            settings.layout.scan = scanMode;
+            settings.layout = layout;
             settings.comment = style.comment;
             settings.hex = style.hex;
             writeArrayText(picture, sink, &progress, settings);
@@ -95,7 +96,7 @@ void textCase(benchmark::State& state, Size size, TextStyle style, ScanMode scan
     setMemoryCounters(state, heapPeak, rssValid);
 }
 
-void codeFileCase(benchmark::State& state, Size size, ScanMode scanMode) {
+void codeFileCase(benchmark::State& state, Size size, Layout layout) {
     const MatrixBitmap picture = bench::noisePicture(size.width, size.height);
     const std::string path = gTempDir + "/Code.tmp";
     const bool rssValid = resetPeakRss();
@@ -106,7 +107,7 @@ void codeFileCase(benchmark::State& state, Size size, ScanMode scanMode) {
         {
             StringSink memo;
             CodeFileSettings settings;
-            settings.layout.scan = scanMode;
+            settings.layout = layout;
             CodeFile file(path);
             TCODE code;
             setUpCodeFile(code, picture, memo, &progress, settings, file);
@@ -154,23 +155,24 @@ int main(int argc, char** argv) {
     }
     gTempDir = pattern;
 
-    const auto scanName = [](ScanMode scan) {
-        return std::string(scan == ScanMode::Rows ? "rows" : "columns");
-    };
+    // The presets with layouts of their own (rows-msb is the rows layout).
+    std::vector<const LayoutPreset*> layouts;
+    for (const char* name : {"rows", "columns", "pages", "rows-lsb"})
+        layouts.push_back(findLayoutPreset(name));
     for (const Size& size : kSizes)
         for (const TextStyle& style : kStyles)
-            for (ScanMode scan : {ScanMode::Rows, ScanMode::Columns})
-                configure(benchmark::RegisterBenchmark(("text/" + std::string(style.name) + "/" +
-                                                        scanName(scan) + "/" + sizeName(size))
-                                                           .c_str(),
-                                                       textCase, size, style, scan),
+            for (const LayoutPreset* layout : layouts)
+                configure(benchmark::RegisterBenchmark(
+                              ("text/" + std::string(style.name) + "/" + layout->name + "/" + sizeName(size))
+                                  .c_str(),
+                              textCase, size, style, layout->layout),
                           size);
     for (const Size& size : kSizes)
-        for (ScanMode scan : {ScanMode::Rows, ScanMode::Columns})
-            configure(
-                benchmark::RegisterBenchmark(("codefile/" + scanName(scan) + "/" + sizeName(size)).c_str(),
-                                             codeFileCase, size, scan),
-                size);
+        for (const LayoutPreset* layout : layouts)
+            configure(benchmark::RegisterBenchmark(
+                          ("codefile/" + std::string(layout->name) + "/" + sizeName(size)).c_str(),
+                          codeFileCase, size, layout->layout),
+                      size);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

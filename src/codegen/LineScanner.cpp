@@ -178,30 +178,34 @@ void LineScanner::packPage(int page, std::uint8_t* out) const {
 
 void LineScanner::finish(long long line, std::uint8_t* out) const {
     const int n = bytesPerLine_;
-    const std::uint8_t inv = pictureInvert_;
-    const auto apply = [&](int i, std::uint8_t valid) {
-        const auto b = static_cast<std::uint8_t>((out[i] ^ inv) & valid);
-        out[i] = reverse_ ? reversedBits().of[b] : b;
-    };
-    // The byte (or, for a page line, every byte) that holds positions past the edge.
-    int partial = -1;
+    // The byte that holds positions past the edge, or every byte of the last page line.
+    int first = 0, last = -1;
     std::uint8_t valid = 0xFF;
     if (!layout_.pages && layout_.scan == ScanMode::Rows) {
-        partial = n - 1;
+        first = last = n - 1;
         valid = bitmap_.lastByteMask();
     } else if (!layout_.pages) {
-        partial = 0; // the bottom group comes first
+        first = last = 0; // the bottom group comes first
         valid = lastGroupMask(bitmap_.Height());
     } else if (layout_.scan == ScanMode::Columns) {
-        partial = n - 1;
+        first = last = n - 1;
         valid = lastGroupMask(bitmap_.Height());
     } else if (line == lines_ - 1) {
+        first = 0;
+        last = n - 1;
         valid = lastGroupMask(bitmap_.Height());
     }
-    if (inv == 0 && !reverse_ && valid == 0xFF)
-        return;
-    for (int i = 0; i < n; ++i)
-        apply(i, partial < 0 || i == partial ? valid : std::uint8_t(0xFF));
+    if (pictureInvert_ != 0)
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<std::uint8_t>(~out[i]);
+    if (valid != 0xFF)
+        for (int i = first; i <= last; ++i)
+            out[i] &= valid;
+    if (reverse_) {
+        const std::uint8_t* reversed = reversedBits().of;
+        for (int i = 0; i < n; ++i)
+            out[i] = reversed[out[i]];
+    }
 }
 
 void LineScanner::packLine(long long line, std::uint8_t* out) {

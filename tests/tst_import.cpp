@@ -427,7 +427,7 @@ private slots:
                                             "mismatch).")
                                             .arg(png.indexOf("IDAT") - 4);
         QTest::newRow("PBM 40000 wide") << QByteArray("P4\n40000 1\n") + QByteArray(5000, '\0')
-                                        << QStringLiteral("Its PBM header gives no size Bitloom can use");
+                                        << QStringLiteral("The picture is 40000 x 1 pixels");
         QTest::newRow("GIF 40000 wide")
             << QByteArray::fromHex("474946383961409c0100800000000000ffffff2c00000000409c01000002012c003b")
             << QStringLiteral("The picture is 40000 x 1 pixels");

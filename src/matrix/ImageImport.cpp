@@ -2,8 +2,10 @@
 
 #include "BmpReader.h"
 #include "Errors.h"
+#include "PbmReader.h"
 #include "PictureFile.h"
 #include "PngCheck.h"
+#include "XbmReader.h"
 
 #include <QFile>
 #include <QImage>
@@ -44,7 +46,9 @@ MatrixBitmap readWithQt(const PictureFile& file, const std::uint8_t* head, std::
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
-    static const QByteArray known[] = {"png", "gif", "pbm", "pgm", "ppm", "xbm"};
+    // PBM and XBM have readers of our own: Qt's decode a picture whose data ends early without a
+    // word, and refuse large ones that the matrix holds.
+    static const QByteArray known[] = {"png", "gif", "pgm", "ppm"};
     if (std::find(std::begin(known), std::end(known), format) == std::end(known))
         file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
                                    "(BMP, PNG, GIF, PBM, PGM, PPM, XBM)."));
@@ -170,6 +174,10 @@ MatrixBitmap readPictureFile(const QString& path) {
     file.readAt(0, head, headSize);
     if (isBmpSignature(head, headSize))
         return readBmp(file);
+    if (isPbmSignature(head, headSize))
+        return readPbm(file);
+    if (isXbmText(file))
+        return readXbm(file);
     return readWithQt(file, head, headSize);
 }
 

@@ -3,10 +3,10 @@
 // white as a copy into a two-colour bitmap (black entry 0, white entry 1) does: a colour is ink
 // when its luminance is below 128. Shared by the window's Open Image BMP and bitloom-cli --image.
 //
-// BMP files go through our own decoder (BmpReader.h), one bit per pixel from the start. PNG,
-// GIF, PBM/PGM/PPM and XBM go through Qt's readers after their size has been checked; those
-// decode to a full picture first, at most 4 bytes a pixel (4 GiB for 32767 x 32767), which is
-// then reduced a band of rows at a time.
+// BMP, PBM and XBM files go through our own decoders (BmpReader.h, PbmReader.h, XbmReader.h), one
+// bit per pixel from the start. PNG, GIF, PGM and PPM go through Qt's readers after their size has
+// been checked; those decode to a full picture first, at most 4 bytes a pixel (4 GiB for
+// 32767 x 32767), which is then reduced a band of rows at a time.
 
 #include "MatrixBitmap.h"
 

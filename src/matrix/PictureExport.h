@@ -10,6 +10,8 @@
 
 namespace bitloom {
 
+class PosixFile;
+
 enum class PictureFormat { Bmp, Xbm, Pbm };
 
 // The format the file name's extension names (.bmp, .xbm, .pbm, any case); false for another.
@@ -21,8 +23,20 @@ QByteArray bmpBytes(const MatrixBitmap& matrix);
 QByteArray xbmBytes(const MatrixBitmap& matrix, const QString& name);
 QByteArray pbmBytes(const MatrixBitmap& matrix);
 
+// The XBM name: letters, digits and underscores of `name` (any other character becomes an
+// underscore), "image_" before a leading digit, "image" for an empty name.
+QString xbmIdentifier(const QString& name);
+
+// The file's bytes written to an open file or stream a megabyte at a time, whatever the picture's
+// size; `name` as for xbmBytes. Throws IoError.
+void writePicture(PosixFile& file, const MatrixBitmap& matrix, PictureFormat format, const QString& name);
+
 // Writes the matrix to path in the format; an XBM file takes its name from the file's base name.
-// Throws Error with the path and the system's reason; an existing file is kept when the write fails.
+// A new file goes beside the target and replaces it when complete, with the replaced file's
+// permissions; a link is followed to the file it ends at. A device, a FIFO or a descriptor path
+// (/dev/stdout, /dev/fd/N) is written where it is. Throws Error: "Cannot write file", the full
+// path in double quotes, a full stop and the system's reason; an existing file is kept when the
+// write fails.
 void writePictureFile(const QString& path, const MatrixBitmap& matrix, PictureFormat format);
 
 } // namespace bitloom

@@ -111,4 +111,17 @@ void PictureStream::skip(std::uint64_t n) {
     next_ = fill_ = 0;
 }
 
+PictureScanner::PictureScanner(const PictureFile& file, std::uint64_t begin)
+    : stream_(file, begin, file.size()) {}
+
+bool PictureScanner::refill() {
+    const std::size_t n =
+        std::size_t(std::min<std::uint64_t>(stream_.remaining(), PictureStream::kBufferSize));
+    if (n == 0)
+        return false;
+    next_ = stream_.take(n);
+    end_ = next_ + n;
+    return true;
+}
+
 } // namespace bitloom

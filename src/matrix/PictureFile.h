@@ -64,4 +64,34 @@ private:
     std::size_t fill_ = 0;
 };
 
+// The characters of a picture stored as text (plain PBM, XBM) one at a time, from a range of the
+// file read through a PictureStream.
+class PictureScanner {
+public:
+    PictureScanner(const PictureFile& file, std::uint64_t begin);
+
+    // The next byte, or -1 at the end of the file.
+    int peek() {
+        if (next_ == end_ && !refill())
+            return -1;
+        return *next_;
+    }
+    int get() {
+        const int c = peek();
+        if (c >= 0)
+            ++next_;
+        return c;
+    }
+    // The offset of the byte peek() returns.
+    std::uint64_t position() const noexcept { return stream_.position() - std::uint64_t(end_ - next_); }
+    std::uint64_t remaining() const noexcept { return stream_.remaining() + std::uint64_t(end_ - next_); }
+
+private:
+    bool refill();
+
+    PictureStream stream_;
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+};
+
 } // namespace bitloom

@@ -341,6 +341,67 @@ private slots:
                                     })));
     }
 
+    // PBM and XBM as other tools write them: the ImageMagick XBM and hand-written PBM fixtures,
+    // plain pixels with and without blanks and with comments among them, binary rows of a width
+    // that is no multiple of 8, the X10 form of 16-bit values, a PROGMEM array in decimal.
+    void textPictures_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QString arrow = QStringLiteral("......#.....\n"
+                                             "......##....\n"
+                                             "......###...\n"
+                                             "##########..\n"
+                                             "############\n"
+                                             "############\n"
+                                             "##########..\n"
+                                             "......###...\n"
+                                             "......##....\n"
+                                             "......#.....");
+        auto fixture = [](const char* name) {
+            QFile f(QStringLiteral(BITLOOM_TEST_DATA "/arrays/") + QLatin1String(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QString nine = QStringLiteral("#.......#\n.#######.\n..#...#..");
+        QTest::newRow("XBM by ImageMagick") << fixture("arrow-imagemagick.xbm") << arrow;
+        QTest::newRow("plain PBM by hand") << fixture("arrow-p1.pbm") << arrow;
+        QTest::newRow("plain PBM without blanks, comments among the pixels")
+            << QByteArray("P1 # size next\n9\n# height\n3\n100000001# row 1\n01111 # half\n1110\n"
+                          "0010001#x\n00\n")
+            << nine;
+        QTest::newRow("binary PBM 9 wide, comments in the header")
+            << QByteArray("P4\n# by hand\n9 # width\n3\n") + QByteArray::fromHex("80807f002200") << nine;
+        QTest::newRow("binary PBM, a comment ends the height")
+            << QByteArray("P4 9 3#c\n") + QByteArray::fromHex("80807f002200") << nine;
+        QTest::newRow("binary PBM, only the first picture")
+            << QByteArray("P4 9 3\n") + QByteArray::fromHex("80807f002200") + "P4 1 1\n\x80" << nine;
+        QTest::newRow("XBM as we write it") << QByteArray("#define p_width 9\n#define p_height 3\n"
+                                                          "static unsigned char p_bits[] = {\n"
+                                                          "   0x01, 0x01, 0xfe, 0x00, 0x44, 0x00};\n")
+                                            << nine;
+        QTest::newRow("XBM X10 form") << QByteArray("#define p_width 9\n#define p_height 3\n"
+                                                    "static short p_bits[] = {\n"
+                                                    "   0x0101, 0x00fe, 0x0044};\n")
+                                      << nine;
+        QTest::newRow("XBM with hot spot, comments, PROGMEM, decimal and upper case")
+            << QByteArray("/* logo */\n#define logo_width 9 // pixels\n#define logo_height 3\n"
+                          "#define logo_x_hot 4\n#define logo_y_hot 1\n"
+                          "const unsigned char logo_bits[] PROGMEM = { 1, 0X01, /* row 2 */ 0xFE,\n"
+                          "0, 0x44u, 0 };\n")
+            << nine;
+        QTest::newRow("XBM names without a prefix, more values than needed")
+            << QByteArray("#define width 9\n#define height 3\nstatic char bits[] = {\n"
+                          "0x01,0x01,0xfe,0x00,0x44,0x00,0xff,0xff};\n")
+            << nine;
+    }
+
+    void textPictures() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, bytes, QStringLiteral("p"));
+        QCOMPARE(testpics::rows(readPictureFile(path)), expected);
+    }
+
     void brokenFiles_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
@@ -446,6 +507,66 @@ private slots:
                    pngChunk("IDAT", qCompress(QByteArray::fromHex("0900")).mid(4)) +
                    pngChunk("IEND", QByteArray())
             << QStringLiteral("Its PNG pixel data is damaged: a row has the unknown filter type 9.");
+        // PBM and XBM: the size is checked against the file before any pixel is allocated.
+        QTest::newRow("PBM 30000 x 30000 over 10 bytes")
+            << QByteArray("P4\n30000 30000\n0123456789")
+            << QStringLiteral(
+                   "The file is truncated: the PBM pixel data needs 112500000 bytes from offset 15, "
+                   "but the file holds only 25 bytes.");
+        QTest::newRow("plain PBM 30000 x 30000 over 10 bytes")
+            << QByteArray("P1\n30000 30000\n0 1 0 1 0")
+            << QStringLiteral("The file is truncated: the plain PBM data of 900000000 pixels needs at least "
+                              "900000000 bytes from offset 14, but the file holds only 24 bytes.");
+        QTest::newRow("PBM rows cut") << QByteArray("P4 9 3\n\x80\x80\x7f")
+                                      << QStringLiteral("the PBM pixel data needs 6 bytes from offset 7");
+        QTest::newRow("PBM without a height")
+            << QByteArray("P4 9\n") << QStringLiteral("Its PBM header gives no size Bitloom can use.");
+        QTest::newRow("PBM 0 high") << QByteArray("P4 9 0\n")
+                                    << QStringLiteral("The picture is 9 x 0 pixels");
+        QTest::newRow("PBM side past 2^32") << QByteArray("P4 99999999999 2\n\x80\x80")
+                                            << QStringLiteral("The picture is 99999999999 x 2 pixels");
+        QTest::newRow("PBM data glued to the height")
+            << QByteArray("P4 8 1\x80")
+            << QStringLiteral("Its PBM header has the byte 0x80 after the height");
+        QTest::newRow("plain PBM with a 2")
+            << QByteArray("P1 3 2 1 0 1 0 2 0")
+            << QStringLiteral("Its plain PBM data holds the byte 0x32 where a pixel (0 or 1) should be, at "
+                              "offset 15.");
+        QTest::newRow("plain PBM ending in a comment")
+            << QByteArray("P1 3 2 1 0 1 # the rest\n")
+            << QStringLiteral("Its plain PBM data ends in row 2 of 2.");
+        const QByteArray xbmHead("#define p_width 9\n#define p_height 3\nstatic char p_bits[] = {\n");
+        QTest::newRow("XBM 30000 x 30000 over 10 bytes")
+            << QByteArray("#define p_width 30000\n#define p_height 30000\nstatic char p_bits[] = {\n0x01, "
+                          "0x02 };\n")
+            << QStringLiteral(
+                   "The file is truncated: the 30000 x 30000 XBM picture needs 112500000 values, at "
+                   "least 224999999 bytes of text from offset 69, but the file holds only 84 bytes.");
+        QTest::newRow("XBM data ends early")
+            << xbmHead + "0x01, 0x01, 0xfe, 0x00, 0x44 };\n"
+            << QStringLiteral("Its XBM data ends after 5 of the 6 values the picture needs.");
+        QTest::newRow("XBM file ends early") << xbmHead + "0x01, 0x01, 0xfe, 0x00, 0x44,     "
+                                             << QStringLiteral("Its XBM data ends after 5 of the 6 values");
+        QTest::newRow("XBM value too large for a char")
+            << xbmHead + "0x01, 0x101, 0xfe, 0x00, 0x44, 0 };"
+            << QStringLiteral("Its XBM value 2 of 6, 0x101, does not fit in 8 bits.");
+        QTest::newRow("XBM value no number")
+            << xbmHead + "0x01, 0xzz, 0xfe, 0x00, 0x44, 0 };"
+            << QStringLiteral("Its XBM data holds \"0x\" where value 2 of 6");
+        QTest::newRow("XBM name where a value should be")
+            << xbmHead + "0x01, ONE, 0xfe, 0x00, 0x44, 0 };"
+            << QStringLiteral("Its XBM data holds \"O\" where value 2 of 6 should be.");
+        QTest::newRow("XBM without a height")
+            << QByteArray("#define p_width 9\nstatic char p_bits[] = { 0x01 };\n")
+            << QStringLiteral("Its XBM header gives no size Bitloom can use.");
+        QTest::newRow("XBM without an array")
+            << QByteArray("#define p_width 9\n#define p_height 3\n")
+            << QStringLiteral("Its XBM text ends before the array of pixels.");
+        QTest::newRow("XBM comment never closed") << xbmHead + "0x01, /* 0x01, 0xfe, 0x00, 0x44, 0 };"
+                                                  << QStringLiteral("Its XBM text ends inside a comment.");
+        QTest::newRow("XBM side past 2^32")
+            << QByteArray("#define p_width 99999999999\n#define p_height 3\nstatic char p_bits[] = {0};")
+            << QStringLiteral("The picture is 99999999999 x 3 pixels");
         QTest::newRow("PGM cut") << QByteArray("P5\n4 4\n255\nabc")
                                  << QStringLiteral("Its PGM data can't be decoded");
     }

@@ -188,8 +188,7 @@ XbmHeader readHeader(const PictureFile& file, XbmText& text) {
         h.height < std::uint64_t(MatrixBitmap::kMinSide) || h.height > std::uint64_t(MatrixBitmap::kMaxSide))
         file.refuse(
             QStringLiteral("The picture is %1 x %2 pixels; the matrix takes 1 to 32767 pixels a side.")
-                .arg(h.width)
-                .arg(h.height));
+                .arg(QString::fromLatin1(h.widthText), QString::fromLatin1(h.heightText)));
     return h;
 }
 

@@ -1,6 +1,7 @@
 // Writes the fuzz corpus's seeds: small valid BMPs of every kind the reader takes (1, 4, 8, 16,
-// 24 and 32 bits; RLE4, RLE8; bit fields; top-down; the OS/2 headers) and a PNG, into the folder
-// given as the argument.
+// 24 and 32 bits; RLE4, RLE8; bit fields; top-down; the OS/2 headers), a PNG, plain and binary
+// PBMs and XBMs in the X11 and X10 forms (our own readers of text headers: numbers, comments and
+// the size checked against the file), into the folder given as the argument.
 
 #include "../tests/BmpWriter.h"
 
@@ -98,5 +99,15 @@ int main(int argc, char** argv) {
     image.save(&buffer, "PNG");
     save(folder, QStringLiteral("seed.png"), png);
     save(folder, QStringLiteral("seed.pbm"), QByteArray("P1\n4 2\n1 0 1 0\n0 1 0 1\n"));
+    save(folder, QStringLiteral("seed-comments.pbm"),
+         QByteArray("P1 # c\n9 2\n100000001 # row\n011111110\n"));
+    save(folder, QStringLiteral("seed-binary.pbm"),
+         QByteArray("P4\n# Written by Bitloom\n9 2\n") + QByteArray::fromHex("80807f00"));
+    save(folder, QStringLiteral("seed.xbm"),
+         QByteArray("#define p_width 9\n#define p_height 2\nstatic unsigned char p_bits[] = {\n"
+                    "   0x01, 0x01, 0xfe, 0x00};\n"));
+    save(folder, QStringLiteral("seed-x10.xbm"),
+         QByteArray("/* X10 */\n#define p_width 9\n#define p_height 2\nstatic short p_bits[] = {\n"
+                    "   0x0101, 0x00fe}; // end\n"));
     return 0;
 }

@@ -311,6 +311,10 @@ QByteArray bmpBytes(const MatrixBitmap& matrix) {
 
 QByteArray xbmBytes(const MatrixBitmap& matrix, const QString& name) {
     QByteArray bytes;
+    // Every value is "0xhh" after ", " or, at the start of a line, after ",\n   ".
+    const std::size_t values = std::size_t((matrix.Width() + 7) / 8) * std::size_t(matrix.Height());
+    bytes.reserve(qsizetype(xbmHeader(matrix, xbmIdentifier(name).toStdString()).size() + 6 * values +
+                            3 * (values / kXbmBytesPerLine + 1) + 3));
     Output out(bytes);
     encode(matrix, PictureFormat::Xbm, name, out);
     return bytes;
@@ -318,6 +322,8 @@ QByteArray xbmBytes(const MatrixBitmap& matrix, const QString& name) {
 
 QByteArray pbmBytes(const MatrixBitmap& matrix) {
     QByteArray bytes;
+    bytes.reserve(
+        qsizetype(pbmHeader(matrix).size() + std::size_t(matrix.stride()) * std::size_t(matrix.Height())));
     Output out(bytes);
     encode(matrix, PictureFormat::Pbm, QString(), out);
     return bytes;

@@ -29,6 +29,17 @@ int hexValue(int c) {
     return -1;
 }
 
+// The characters of a number as written, for messages.
+struct NumberText {
+    char chars[32];
+    int size = 0;
+    void add(int c) {
+        if (size < int(sizeof chars))
+            chars[size++] = char(c);
+    }
+    QString text() const { return QString::fromLatin1(chars, size); }
+};
+
 class XbmText {
 public:
     explicit XbmText(const PictureFile& file)
@@ -75,40 +86,39 @@ public:
         return word;
     }
 
-    // A C number: decimal, or hexadecimal after "0x". Values are kept up to 2^32; the text read
-    // is returned for messages. Nothing read when no digit stands here.
-    bool number(std::uint64_t& value, QByteArray& text) {
+    // A C number: decimal, or hexadecimal after "0x", with an optional suffix (u, l). Values are
+    // kept up to 2^32; the characters read are kept for messages. Nothing is read when no digit
+    // stands here.
+    bool number(std::uint64_t& value, NumberText& text) {
         value = 0;
-        text.clear();
+        text.size = 0;
         int c = in_.peek();
         if (c < '0' || c > '9')
             return false;
-        text += char(in_.get());
+        text.add(in_.get());
         int base = 10;
         if (c == '0' && (in_.peek() == 'x' || in_.peek() == 'X')) {
-            text += char(in_.get());
+            text.add(in_.get());
             base = 16;
             if (hexValue(in_.peek()) < 0)
                 return false;
         } else {
             value = std::uint64_t(c - '0');
         }
+        bool suffix = false;
         for (c = in_.peek(); isIdentifier(c); c = in_.peek()) {
+            text.add(in_.get());
+            if (text.size > 24)
+                return false;
             const int digit = hexValue(c);
-            if (digit < 0 || digit >= base) {
-                // A C suffix (u, l) ends the number; anything else makes it no number.
-                if (c == 'u' || c == 'U' || c == 'l' || c == 'L') {
-                    text += char(in_.get());
-                    continue;
-                }
-                text += char(in_.get());
-                return false;
+            if (!suffix && digit >= 0 && digit < base) {
+                value = std::min<std::uint64_t>(value * std::uint64_t(base) + std::uint64_t(digit),
+                                                std::uint64_t(1) << 32);
+                continue;
             }
-            text += char(in_.get());
-            if (text.size() > 24)
+            if (c != 'u' && c != 'U' && c != 'l' && c != 'L')
                 return false;
-            value = std::min<std::uint64_t>(value * std::uint64_t(base) + std::uint64_t(digit),
-                                            std::uint64_t(1) << 32);
+            suffix = true;
         }
         return true;
     }
@@ -128,8 +138,8 @@ struct XbmHeader {
     bool hasHeight = false;
     std::uint64_t width = 0;
     std::uint64_t height = 0;
-    QByteArray widthText;
-    QByteArray heightText;
+    QString widthText;
+    QString heightText;
     int valueBits = 8;
 };
 
@@ -159,16 +169,16 @@ XbmHeader readHeader(const PictureFile& file, XbmText& text) {
                 const QByteArray name = text.identifier();
                 text.skipSpace();
                 std::uint64_t value = 0;
-                QByteArray digits;
+                NumberText digits;
                 const bool isNumber = text.number(value, digits);
                 if (endsWith(name, "_width") && isNumber) {
                     h.hasWidth = true;
                     h.width = value;
-                    h.widthText = digits;
+                    h.widthText = digits.text();
                 } else if (endsWith(name, "_height") && isNumber) {
                     h.hasHeight = true;
                     h.height = value;
-                    h.heightText = digits;
+                    h.heightText = digits.text();
                 }
             }
             text.skipLine();
@@ -188,7 +198,7 @@ XbmHeader readHeader(const PictureFile& file, XbmText& text) {
         h.height < std::uint64_t(MatrixBitmap::kMinSide) || h.height > std::uint64_t(MatrixBitmap::kMaxSide))
         file.refuse(
             QStringLiteral("The picture is %1 x %2 pixels; the matrix takes 1 to 32767 pixels a side.")
-                .arg(QString::fromLatin1(h.widthText), QString::fromLatin1(h.heightText)));
+                .arg(h.widthText, h.heightText));
     return h;
 }
 
@@ -258,21 +268,21 @@ MatrixBitmap readXbm(const PictureFile& file) {
     std::vector<std::uint8_t> row(std::size_t(valuesPerRow) * std::size_t(valueBytes));
     const std::uint64_t maximum = h.valueBits == 8 ? 0xFF : 0xFFFF;
     std::uint64_t index = 0;
-    QByteArray digits;
+    NumberText digits;
     for (int y = 0; y < height; ++y) {
         for (std::size_t i = 0; i < valuesPerRow; ++i, ++index) {
             text.skipSpace(true);
             std::uint64_t value = 0;
             if (!text.number(value, digits)) {
-                if (in.peek() < 0 || (digits.isEmpty() && in.peek() == '}'))
+                if (in.peek() < 0 || (digits.size == 0 && in.peek() == '}'))
                     file.refuse(
                         QStringLiteral("Its XBM data ends after %1 of the %2 values the picture needs.")
                             .arg(index)
                             .arg(values));
-                if (digits.isEmpty())
-                    digits += char(in.peek());
+                if (digits.size == 0)
+                    digits.add(in.peek());
                 file.refuse(QStringLiteral("Its XBM data holds \"%1\" where value %2 of %3 should be.")
-                                .arg(QString::fromLatin1(digits))
+                                .arg(digits.text())
                                 .arg(index + 1)
                                 .arg(values));
             }
@@ -280,7 +290,7 @@ MatrixBitmap readXbm(const PictureFile& file) {
                 file.refuse(QStringLiteral("Its XBM value %1 of %2, %3, does not fit in %4 bits.")
                                 .arg(index + 1)
                                 .arg(values)
-                                .arg(QString::fromLatin1(digits))
+                                .arg(digits.text())
                                 .arg(h.valueBits));
             row[i * std::size_t(valueBytes)] = reversed(value);
             if (valueBytes == 2)

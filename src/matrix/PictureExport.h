@@ -31,7 +31,8 @@ QString xbmIdentifier(const QString& name);
 // size; `name` as for xbmBytes. Throws IoError.
 void writePicture(PosixFile& file, const MatrixBitmap& matrix, PictureFormat format, const QString& name);
 
-// Writes the matrix to path in the format; an XBM file takes its name from the file's base name.
+// Writes the matrix to path in the format; an XBM file takes its name from the file name without
+// its last extension ("logo.v2.xbm": logo_v2).
 // A new file goes beside the target and replaces it when complete, with the replaced file's
 // permissions; a link is followed to the file it ends at. A device, a FIFO or a descriptor path
 // (/dev/stdout, /dev/fd/N) is written where it is. Throws Error: "Cannot write file", the full

@@ -27,11 +27,19 @@ struct SourceArray {
     std::optional<int> width;
     std::optional<int> height;
     std::optional<Layout> layout;
+    // Set when the array holds a value that is no byte (300, 0x1FF, -129, 0x1G) or has no end:
+    // the message, naming the line and the text. Decoding the array throws it; the file's other
+    // arrays are unaffected, so a sketch's int array doesn't stop its bitmap from being read.
+    std::string error;
 };
 
-// Every array of numbers in the text, in order. Numbers in hexadecimal (0x1F, $1F, &h1F, 1Fh),
-// decimal or binary notation (0b..., %..., &b..., B... as Arduino writes it); comments and
-// strings skipped. Throws Error naming the line for a number that is no byte.
+// Every array of numbers in the text, in order: C/C++ (`name[] = {...}`, nested braces
+// flattened), Pascal (`name: array[...] of byte = (...)`) or Basic (a run of Data lines, named
+// by the label before it), the language told by our header comment or by the arrays found.
+// Numbers in hexadecimal (0x1F, $1F, &h1F, 1Fh), decimal, octal (C's leading 0, &o) or binary
+// notation (0b..., %..., &b..., B... as Arduino writes it), -128..-1 as a signed char holds
+// them; comments and strings skipped. Arrays of names, strings, fractions or expressions are no
+// arrays of bytes and are left out.
 std::vector<SourceArray> readSourceArrays(std::string_view text);
 
 // The size and layout a byte count is checked against; the message says how many bytes were
@@ -55,9 +63,10 @@ struct ArrayFile {
 
 enum class ArrayFileKind { Detect, Source, Binary };
 
-// Reads the file. Detect takes a file as binary when it holds bytes no source text has (NUL and
-// other control characters besides tab, line ends and form feed). Errors (the file can't be read,
-// source text with no array, a number that is no byte) throw Error naming the file.
+// Reads the file (at most 1 GiB). Detect takes a file as binary when it holds bytes no source text
+// has (NUL and other control characters besides tab, line ends and form feed; a DOS end-of-file
+// mark at the very end is allowed). Errors (the file can't be read, is empty, or is source text
+// with no array) throw Error naming the file.
 ArrayFile readArrayFile(const QString& path, ArrayFileKind kind = ArrayFileKind::Detect);
 
 // What the user asks for; unset fields come from the array's own header, else the defaults
@@ -75,8 +84,9 @@ struct DecodedArray {
     std::string name;
 };
 
-// The array the request names (Error when the file has no such array, listing those it has),
-// decoded at the request's size and layout.
+// The array the request names (Error when the file has no such array, listing those it has; the
+// first array without an error when it names none), decoded at the request's size and layout.
+// The array's own error, a missing size and a wrong byte count (ByteCountError) throw.
 DecodedArray decodeArray(const ArrayFile& file, const DecodeRequest& request);
 
 } // namespace bitloom

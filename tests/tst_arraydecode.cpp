@@ -1,0 +1,615 @@
+// Reading arrays back: the arrays and bytes found in source text of every kind, the size and
+// layout a file states, decoding in every layout, other tools' files of one picture, our own
+// generated files, and the errors.
+
+#include "TestPictures.h"
+#include "TestSupport.h"
+#include "codegen/ArrayDecode.h"
+#include "codegen/ByteSink.h"
+#include "codegen/Generate.h"
+#include "matrix/ImageImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <sys/stat.h>
+
+using namespace bitloom;
+
+Q_DECLARE_METATYPE(bitloom::Layout)
+
+namespace {
+
+const QString kData = QStringLiteral(BITLOOM_TEST_DATA "/arrays/");
+
+// "name: 00 ff 1f" per array, the way the table states them.
+QStringList described(const std::vector<SourceArray>& arrays) {
+    QStringList out;
+    for (const SourceArray& a : arrays) {
+        QString line = QString::fromStdString(a.name) + QLatin1Char(':');
+        for (const std::uint8_t b : a.bytes)
+            line += QStringLiteral(" %1").arg(int(b), 2, 16, QLatin1Char('0'));
+        out << line;
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> hexBytes(const char* text) {
+    std::vector<std::uint8_t> bytes;
+    for (const QByteArray& b : QByteArray(text).split(' '))
+        if (!b.isEmpty())
+            bytes.push_back(std::uint8_t(b.toUInt(nullptr, 16)));
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// Eight layouts: every scan, bit order and page combination.
+std::vector<Layout> allLayouts() {
+    std::vector<Layout> layouts;
+    for (std::uint8_t code = 0; code < 8; ++code) {
+        Layout layout;
+        Layout::fromCode(code, layout);
+        layouts.push_back(layout);
+    }
+    return layouts;
+}
+
+QByteArray layoutRowName(const Layout& layout) {
+    return QByteArray::fromStdString(layoutTitle(layout));
+}
+
+const MatrixBitmap& arrow() {
+    static const MatrixBitmap picture = readPictureFile(kData + QStringLiteral("arrow-p1.pbm"));
+    return picture;
+}
+
+} // namespace
+
+class TestArrayDecode : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every notation and language, with what must be skipped.
+    void sourceArrays_data() {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("arrays");
+        const auto row = [](const char* name, const char* source, QStringList arrays) {
+            QTest::newRow(name) << QByteArray(source) << arrays;
+        };
+        row("C as Bitloom writes it",
+            "const unsigned char image_code[]=\r\n{\r\n\t0x00,0xFF,\t//\t0002\t\t. . # \r\n\t0x1f,0X1F "
+            "\t//\t0004\r\n};",
+            {QStringLiteral("image_code: 00 ff 1f 1f")});
+        row("PROGMEM before the name", "static const uint8_t PROGMEM logo[] = {0x01, 0x02};",
+            {QStringLiteral("logo: 01 02")});
+        row("PROGMEM after the name", "const unsigned char logo_bits[] PROGMEM = {0xAA, 0x55};",
+            {QStringLiteral("logo_bits: aa 55")});
+        row("xxd -i", "unsigned char oled[] = {\n  0x78, 0x00\n};\nunsigned int oled_len = 2;\n",
+            {QStringLiteral("oled: 78 00")});
+        row("C decimal, octal and binary",
+            "uint8_t n[] = { 10, 010, 0, 0b101, 0B11, B01010101, B1, 0x0Fu, 255U, 0b1111'0000, 077UL };",
+            {QStringLiteral("n: 0a 08 00 05 03 55 01 0f ff f0 3f")});
+        row("signed char", "signed char s[] = {-1, -128, - 2, +3, -0};",
+            {QStringLiteral("s: ff 80 fe 03 00")});
+        row("assembler hexadecimal", "char a[] = { 1Fh, 0FFh, 0bh, 10H };",
+            {QStringLiteral("a: 1f ff 0b 10")});
+        row("comments and strings with brackets",
+            "/* a[] = {9}; */ // b[] = {8};\nconst char *s = \"{ } [ ] \\\" {\";\nchar c = '{';\n"
+            "uint8_t x[] = { /* 1, */ 2, // 3,\n 4 };",
+            {QStringLiteral("x: 02 04")});
+        row("an array of strings is skipped", "const char* names[] = {\"a}\", \"b{\"};\nuint8_t d[] = {1};",
+            {QStringLiteral("d: 01")});
+        row("font rows flattened", "const uint8_t font[][3] = {{1,2,3},{4,5,6},};",
+            {QStringLiteral("font: 01 02 03 04 05 06")});
+        row("trailing comma", "uint8_t t[3] = {1, 2, 3,};", {QStringLiteral("t: 01 02 03")});
+        row("pointer array skipped",
+            "const unsigned char arrow[] = {0x02};\nconst unsigned char* all[1] = {\n\tarrow\n};",
+            {QStringLiteral("arrow: 02")});
+        row("fractions and expressions skipped",
+            "const float f[] = {1.5f, 2e-3, 1.0};\nint e[] = {1 << 2, 3};\nuint8_t ok[] = {7};",
+            {QStringLiteral("ok: 07")});
+        row("C++ brace initialisation", "uint8_t b[] {7, 8};", {QStringLiteral("b: 07 08")});
+        row("attributes", "const uint8_t a[] __attribute__((aligned(4), section(\".x\"))) = {1};",
+            {QStringLiteral("a: 01")});
+        row("code is no array",
+            "void draw(const uint8_t bitmap[], int n) {\n  int a[2];\n  a[0] = 1;\n  if (a[0] == 1) {}\n}",
+            {});
+        row("preprocessor lines", "#include <x'y.h>\n#define N 3 \\\n  + 1\nuint8_t v[N] = {5};",
+            {QStringLiteral("v: 05")});
+        row("XBM", "#define a_width 8\n#define a_height 1\nstatic char a_bits[] = {\n  0x40, };",
+            {QStringLiteral("a_bits: 40")});
+        row("two arrays", "uint8_t a[] = {1};\nuint8_t b[] = {2, 3};",
+            {QStringLiteral("a: 01"), QStringLiteral("b: 02 03")});
+
+        row("Pascal as Bitloom writes it",
+            "const image_code: array[1..3] of byte=\r\n(\r\n\t$00,$FF,\t//\t0002\r\n\t$1f \t//\t0003\r\n);",
+            {QStringLiteral("image_code: 00 ff 1f")});
+        row("Pascal notations and comments",
+            "const s = 'a(b)''{';\n  a : array[0..N-1] of Byte = ( {x, 9} 1, (* 2, *) %0101, &17, $0A );",
+            {QStringLiteral("a: 01 05 0f 0a")});
+        row("Pascal, two dimensions", "var p: packed array[0..1, 0..1] of byte = ((1,2),(3,4));",
+            {QStringLiteral("p: 01 02 03 04")});
+
+        row("Basic as Bitloom writes it",
+            "image_code:\t'  3 Byte\r\nData &h00,&hFF,\t'\t0002\t\t# . # \r\nData &h1F \t'\t0003\r\n",
+            {QStringLiteral("image_code: 00 ff 1f")});
+        row("Basic, decimal", "pic:\r\nData 0  ,255,\t'\t0002\r\nData 17 \r\n",
+            {QStringLiteral("pic: 00 ff 11")});
+        row("Basic with line numbers and REM",
+            "10 REM the data follows\n20 pic:\n30 DATA 1, 2\n35 ' a note\n40 DATA &B101, &O17\n50 END\n",
+            {QStringLiteral("pic: 01 02 05 0f")});
+        row("Basic labels name their runs", "a:\nData 1\n\nb:\nData 2,3\nPrint \"x\"\nData 4\n",
+            {QStringLiteral("a: 01"), QStringLiteral("b: 02 03"), QStringLiteral(": 04")});
+    }
+
+    void sourceArrays() {
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, arrays);
+        const std::vector<SourceArray> found = readSourceArrays(source.toStdString());
+        QCOMPARE(described(found), arrays);
+        for (const SourceArray& a : found)
+            QVERIFY2(a.error.empty(), a.error.c_str());
+    }
+
+    // Where each array starts, counted from 1.
+    void arrayLines() {
+        const std::vector<SourceArray> c =
+            readSourceArrays("// x\n\nuint8_t a[] =\n{1};\nuint8_t b[] = {2};");
+        QCOMPARE(int(c.size()), 2);
+        QCOMPARE(c[0].line, 3);
+        QCOMPARE(c[1].line, 5);
+        const std::vector<SourceArray> basic = readSourceArrays("a:\n' note\nData 1\n");
+        QCOMPARE(int(basic.size()), 1);
+        QCOMPARE(basic[0].line, 3);
+    }
+
+    // A value that is no byte spoils its own array, named with its line; the file's other arrays
+    // still decode.
+    void valueErrors_data() {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("above 255") << QByteArray("uint8_t a[] = {\n1,\n0x1FF};\nuint8_t ok[] = {0};")
+                                   << QStringLiteral("The array \"a\", line 3: \"0x1FF\" is not a byte");
+        QTest::newRow("int melody") << QByteArray("int a[] = {262, 294};\nuint8_t ok[] = {0};")
+                                    << QStringLiteral("The array \"a\", line 1: \"262\" is not a byte");
+        QTest::newRow("below -128") << QByteArray("int8_t a[] = {-129};\nuint8_t ok[] = {0};")
+                                    << QStringLiteral("line 1: \"-129\" is not a byte");
+        QTest::newRow("bad hex digit") << QByteArray("uint8_t a[] = {0x1G};\nuint8_t ok[] = {0};")
+                                       << QStringLiteral("line 1: \"0x1G\" is not a number");
+        QTest::newRow("8 in octal") << QByteArray("uint8_t a[] = {\n08};\nuint8_t ok[] = {0};")
+                                    << QStringLiteral("line 2: \"08\" is not a number");
+        QTest::newRow("2 in binary") << QByteArray("uint8_t a[] = {0b102};\nuint8_t ok[] = {0};")
+                                     << QStringLiteral("line 1: \"0b102\" is not a number");
+        QTest::newRow("Pascal") << QByteArray(
+                                       "a: array[0..0] of byte = ($100);\nok: array[0..0] of byte = (0);")
+                                << QStringLiteral("line 1: \"$100\" is not a byte");
+        QTest::newRow("Basic") << QByteArray("a:\nData 1\nData &h100\nok:\nData 0\n")
+                               << QStringLiteral("The array \"a\", line 3: \"&h100\" is not a byte");
+        QTest::newRow("no closing brace") << QByteArray("uint8_t ok[] = {0};\nuint8_t a[] = {\n1, 2")
+                                          << QStringLiteral("The array \"a\" has no closing }");
+    }
+
+    void valueErrors() {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, expected);
+        ArrayFile file;
+        file.arrays = readSourceArrays(source.toStdString());
+        const auto a = std::find_if(file.arrays.begin(), file.arrays.end(),
+                                    [](const SourceArray& s) { return s.name == "a"; });
+        QVERIFY(a != file.arrays.end());
+        QVERIFY2(QString::fromStdString(a->error).contains(expected), a->error.c_str());
+        DecodeRequest request;
+        request.width = 8;
+        request.height = 1;
+        request.arrayName = "a";
+        try {
+            decodeArray(file, request);
+            QFAIL("decoding an array with a bad value succeeded");
+        } catch (const Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QString::fromStdString(a->error));
+        }
+        request.arrayName = "ok";
+        QCOMPARE(decodeArray(file, request).matrix.planeBitCount(), 0u);
+        // Asked for no name, the first array without an error is the one.
+        request.arrayName.clear();
+        QCOMPARE(decodeArray(file, request).name, std::string("ok"));
+    }
+
+    // Each preset and the layouts without one, against bytes worked out by hand for a small
+    // picture that looks different in every mirror and turn.
+    void knownBytes_data() {
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<QByteArray>("bytes");
+        const auto row = [](const char* name, Layout layout, const char* bytes) {
+            QTest::newRow(name) << layout << QByteArray(bytes);
+        };
+        row("rows", findLayoutPreset("rows")->layout, "80 c0 00 00 00 00 00 00 00 10 00 00 00 00 00 01");
+        row("rows-msb", findLayoutPreset("rows-msb")->layout,
+            "80 c0 00 00 00 00 00 00 00 10 00 00 00 00 00 01");
+        row("rows-lsb", findLayoutPreset("rows-lsb")->layout,
+            "01 03 00 00 00 00 00 00 00 08 00 00 00 00 00 80");
+        row("columns", findLayoutPreset("columns")->layout,
+            "00 03 00 02 00 00 02 00 00 00 00 00 00 00 80 00");
+        row("pages", findLayoutPreset("pages")->layout, "03 02 00 00 00 00 00 00 00 00 00 02 00 00 00 80");
+        row("columns, LSB first", Layout{ScanMode::Columns, BitOrder::LsbFirst, false},
+            "00 c0 00 40 00 00 40 00 00 00 00 00 00 00 01 00");
+        row("pages, MSB first", Layout{ScanMode::Rows, BitOrder::MsbFirst, true},
+            "c0 40 00 00 00 00 00 00 00 00 00 40 00 00 00 01");
+        row("pages by columns, MSB first", Layout{ScanMode::Columns, BitOrder::MsbFirst, true},
+            "c0 00 40 00 00 00 00 40 00 00 00 00 00 00 00 01");
+        row("pages by columns, LSB first", Layout{ScanMode::Columns, BitOrder::LsbFirst, true},
+            "03 00 02 00 00 00 00 02 00 00 00 00 00 00 00 80");
+    }
+
+    void knownBytes() {
+        QFETCH(Layout, layout);
+        QFETCH(QByteArray, bytes);
+        const MatrixBitmap expected = testpics::picture({
+            "#.......",
+            "##......",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "...#....",
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            ".......#",
+        });
+        const std::vector<std::uint8_t> data = hexBytes(bytes.constData());
+        QCOMPARE(testpics::rows(decodeMatrix(data.data(), data.size(), 8, 16, layout)),
+                 testpics::rows(expected));
+    }
+
+    // The decoder against a plain per-pixel reference, at sizes around byte boundaries, with
+    // random bits in the padding past the edges (which are not read).
+    void matchesReference_data() {
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (const Layout& layout : allLayouts())
+            for (const QSize size :
+                 {QSize(1, 1), QSize(7, 9), QSize(8, 8), QSize(9, 17), QSize(16, 7), QSize(33, 20)})
+                QTest::addRow("%s %dx%d", layoutRowName(layout).constData(), size.width(), size.height())
+                    << layout << size.width() << size.height();
+    }
+
+    void matchesReference() {
+        QFETCH(Layout, layout);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QRandomGenerator random(quint32(width * 1000 + height * 10 + layout.code()));
+        std::vector<std::uint8_t> bytes(std::size_t(layoutGeometry(width, height, layout).byteCount()));
+        for (std::uint8_t& b : bytes)
+            b = std::uint8_t(random.bounded(256));
+        const MatrixBitmap decoded = decodeMatrix(bytes.data(), bytes.size(), width, height, layout);
+        QCOMPARE(decoded.pixelFormat(), PixelFormat::pf1bit);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const BitPosition p = bitPosition(x, y, width, height, layout);
+                const bool ink = (bytes[std::size_t(p.byte)] >> p.bit) & 1;
+                if ((decoded.GetPixel(x, y) == kBlack) != ink)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+            }
+    }
+
+    // One 12 x 10 arrow as other tools write it: each decodes to the hand-drawn picture.
+    void otherToolsFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<QString>("layout"); // empty: the file says
+        QTest::addColumn<bool>("sizeGiven");
+        QTest::addColumn<bool>("binary");
+        QTest::newRow("ImageMagick XBM")
+            << QStringLiteral("arrow-imagemagick.xbm") << QString() << QString() << false << false;
+        QTest::newRow("xxd -i of SSD1306 pages")
+            << QStringLiteral("oled_arrow-xxd.h") << QString() << QStringLiteral("pages") << true << false;
+        QTest::newRow("Arduino PROGMEM, second array")
+            << QStringLiteral("arrow-progmem.h") << QStringLiteral("epd_bitmap_arrow")
+            << QStringLiteral("rows") << true << false;
+        QTest::newRow("SSD1306 pages, binary")
+            << QStringLiteral("arrow-pages.bin") << QString() << QStringLiteral("pages") << true << true;
+    }
+
+    void otherToolsFiles() {
+        QFETCH(QString, file);
+        QFETCH(QString, array);
+        QFETCH(QString, layout);
+        QFETCH(bool, sizeGiven);
+        QFETCH(bool, binary);
+        const ArrayFile read = readArrayFile(kData + file);
+        QCOMPARE(read.binary, binary);
+        DecodeRequest request;
+        request.arrayName = array.toStdString();
+        if (sizeGiven) {
+            request.width = 12;
+            request.height = 10;
+        }
+        if (!layout.isEmpty())
+            request.layout = findLayoutPreset(layout.toStdString())->layout;
+        const DecodedArray decoded = decodeArray(read, request);
+        QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(arrow()));
+        if (layout.isEmpty())
+            QVERIFY(decoded.layout == findLayoutPreset("rows-lsb")->layout);
+    }
+
+    // The sketch's first array is its logo; the arrow is the one named; a wrong name lists both.
+    void namedArrays() {
+        const ArrayFile file = readArrayFile(kData + QStringLiteral("arrow-progmem.h"));
+        QCOMPARE(int(file.arrays.size()), 2);
+        DecodeRequest request;
+        request.width = 8;
+        request.height = 2;
+        QCOMPARE(decodeArray(file, request).name, std::string("logo_bits"));
+        request.arrayName = "EPD_BITMAP_ARROW"; // found without regard to case when no exact match
+        request.width = 12;
+        request.height = 10;
+        QCOMPARE(decodeArray(file, request).name, std::string("epd_bitmap_arrow"));
+        request.arrayName = "arrow";
+        try {
+            decodeArray(file, request);
+            QFAIL("an unknown array name was accepted");
+        } catch (const Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("The file holds no array named \"arrow\"; its arrays: \"logo_bits\", "
+                                    "\"epd_bitmap_arrow\"."));
+        }
+    }
+
+    // What the user asks for wins over what the file says; with neither, a size is asked for.
+    void requestWinsOverFile() {
+        const ArrayFile xbm = readArrayFile(kData + QStringLiteral("arrow-imagemagick.xbm"));
+        QCOMPARE(xbm.arrays[0].width, std::optional<int>(12));
+        QCOMPARE(xbm.arrays[0].height, std::optional<int>(10));
+        DecodeRequest request;
+        request.width = 8;
+        request.height = 20;
+        request.layout = Layout{};
+        const DecodedArray wide = decodeArray(xbm, request);
+        QCOMPARE(wide.matrix.Width(), 8);
+        QCOMPARE(wide.matrix.Height(), 20);
+        QVERIFY(wide.layout == Layout{});
+
+        const ArrayFile xxd = readArrayFile(kData + QStringLiteral("oled_arrow-xxd.h"));
+        try {
+            decodeArray(xxd, DecodeRequest{});
+            QFAIL("an array without a size decoded");
+        } catch (const Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("The array \"oled_arrow\" states no size: give a width and a height."));
+        }
+        // No layout asked for or stated: rows.
+        request.width = 24;
+        request.height = 8;
+        request.layout.reset();
+        QVERIFY(decodeArray(xxd, request).layout == Layout{});
+    }
+
+    // What Generate writes decodes, with its size and layout from the header, to the picture
+    // the code was made from.
+    void ownFiles_data() {
+        QTest::addColumn<CodeMode>("mode");
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<bool>("comment");
+        QTest::addColumn<bool>("hex");
+        for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic})
+            for (const ScanMode scan : {ScanMode::Rows, ScanMode::Columns})
+                for (const bool comment : {true, false})
+                    for (const bool hex : {true, false})
+                        QTest::addRow("%s %s%s%s",
+                                      mode == CodeMode::C        ? "C"
+                                      : mode == CodeMode::Pascal ? "Pascal"
+                                                                 : "Basic",
+                                      scan == ScanMode::Rows ? "rows" : "columns",
+                                      comment ? "" : " no comment", hex ? " hex" : " decimal")
+                            << mode << Layout::classic(scan) << comment << hex;
+    }
+
+    void ownFiles() {
+        QFETCH(CodeMode, mode);
+        QFETCH(Layout, layout);
+        QFETCH(bool, comment);
+        QFETCH(bool, hex);
+        MatrixBitmap matrix = testpics::randomPicture(13, 9, 7);
+        MatrixBitmap copy;
+        GenerateSettings settings;
+        settings.codeMode = mode;
+        settings.layout = layout;
+        settings.comment = comment;
+        settings.hex = hex;
+        StringSink memo;
+        ByteBuffer noBytes;
+        makeCode(matrix, copy, settings, memo, nullptr, QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()),
+                 noBytes);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.txt"));
+        QVERIFY(writeFile(path, QByteArray::fromStdString(memo.str())));
+        const ArrayFile file = readArrayFile(path);
+        QVERIFY(!file.binary);
+        QCOMPARE(int(file.arrays.size()), 1);
+        QCOMPARE(file.arrays[0].name, std::string("image_code"));
+        QCOMPARE(file.arrays[0].width, std::optional<int>(13));
+        QCOMPARE(file.arrays[0].height, std::optional<int>(9));
+        QVERIFY(file.arrays[0].layout == layout);
+        const DecodedArray decoded = decodeArray(file, DecodeRequest{});
+        QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(copy));
+        QVERIFY(decoded.layout == layout);
+    }
+
+    // Our binary output, decoded with its size and layout given.
+    void ownBinaryFile() {
+        for (const ScanMode scan : {ScanMode::Rows, ScanMode::Columns}) {
+            MatrixBitmap matrix = testpics::randomPicture(11, 10, 3);
+            MatrixBitmap copy;
+            GenerateSettings settings;
+            settings.codeMode = CodeMode::Binary;
+            settings.layout = Layout::classic(scan);
+            StringSink memo;
+            ByteBuffer bytes;
+            makeCode(matrix, copy, settings, memo, nullptr, QDateTime(), bytes);
+            const MatrixBitmap decoded =
+                decodeMatrix(bytes.bytes().data(), bytes.bytes().size(), 11, 10, settings.layout);
+            QCOMPARE(testpics::rows(decoded), testpics::rows(copy));
+        }
+    }
+
+    // Two headers, two arrays: each header speaks for the array after it, and a header's size
+    // reaches no array past the next.
+    void headerGoesWithTheNextArray() {
+        const std::string text =
+            "/*\r\n\tCode For C & C++\r\n\tSize: Width: 8\t\t\tHeight: 2\r\n\tLayout: Vertical pages "
+            "(SSD1306, SH1106, ST7565, KS0108, PCD8544)\r\n*/\r\nconst unsigned short int image_width = "
+            "8;\r\n"
+            "const unsigned short int image_height = 2;\r\nconst unsigned char "
+            "first[]=\r\n{\r\n\t1,2,3,4,5,6,7,"
+            "8\r\n};\r\nconst unsigned char second[] = {1};\r\n";
+        const std::vector<SourceArray> arrays = readSourceArrays(text);
+        QCOMPARE(int(arrays.size()), 2);
+        QCOMPARE(arrays[0].width, std::optional<int>(8));
+        QCOMPARE(arrays[0].height, std::optional<int>(2));
+        QVERIFY(arrays[0].layout == findLayoutPreset("pages")->layout);
+        QVERIFY(!arrays[1].width && !arrays[1].height && !arrays[1].layout);
+        // Constants without our header are the file's own business.
+        const std::vector<SourceArray> plain =
+            readSourceArrays("const int image_width = 8;\nconst int image_height = 1;\nuint8_t a[] = {1};");
+        QVERIFY(!plain[0].width && !plain[0].height);
+    }
+
+    void byteCountErrors_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("too few") << 63;
+        QTest::newRow("too many") << 500;
+        QTest::newRow("none") << 0;
+    }
+
+    // The count found and the count needed, and the matrix as it was.
+    void byteCountErrors() {
+        QFETCH(int, count);
+        ArrayFile file;
+        file.arrays.resize(1);
+        file.arrays[0].name = "image_code";
+        file.arrays[0].bytes.assign(std::size_t(count), 0xFF);
+        DecodeRequest request;
+        request.width = 32;
+        request.height = 16;
+        const MatrixBitmap before = testpics::randomPicture(5, 5, 1);
+        MatrixBitmap matrix = before;
+        try {
+            matrix = decodeArray(file, request).matrix;
+            QFAIL("a wrong byte count decoded");
+        } catch (const ByteCountError& e) {
+            QCOMPARE(
+                QString::fromUtf8(e.what()),
+                QStringLiteral("The array \"image_code\" holds %1 bytes; a 32 x 16 picture in the layout "
+                               "\"Rows (8 pixels across a byte, leftmost in the MSB)\" needs 64.")
+                    .arg(count));
+        }
+        QVERIFY(matrix == before);
+        QVERIFY_THROWS_EXCEPTION(ByteCountError, decodeMatrix(file.arrays[0].bytes.data(),
+                                                              file.arrays[0].bytes.size(), 32, 16, Layout{}));
+        file.binary = true;
+        try {
+            decodeArray(file, request);
+            QFAIL("a wrong byte count decoded");
+        } catch (const ByteCountError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                         QStringLiteral("The file holds %1 bytes; ").arg(count)),
+                     e.what());
+        }
+    }
+
+    void sizeOutOfRange() {
+        const std::uint8_t byte = 0;
+        QVERIFY_THROWS_EXCEPTION(Error, decodeMatrix(&byte, 1, 0, 1, Layout{}));
+        QVERIFY_THROWS_EXCEPTION(Error, decodeMatrix(&byte, 1, 1, 32768, Layout{}));
+    }
+
+    // Control characters make a file binary; forced, either reading holds.
+    void fileKinds_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<QString>("arrays");
+        QTest::newRow("source") << QByteArray("uint8_t a[] = {1, 2};\r\n\f") << int(ArrayFileKind::Detect)
+                                << false << QStringLiteral("a: 01 02");
+        QTest::newRow("NUL") << QByteArray("\x01\x00\x02", 3) << int(ArrayFileKind::Detect) << true
+                             << QStringLiteral(": 01 00 02");
+        QTest::newRow("escape") << QByteArray("a\x1b") << int(ArrayFileKind::Detect) << true
+                                << QStringLiteral(": 61 1b");
+        QTest::newRow("DOS end mark") << QByteArray("uint8_t a[] = {1};\x1a") << int(ArrayFileKind::Detect)
+                                      << false << QStringLiteral("a: 01");
+        QTest::newRow("text read as binary")
+            << QByteArray("{1}") << int(ArrayFileKind::Binary) << true << QStringLiteral(": 7b 31 7d");
+        QTest::newRow("binary read as source")
+            << QByteArray("b[]={2}\x00", 8) << int(ArrayFileKind::Source) << false << QStringLiteral("b: 02");
+    }
+
+    void fileKinds() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, kind);
+        QFETCH(bool, binary);
+        QFETCH(QString, arrays);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f"));
+        QVERIFY(writeFile(path, content));
+        const ArrayFile file = readArrayFile(path, ArrayFileKind(kind));
+        QCOMPARE(file.binary, binary);
+        QCOMPARE(described(file.arrays), QStringList{arrays});
+    }
+
+    void fileErrors_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("missing.h")
+                                 << QStringLiteral("No such file or directory");
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("Is a directory");
+        QTest::newRow("FIFO") << QStringLiteral("fifo")
+                              << QStringLiteral("It is a FIFO, not a regular file.");
+        QTest::newRow("empty") << QStringLiteral("empty.h") << QStringLiteral("The file is empty.");
+        QTest::newRow("no array") << QStringLiteral("text.h")
+                                  << QStringLiteral(
+                                         "It holds no array of numbers in C/C++, Pascal or Basic.");
+        QTest::newRow("only names") << QStringLiteral("names.h")
+                                    << QStringLiteral(
+                                           "It holds no array of numbers in C/C++, Pascal or Basic.");
+    }
+
+    // Every failure names the file and says why.
+    void fileErrors() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.h")), {}));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("text.h")), "int main() { return 0; }\n"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("names.h")), "const char* n[] = {a, b};\n"));
+        const QString path = dir.filePath(name);
+        try {
+            readArrayFile(path);
+            QFAIL("the file was read");
+        } catch (const Error& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), e.what());
+            QVERIFY2(message.contains(reason), e.what());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArrayDecode)
+#include "tst_arraydecode.moc"

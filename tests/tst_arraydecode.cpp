@@ -206,6 +206,7 @@ private slots:
                                     [](const SourceArray& s) { return s.name == "a"; });
         QVERIFY(a != file.arrays.end());
         QVERIFY2(QString::fromStdString(a->error).contains(expected), a->error.c_str());
+        QVERIFY(a->bytes.empty());
         DecodeRequest request;
         request.width = 8;
         request.height = 1;

@@ -489,8 +489,11 @@ public:
     }
 
     void failUnclosed(const std::string& arrayName, int line, char closing) {
-        if (error_.empty())
-            error_ = described(arrayName, line) + " has no closing " + std::string(1, closing) + ".";
+        if (!error_.empty())
+            return;
+        error_ = described(arrayName, line) + " has no closing " + std::string(1, closing) + ".";
+        bytes_.clear();
+        bytes_.shrink_to_fit();
     }
 
     bool isBytes() const { return isBytes_; }

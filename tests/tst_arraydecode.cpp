@@ -20,8 +20,6 @@
 
 using namespace bitloom;
 
-Q_DECLARE_METATYPE(bitloom::Layout)
-
 namespace {
 
 const QString kData = QStringLiteral(BITLOOM_TEST_DATA "/arrays/");
@@ -306,6 +304,66 @@ private slots:
                 if ((decoded.GetPixel(x, y) == kBlack) != ink)
                     QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
             }
+    }
+
+    // For every layout, at sizes around byte boundaries: what the generator writes (the array
+    // text alone, our whole file with its header, the code file) decodes to the picture.
+    void roundTrip_data() {
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (const Layout& layout : allLayouts())
+            for (const QSize size : {QSize(1, 1), QSize(7, 9), QSize(8, 8), QSize(8, 16), QSize(9, 17),
+                                     QSize(16, 7), QSize(33, 20)})
+                QTest::addRow("%s %dx%d", layoutRowName(layout).constData(), size.width(), size.height())
+                    << layout << size.width() << size.height();
+    }
+
+    void roundTrip() {
+        QFETCH(Layout, layout);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const MatrixBitmap picture = testpics::randomPicture(width, height, quint32(width * 31 + height));
+
+        // The array text alone: no header, so the size and layout are given.
+        for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic}) {
+            ArrayTextSettings text;
+            text.codeMode = mode;
+            text.layout = layout;
+            text.hex = mode != CodeMode::Pascal;
+            text.comment = mode != CodeMode::Basic;
+            const QByteArray source = testsupport::arrayText(picture, text);
+            const std::vector<SourceArray> arrays = readSourceArrays(source.toStdString());
+            QCOMPARE(int(arrays.size()), 1);
+            QVERIFY(!arrays[0].width && !arrays[0].layout);
+            const MatrixBitmap decoded =
+                decodeMatrix(arrays[0].bytes.data(), arrays[0].bytes.size(), width, height, layout);
+            QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
+        }
+
+        // Our whole files: the header says the size and layout.
+        for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic, CodeMode::Binary}) {
+            MatrixBitmap matrix = picture;
+            MatrixBitmap copy;
+            GenerateSettings settings;
+            settings.codeMode = mode;
+            settings.layout = layout;
+            StringSink memo;
+            ByteBuffer bytes;
+            makeCode(matrix, copy, settings, memo, nullptr,
+                     QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()), bytes);
+            MatrixBitmap decoded;
+            if (mode == CodeMode::Binary) {
+                decoded = decodeMatrix(bytes.bytes().data(), bytes.bytes().size(), width, height, layout);
+            } else {
+                ArrayFile file;
+                file.arrays = readSourceArrays(memo.str());
+                const DecodedArray d = decodeArray(file, DecodeRequest{});
+                QVERIFY(d.layout == layout);
+                decoded = d.matrix;
+            }
+            QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
+        }
     }
 
     // One 12 x 10 arrow as other tools write it: each decodes to the hand-drawn picture.

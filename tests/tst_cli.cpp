@@ -7,6 +7,7 @@
 #include "codegen/Version.h"
 #include "matrix/Canvas.h"
 #include "matrix/Fonts.h"
+#include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/TextRender.h"
 
@@ -168,6 +169,15 @@ private slots:
         QTest::newRow("missing value") << cliArgs("--text") << QStringLiteral("--text");
         QTest::newRow("flag with value") << cliArgs("--bold=1") << QStringLiteral("--bold");
         QTest::newRow("stray argument") << cliArgs("picture.bmp") << QStringLiteral("picture.bmp");
+        QTest::newRow("unknown layout") << cliArgs("--layout diagonal") << QStringLiteral("rows-lsb");
+        QTest::newRow("--columns with --layout")
+            << cliArgs("--columns --layout pages") << QStringLiteral("--columns");
+        QTest::newRow("--array without --decode")
+            << cliArgs("--array image_code") << QStringLiteral("--array");
+        QTest::newRow("--binary with --source")
+            << cliArgs("--decode a.h --binary --source -o a.bmp") << QStringLiteral("--source");
+        QTest::newRow("--export-picture to a PNG")
+            << cliArgs("--export-picture out.png") << QStringLiteral(".bmp, .xbm or .pbm");
     }
 
     // A bad option: one line naming it, status 2, nothing written.
@@ -212,6 +222,18 @@ private slots:
         basic.hex = false;
         basic.comment = false;
         basic.text = styled.text;
+        GenerateSettings pages = generateDefaults;
+        pages.layout = findLayoutPreset("pages")->layout;
+        QTest::newRow("--layout pages") << cliArgs("--layout pages") << defaults << pages;
+        GenerateSettings rowsLsb = generateDefaults;
+        rowsLsb.codeMode = CodeMode::Binary;
+        rowsLsb.layout = findLayoutPreset("rows-lsb")->layout;
+        QTest::newRow("--layout in capitals, binary")
+            << cliArgs("--layout=ROWS-LSB --lang binary") << defaults << rowsLsb;
+        GenerateSettings columns = generateDefaults;
+        columns.layout = Layout::classic(ScanMode::Columns);
+        QTest::newRow("--layout columns") << cliArgs("--layout columns") << defaults << columns;
+
         QTest::newRow("Basic, decimal, styled")
             << cliArgs(
                    "--lang=basic --decimal --no-comment --text Hi! --bold --italic --underline --auto-size "
@@ -698,6 +720,190 @@ private slots:
         QVERIFY(r.out.isEmpty());
         // Family names are matched without regard to case.
         QCOMPARE(runCli({QStringLiteral("--font"), QStringLiteral("tahoma")}).out, runCli({}).out);
+    }
+
+    // --layouts: a preset a line, the titles in one column.
+    void listsLayouts() {
+        const Run r = runCli({QStringLiteral("--layouts")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, QByteArray("rows      Rows (8 pixels across a byte, leftmost in the MSB)\n"
+                                   "columns   Columns (8 pixels down a byte, bottom byte of a column first)\n"
+                                   "pages     Vertical pages (SSD1306, SH1106, ST7565, KS0108, PCD8544)\n"
+                                   "rows-lsb  Rows, LSB first (XBM, u8g2 drawXBM)\n"
+                                   "rows-msb  Rows, MSB first (Adafruit GFX drawBitmap)\n"));
+    }
+
+    // One arrow as other tools write it, read back into each picture format.
+    void decodes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("picture");
+        const QString data = QStringLiteral(BITLOOM_TEST_DATA "/arrays/");
+        QTest::newRow("XBM to BMP, size and layout from the file")
+            << QStringList{QStringLiteral("--decode"), data + QStringLiteral("arrow-imagemagick.xbm")}
+            << QStringLiteral("arrow.bmp");
+        QTest::newRow("xxd -i to XBM")
+            << QStringList{QStringLiteral("--decode"),    data + QStringLiteral("oled_arrow-xxd.h"),
+                           QStringLiteral("--width"),     QStringLiteral("12"),
+                           QStringLiteral("--height=10"), QStringLiteral("--layout"),
+                           QStringLiteral("pages")}
+            << QStringLiteral("arrow.xbm");
+        QTest::newRow("PROGMEM, the second array, to PBM")
+            << QStringList{QStringLiteral("--decode"), data + QStringLiteral("arrow-progmem.h"),
+                           QStringLiteral("--array"),  QStringLiteral("epd_bitmap_arrow"),
+                           QStringLiteral("--width"),  QStringLiteral("12"),
+                           QStringLiteral("--height"), QStringLiteral("10")}
+            << QStringLiteral("arrow.PBM");
+        QTest::newRow("binary pages")
+            << QStringList{QStringLiteral("--decode"), data + QStringLiteral("arrow-pages.bin"),
+                           QStringLiteral("--binary"), QStringLiteral("--width"),
+                           QStringLiteral("12"),       QStringLiteral("--height"),
+                           QStringLiteral("10"),       QStringLiteral("--layout"),
+                           QStringLiteral("pages")}
+            << QStringLiteral("arrow.bmp");
+    }
+
+    void decodes() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, picture);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(picture);
+        const Run r = runCli(args + QStringList{QStringLiteral("-o"), out});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, QByteArray());
+        const MatrixBitmap expected =
+            readPictureFile(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-p1.pbm"));
+        QVERIFY(readPictureFile(out) == expected);
+    }
+
+    // What it generates in a layout, it reads back to the picture it was made from.
+    void decodesWhatItGenerates_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("lang");
+        for (const LayoutPreset& preset : layoutPresets())
+            for (const char* lang : {"c", "pascal", "basic"})
+                QTest::addRow("%s, %s", preset.name, lang)
+                    << QString::fromLatin1(preset.name) << QString::fromLatin1(lang);
+    }
+
+    void decodesWhatItGenerates() {
+        QFETCH(QString, layout);
+        QFETCH(QString, lang);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.bmp"));
+        QVERIFY(savePicture(in));
+        const QString code = dir.filePath(QStringLiteral("code.txt"));
+        QCOMPARE(runCli({QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
+                         QStringLiteral("--lang"), lang, QStringLiteral("-o"), code})
+                     .exitCode,
+                 0);
+        const QString out = dir.filePath(QStringLiteral("out.pbm"));
+        const Run r = runCli({QStringLiteral("--decode"), code, QStringLiteral("-o"), out});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(readPictureFile(out) == readPictureFile(in));
+    }
+
+    // Failures of --decode: what is wrong, the status, and no picture written.
+    void decodeFailures_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString data = QStringLiteral(BITLOOM_TEST_DATA "/arrays/");
+        const QString xxd = data + QStringLiteral("oled_arrow-xxd.h");
+        QTest::newRow("no such file")
+            << QStringList{QStringLiteral("--decode"), data + QStringLiteral("none.h")} << 1
+            << QStringLiteral("No such file or directory");
+        QTest::newRow("no size") << QStringList{QStringLiteral("--decode"), xxd} << 1
+                                 << QStringLiteral("states no size: give a width and a height");
+        QTest::newRow("byte count") << QStringList{QStringLiteral("--decode"), xxd,
+                                                   QStringLiteral("--width"),  QStringLiteral("32"),
+                                                   QStringLiteral("--height"), QStringLiteral("16")}
+                                    << 1
+                                    << QStringLiteral(
+                                           "The array \"oled_arrow\" holds 24 bytes; a 32 x 16 picture in "
+                                           "the layout \"Rows (8 pixels across a byte, leftmost in the "
+                                           "MSB)\" needs 64.");
+        QTest::newRow("no such array")
+            << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--array"), QStringLiteral("logo")}
+            << 1 << QStringLiteral("no array named \"logo\"; its arrays: \"oled_arrow\"");
+        QTest::newRow("no picture name")
+            << QStringList{QStringLiteral("--decode"), xxd} << 2 << QStringLiteral("--decode needs -o FILE");
+        QTest::newRow("rendering option")
+            << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--bold")} << 2
+            << QStringLiteral("--bold has no effect with --decode");
+        QTest::newRow("generation option")
+            << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--lang"), QStringLiteral("c")}
+            << 2 << QStringLiteral("--lang has no effect with --decode");
+        QTest::newRow("bad layout") << QStringList{QStringLiteral("--decode"), xxd,
+                                                   QStringLiteral("--layout"), QStringLiteral("page")}
+                                    << 2 << QStringLiteral("rows, columns, pages, rows-lsb, rows-msb");
+    }
+
+    void decodeFailures() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out.bmp"));
+        const Run r = runCli(args + (message.startsWith(QStringLiteral("--decode needs"))
+                                         ? QStringList()
+                                         : QStringList{QStringLiteral("-o"), out}));
+        QCOMPARE(r.exitCode, status);
+        QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // -o must be a picture file, and not the file being read.
+    void decodeOutputs() {
+        QTemporaryDir dir;
+        const QString xbm = dir.filePath(QStringLiteral("arrow.xbm"));
+        QVERIFY(QFile::copy(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-imagemagick.xbm"), xbm));
+        const QByteArray before = readFile(xbm);
+        const Run over = runCli({QStringLiteral("--decode"), xbm, QStringLiteral("-o"), xbm});
+        QCOMPARE(over.exitCode, 2);
+        QVERIFY2(over.err.contains("is the file given with --decode"), over.err.constData());
+        QCOMPARE(readFile(xbm), before);
+        for (const QString& name : {QStringLiteral("arrow.png"), QStringLiteral("-")}) {
+            const Run r = runCli({QStringLiteral("--decode"), xbm, QStringLiteral("-o"), name});
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.contains(".bmp, .xbm or .pbm"), r.err.constData());
+            QVERIFY(r.out.isEmpty());
+        }
+    }
+
+    // --export-picture writes the matrix the code was made from; the code stays as it was.
+    void exportsPicture_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("C, PBM") << QStringLiteral("c") << QStringLiteral("m.pbm");
+        QTest::newRow("binary, BMP") << QStringLiteral("binary") << QStringLiteral("m.bmp");
+        QTest::newRow("Basic, XBM") << QStringLiteral("basic") << QStringLiteral("m.xbm");
+    }
+
+    void exportsPicture() {
+        QFETCH(QString, lang);
+        QFETCH(QString, picture);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.bmp"));
+        QVERIFY(savePicture(in));
+        const QString out = dir.filePath(picture);
+        const QStringList args{QStringLiteral("--image"), in, QStringLiteral("--lang"), lang};
+        const Run r = runCli(args + QStringList{QStringLiteral("--export-picture"), out});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, runCli(args).out);
+        QVERIFY(readPictureFile(out) == readPictureFile(in));
+
+        // Not over the picture it is made from, nor over the code.
+        const QByteArray original = readFile(in);
+        const Run overInput = runCli(args + QStringList{QStringLiteral("--export-picture"), in});
+        QCOMPARE(overInput.exitCode, 2);
+        QCOMPARE(readFile(in), original);
+        const Run overCode =
+            runCli(args + QStringList{QStringLiteral("--export-picture"), out, QStringLiteral("-o"), out});
+        QCOMPARE(overCode.exitCode, 2);
     }
 
     void helpAndVersion() {

@@ -2,8 +2,11 @@
 
 #include "matrix/MatrixBitmap.h"
 
+#include <QFile>
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -40,6 +43,38 @@ const QStringList& languageNames() {
     static const QStringList names = {QStringLiteral("c"), QStringLiteral("pascal"), QStringLiteral("basic"),
                                       QStringLiteral("binary")};
     return names;
+}
+
+QString layoutNames() {
+    QStringList names;
+    for (const LayoutPreset& preset : layoutPresets())
+        names << QString::fromLatin1(preset.name);
+    return names.join(QStringLiteral(", "));
+}
+
+// The picture format a file name's extension names, for -o with --decode and --export-picture.
+PictureFormat pictureFormatOf(const QString& option, const QByteArray& file) {
+    PictureFormat format = PictureFormat::Bmp;
+    if (!pictureFormatForPath(QFile::decodeName(file), format))
+        usage(QStringLiteral("%1: %2 is no picture file name; it ends in .bmp, .xbm or .pbm")
+                  .arg(option, quoted(QFile::decodeName(file))));
+    return format;
+}
+
+// Reading an array back renders nothing and generates nothing: every option of those is idle.
+void refuseIdleWithDecode(const QSet<QString>& given) {
+    static const QStringList idle = {
+        QStringLiteral("--text"),          QStringLiteral("--font"),          QStringLiteral("--size"),
+        QStringLiteral("--bold"),          QStringLiteral("--italic"),        QStringLiteral("--underline"),
+        QStringLiteral("--auto-size"),     QStringLiteral("--offset-x"),      QStringLiteral("--offset-y"),
+        QStringLiteral("--flip-h"),        QStringLiteral("--flip-v"),        QStringLiteral("--image"),
+        QStringLiteral("--lang"),          QStringLiteral("--decimal"),       QStringLiteral("--no-comment"),
+        QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size"),      QStringLiteral("--send"),
+        QStringLiteral("--baud"),          QStringLiteral("--flow"),          QStringLiteral("--begin"),
+        QStringLiteral("--end"),           QStringLiteral("--export-picture")};
+    for (const QString& option : idle)
+        if (given.contains(option))
+            usage(QStringLiteral("%1 has no effect with --decode").arg(option));
 }
 
 // An option given together with one that makes it do nothing is refused, so that a command line
@@ -119,6 +154,9 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         {QStringLiteral("--help"), [&] { o.help = true; }},
         {QStringLiteral("-h"), [&] { o.help = true; }},
         {QStringLiteral("--version"), [&] { o.version = true; }},
+        {QStringLiteral("--layouts"), [&] { o.listLayouts = true; }},
+        {QStringLiteral("--binary"), [&] { o.decodeKind = ArrayFileKind::Binary; }},
+        {QStringLiteral("--source"), [&] { o.decodeKind = ArrayFileKind::Source; }},
     };
     // A value comes as text, and as the bytes given, which file names keep.
     using Setter = std::function<void(const QString& option, const QString& value, const QByteArray& bytes)>;
@@ -168,7 +206,22 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
              g.codeMode = static_cast<CodeMode>(mode);
              langGiven = true;
          }},
+        {QStringLiteral("--layout"),
+         [&](const QString& n, const QString& v, const QByteArray& b) {
+             const LayoutPreset* preset = findLayoutPreset(b.toStdString());
+             if (!preset)
+                 usage(QStringLiteral("%1: %2 is not one of %3").arg(n, quoted(v), layoutNames()));
+             g.layout = preset->layout;
+         }},
         {QStringLiteral("-o"), fileName(o.output)},
+        {QStringLiteral("--export-picture"), fileName(o.exportPicture)},
+        {QStringLiteral("--decode"), fileName(o.decode)},
+        {QStringLiteral("--array"),
+         [&](const QString& n, const QString&, const QByteArray& b) {
+             if (b.isEmpty())
+                 usage(QStringLiteral("%1: the array name is empty").arg(n));
+             o.decodeRequest.arrayName = b.toStdString();
+         }},
         {QStringLiteral("--send"), sendOption},
         {QStringLiteral("--baud"), sendOption},
         {QStringLiteral("--flow"), sendOption},
@@ -225,8 +278,32 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         setter->second(name, value, valueBytes);
         given.insert(name);
     }
-    if (o.help || o.version)
+    if (o.help || o.version || o.listLayouts)
         return o;
+    if (given.contains(QStringLiteral("--columns")) && given.contains(QStringLiteral("--layout")))
+        usage(QStringLiteral("--columns and --layout both choose the layout; give one of them"));
+    if (given.contains(QStringLiteral("--binary")) && given.contains(QStringLiteral("--source")))
+        usage(QStringLiteral("--binary and --source both say how to read the file; give one of them"));
+    if (!o.decode.isEmpty()) {
+        refuseIdleWithDecode(given);
+        if (o.output.isEmpty())
+            usage(QStringLiteral("--decode needs -o FILE, the picture to write (.bmp, .xbm or .pbm)"));
+        o.pictureFormat = pictureFormatOf(QStringLiteral("-o"), o.output);
+        DecodeRequest& request = o.decodeRequest;
+        if (given.contains(QStringLiteral("--width")))
+            request.width = r.matrixWidth;
+        if (given.contains(QStringLiteral("--height")))
+            request.height = r.matrixHeight;
+        if (given.contains(QStringLiteral("--layout")) || given.contains(QStringLiteral("--columns")))
+            request.layout = g.layout;
+        return o;
+    }
+    for (const QString& option :
+         {QStringLiteral("--array"), QStringLiteral("--binary"), QStringLiteral("--source")})
+        if (given.contains(option))
+            usage(QStringLiteral("%1 has no effect without --decode").arg(option));
+    if (!o.exportPicture.isEmpty())
+        o.exportFormat = pictureFormatOf(QStringLiteral("--export-picture"), o.exportPicture);
     checkSendOptions(o.send, langGiven, g.codeMode == CodeMode::Binary, !o.output.isEmpty());
     if (!o.send.port.isEmpty())
         g.codeMode = CodeMode::Binary;
@@ -259,13 +336,17 @@ QString cliHelpText() {
         "\n"
         "The output:\n"
         "  --lang c|pascal|basic|binary   (default c)\n"
-        "  --columns          scan by columns (default rows)\n"
+        "  --layout NAME      how pixels become bytes: rows, columns, pages, rows-lsb or\n"
+        "                     rows-msb (default rows); --layouts says what each is for\n"
+        "  --columns          scan by columns, the same as --layout columns\n"
         "  --decimal          decimal numbers (default hexadecimal)\n"
         "  --no-comment       no comment after each line (default comments on)\n"
         "  --bin-scan-mode    binary: start with the scan mode byte\n"
         "  --bin-size         binary: then width and height, 16 bits each, low byte first\n"
         "  -o FILE            write to FILE (default standard output)\n"
-        "  --help, --version\n"
+        "  --export-picture FILE   also write the matrix the code is made from as a picture:\n"
+        "                     .bmp, .xbm or .pbm\n"
+        "  --help, --version, --layouts\n"
         "\n"
         "Sending the binary output to a serial port instead (to flash a board):\n"
         "  --send PORT        the port: a name the system lists (ttyUSB0) or a device path\n"
@@ -274,8 +355,31 @@ QString cliHelpText() {
         "  --begin BYTE       a byte sent first, 0..255 or 0x00..0xFF\n"
         "  --end BYTE         a byte sent last\n"
         "\n"
+        "Reading an array back into a picture:\n"
+        "  --decode FILE      a C/C++, Pascal or Basic array (ours, or any array of numbers), or\n"
+        "                     a binary file\n"
+        "  --width N, --height N, --layout NAME\n"
+        "                     the picture's size and layout; a file Bitloom wrote states them,\n"
+        "                     an XBM file its size (default layout rows)\n"
+        "  --array NAME       the array to read (default the first)\n"
+        "  --binary, --source read the file as raw bytes, or as source text (default: by its\n"
+        "                     content)\n"
+        "  -o FILE            the picture to write: .bmp, .xbm or .pbm\n"
+        "\n"
         "When SOURCE_DATE_EPOCH is set, the header's date line shows that time (UTC).\n"
-        "Exit status: 0 done, 1 a file could not be read or written or the port failed, 2 a bad option.\n");
+        "Exit status: 0 done, 1 a file could not be read, decoded or written or the port failed, 2 a bad\n"
+        "option.\n");
+}
+
+QString cliLayoutsText() {
+    int column = 0;
+    for (const LayoutPreset& preset : layoutPresets())
+        column = std::max(column, int(std::strlen(preset.name)));
+    QString text;
+    for (const LayoutPreset& preset : layoutPresets())
+        text += QString::fromLatin1(preset.name).leftJustified(column + 2) + QString::fromUtf8(preset.title) +
+                QLatin1Char('\n');
+    return text;
 }
 
 } // namespace bitloom

@@ -3,8 +3,10 @@
 // refused before anything starts.
 
 #include "CliSend.h"
+#include "codegen/ArrayDecode.h"
 #include "codegen/Generate.h"
 #include "matrix/Errors.h"
+#include "matrix/PictureExport.h"
 #include "matrix/TextRender.h"
 
 #include <QString>
@@ -16,13 +18,25 @@ namespace bitloom {
 // window's start state: the converter and the window share one idea of each setting.
 struct CliOptions {
     TextRenderSettings render; // --text, --font, --size, styles, size, offsets, flips
-    GenerateSettings generate; // --lang, --columns, --decimal, --no-comment, --bin-*; text
+    GenerateSettings generate; // --lang, --layout or --columns, --decimal, --no-comment, --bin-*; text
     // File names keep the bytes given: a name that is no valid text still names its file.
     QByteArray image;    // a picture file to use as the matrix instead of the text
     QByteArray output;   // empty: standard output
     CliSendOptions send; // --send and its port settings: the binary output goes to a port
+    // --export-picture: the matrix the code was made from, also written as a picture.
+    QByteArray exportPicture;
+    PictureFormat exportFormat = PictureFormat::Bmp;
+
+    // --decode: an array file read back into a picture, written to -o in pictureFormat. The
+    // request holds --width, --height, --layout (or --columns) and --array where given.
+    QByteArray decode;
+    DecodeRequest decodeRequest;
+    ArrayFileKind decodeKind = ArrayFileKind::Detect; // --binary, --source
+    PictureFormat pictureFormat = PictureFormat::Bmp;
+
     bool help = false;
     bool version = false;
+    bool listLayouts = false; // --layouts
 };
 
 // A bad option or value; the message names it.
@@ -38,6 +52,8 @@ CliOptions parseCliOptions(const QList<QByteArray>& args);
 // The same for arguments given as text, in the local encoding.
 CliOptions parseCliOptions(const QStringList& args);
 QString cliHelpText();
+// --layouts: a line per preset, its name and its title.
+QString cliLayoutsText();
 
 // A value as messages show it: in single quotes, with control characters, quotes and
 // backslashes escaped, so that nothing in it acts on the terminal.

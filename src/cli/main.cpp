@@ -2,6 +2,7 @@
 // window's Generate, so its output is byte for byte what the window would produce.
 
 #include "CliOptions.h"
+#include "codegen/ArrayDecode.h"
 #include "codegen/ByteSink.h"
 #include "codegen/FileSink.h"
 #include "codegen/Generate.h"
@@ -10,10 +11,12 @@
 #include "matrix/Fonts.h"
 #include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/PictureExport.h"
 #include "matrix/PosixFile.h"
 #include "matrix/TextRender.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimeZone>
 
@@ -140,22 +143,36 @@ struct Destination {
     }
 };
 
-// Writing the result over the picture it is made from would destroy the picture.
-void refuseOutputOverInput(const CliOptions& options, const Destination& destination) {
-    if (options.image.isEmpty())
+// Writing a result over a file the run reads would destroy that file: the picture given with
+// --image, or the array file given with --decode.
+void refuseOutputOverInput(const QByteArray& input, const QString& inputOption, const QString& noun,
+                           const std::optional<FileStatus>& output, const QString& where) {
+    if (input.isEmpty())
         return;
-    // A picture that can't be looked up is no output's input; reading it will say why.
-    const std::optional<FileStatus> input = tryFileStatus(options.image.toStdString());
-    const std::optional<FileStatus> output = destination.status();
-    if (!input || !output || !input->sameFileAs(*output))
+    // A file that can't be looked up is no output's input; reading it will say why.
+    const std::optional<FileStatus> status = tryFileStatus(input.toStdString());
+    if (!status || !output || !status->sameFileAs(*output))
         return;
-    // Standard output sent into the picture with ">>" would have the text appended to it.
-    const QString where = options.output.isEmpty() || options.output == "-"
-                              ? QStringLiteral("standard output")
-                              : QStringLiteral("-o ") + quoted(QFile::decodeName(options.output));
-    throw UsageError(QStringLiteral("%1 is the picture given with --image %2")
-                         .arg(where, quoted(QFile::decodeName(options.image)))
+    throw UsageError(QStringLiteral("%1 is the %2 given with %3 %4")
+                         .arg(where, noun, inputOption, quoted(QFile::decodeName(input)))
                          .toStdString());
+}
+
+QString outputName(const CliOptions& options) {
+    // Standard output sent into the picture with ">>" would have the text appended to it.
+    return options.output.isEmpty() || options.output == "-"
+               ? QStringLiteral("standard output")
+               : QStringLiteral("-o ") + quoted(QFile::decodeName(options.output));
+}
+
+// Two outputs in one file: the second would replace the first.
+bool sameOutput(const QByteArray& file, const Destination& destination) {
+    const std::optional<FileStatus> a = tryFileStatus(file.toStdString());
+    const std::optional<FileStatus> b = destination.status();
+    if (a && b)
+        return a->sameFileAs(*b);
+    return !destination.stream && QFileInfo(QFile::decodeName(file)).absoluteFilePath() ==
+                                      QFileInfo(QString::fromStdString(destination.path)).absoluteFilePath();
 }
 
 void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
@@ -191,10 +208,32 @@ void generateText(MatrixBitmap& matrix, const GenerateSettings& settings, const 
     memo.commit();
 }
 
+// --decode: the array read back and written as a picture.
+int decode(const CliOptions& options) {
+    const Destination destination(options.output);
+    refuseOutputOverInput(options.decode, QStringLiteral("--decode"), QStringLiteral("file"),
+                          destination.status(), outputName(options));
+    const ArrayFile file = readArrayFile(QFile::decodeName(options.decode), options.decodeKind);
+    const DecodedArray decoded = decodeArray(file, options.decodeRequest);
+    writePictureFile(QFile::decodeName(options.output), decoded.matrix, options.pictureFormat);
+    return 0;
+}
+
 int run(const CliOptions& options) {
+    if (!options.decode.isEmpty())
+        return decode(options);
     const QDateTime when = headerTime();
     const Destination destination(options.output);
-    refuseOutputOverInput(options, destination);
+    refuseOutputOverInput(options.image, QStringLiteral("--image"), QStringLiteral("picture"),
+                          destination.status(), outputName(options));
+    if (!options.exportPicture.isEmpty()) {
+        const QString where =
+            QStringLiteral("--export-picture ") + quoted(QFile::decodeName(options.exportPicture));
+        refuseOutputOverInput(options.image, QStringLiteral("--image"), QStringLiteral("picture"),
+                              tryFileStatus(options.exportPicture.toStdString()), where);
+        if (options.send.port.isEmpty() && sameOutput(options.exportPicture, destination))
+            throw UsageError(QStringLiteral("%1 is also %2").arg(where, outputName(options)).toStdString());
+    }
     MatrixBitmap matrix = buildMatrix(options);
 
     if (!options.send.port.isEmpty())
@@ -203,6 +242,9 @@ int run(const CliOptions& options) {
         generateBinary(matrix, options.generate, when, destination);
     else
         generateText(matrix, options.generate, when, destination);
+    // Generate converted the matrix in place: the picture is what the code was made from.
+    if (!options.exportPicture.isEmpty())
+        writePictureFile(QFile::decodeName(options.exportPicture), matrix, options.exportFormat);
     return 0;
 }
 
@@ -232,15 +274,19 @@ int main(int argc, char* argv[]) {
         std::printf("bitloom-cli %s\n", kVersion);
         return 0;
     }
+    if (options.listLayouts) {
+        std::fputs(cliLayoutsText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
 
-    // Text rendering needs a GUI application for its fonts, never a screen; a picture file needs
-    // neither, and skipping the font set-up halves a small conversion's time. Qt reads its own
+    // Text rendering needs a GUI application for its fonts, never a screen; a picture or array file
+    // needs neither, and skipping the font set-up halves a small conversion's time. Qt reads its own
     // options from the argument list it is given, so it gets none of ours.
     qInstallMessageHandler(quietQtMessages);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     std::unique_ptr<QCoreApplication> app;
-    if (options.image.isEmpty()) {
+    if (options.image.isEmpty() && options.decode.isEmpty()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);

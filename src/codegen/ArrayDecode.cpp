@@ -107,12 +107,14 @@ std::string_view withoutIntegerSuffix(std::string_view s) {
 // digits and its prefix character, as the lexer cut it.
 ParsedNumber parseNumber(std::string_view token, Dialect dialect) {
     ParsedNumber n;
-    std::string text;
-    text.reserve(token.size());
-    for (const char c : token)
-        if (!(dialect == Dialect::C && c == '\'')) // C++14 digit separators
-            text += c;
-    std::string_view s = text;
+    std::string withoutSeparators;
+    std::string_view s = token;
+    if (dialect == Dialect::C && token.find('\'') != std::string_view::npos) { // C++14 digit separators
+        for (const char c : token)
+            if (c != '\'')
+                withoutSeparators += c;
+        s = withoutSeparators;
+    }
     if (s.empty())
         return n;
 
@@ -1022,13 +1024,23 @@ MatrixBitmap decodeMatrix(const std::uint8_t* bytes, std::size_t count, int widt
         }
         return matrix;
     }
-    // Every other layout pixel by pixel; bits past the edges are not read.
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = matrix.planeRow(y);
+    // Every other layout holds 8 pixels down a column in a byte: the byte and the bit of a group's
+    // top pixel say where the group is and which way its bits run. Bits past the bottom edge are
+    // not read.
+    for (int top = 0; top < height; top += 8) {
+        const int rows = std::min(8, height - top);
         for (int x = 0; x < width; ++x) {
-            const BitPosition p = bitPosition(x, y, width, height, layout);
-            if ((bytes[p.byte] >> p.bit) & 1)
-                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
+            const BitPosition p = bitPosition(x, top, width, height, layout);
+            std::uint8_t b = bytes[p.byte];
+            if (b == 0)
+                continue;
+            if (p.bit == 7)
+                b = reversedBits(b); // now bit k holds pixel (x, top + k)
+            const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+            for (int k = 0; k < rows; ++k) { // without branches: noise would mispredict every other bit
+                std::uint8_t& target = matrix.planeRow(top + k)[x >> 3];
+                target = static_cast<std::uint8_t>(target | (mask & -((b >> k) & 1)));
+            }
         }
     }
     return matrix;

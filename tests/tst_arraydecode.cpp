@@ -646,6 +646,12 @@ private slots:
         QTest::newRow("only names") << QStringLiteral("names.h")
                                     << QStringLiteral(
                                            "It holds no array of numbers in C/C++, Pascal or Basic.");
+        QTest::newRow("link loop") << QStringLiteral("loop.h")
+                                   << QStringLiteral("Too many levels of symbolic links");
+        QTest::newRow("above 1 GiB") << QStringLiteral("huge.bin")
+                                     << QStringLiteral(
+                                            "The file is 1024 MiB; Bitloom reads arrays from files of at "
+                                            "most 1024 MiB.");
     }
 
     // Every failure names the file and says why.
@@ -658,6 +664,11 @@ private slots:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.h")), {}));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("text.h")), "int main() { return 0; }\n"));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("names.h")), "const char* n[] = {a, b};\n"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop.h")), dir.filePath(QStringLiteral("loop.h"))));
+        // Sparse: refused by its size before a byte is read.
+        QFile huge(dir.filePath(QStringLiteral("huge.bin")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
+        huge.close();
         const QString path = dir.filePath(name);
         try {
             readArrayFile(path);

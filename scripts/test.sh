@@ -13,7 +13,9 @@ werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 
 echo "== formatting"
-mapfile -t sources < <(cd "$root" && find src tests bench tools fuzz \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+# Test fixtures and fuzz inputs are other tools' files, kept byte for byte as those tools wrote them.
+mapfile -t sources < <(cd "$root" && find src tests bench tools fuzz \( -path tests/data -o -path 'fuzz/corpus*' \
+  -o -path fuzz/artifacts \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print | sort)
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}")
 
 suite() {

@@ -592,6 +592,28 @@ private slots:
         }
     }
 
+    // Without a name the first array is read; when another one has the bytes the size needs, the
+    // error names it (a sketch's logo before its bitmap).
+    void byteCountErrorPointsAtAnArrayThatFits() {
+        const ArrayFile file = readArrayFile(kData + QStringLiteral("arrow-progmem.h"));
+        DecodeRequest request;
+        request.width = 12;
+        request.height = 10;
+        try {
+            decodeArray(file, request);
+            QFAIL("the logo decoded as the arrow");
+        } catch (const ByteCountError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                         QStringLiteral("The array \"logo_bits\" holds 2 bytes")),
+                     e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).endsWith(QStringLiteral(
+                         " The file's array \"epd_bitmap_arrow\" holds that many: choose it by name.")),
+                     e.what());
+        }
+        request.arrayName = "epd_bitmap_arrow";
+        QCOMPARE(decodeArray(file, request).matrix.Width(), 12);
+    }
+
     void sizeOutOfRange() {
         const std::uint8_t byte = 0;
         QVERIFY_THROWS_EXCEPTION(Error, decodeMatrix(&byte, 1, 0, 1, Layout{}));

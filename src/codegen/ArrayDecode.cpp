@@ -1095,8 +1095,19 @@ DecodedArray decodeArray(const ArrayFile& file, const DecodeRequest& request) {
     const Layout layout = request.layout ? *request.layout : array.layout ? *array.layout : Layout{};
     checkSize(*width, *height);
     const long long needed = layoutGeometry(*width, *height, layout).byteCount();
-    if (std::uint64_t(needed) != std::uint64_t(array.bytes.size()))
-        throw ByteCountError(byteCountMessage(subject, array.bytes.size(), *width, *height, layout));
+    if (std::uint64_t(needed) != std::uint64_t(array.bytes.size())) {
+        std::string message = byteCountMessage(subject, array.bytes.size(), *width, *height, layout);
+        // A sketch often holds more arrays than the picture; point at those that would fit.
+        std::string fitting;
+        if (request.arrayName.empty())
+            for (const SourceArray& other : file.arrays)
+                if (&other != &array && other.error.empty() && !other.name.empty() &&
+                    std::uint64_t(other.bytes.size()) == std::uint64_t(needed))
+                    fitting += (fitting.empty() ? "\"" : ", \"") + other.name + "\"";
+        if (!fitting.empty())
+            message += " The file's array " + fitting + " holds that many: choose it by name.";
+        throw ByteCountError(message);
+    }
     DecodedArray decoded{decodeMatrix(array.bytes.data(), array.bytes.size(), *width, *height, layout),
                          layout, array.name};
     return decoded;

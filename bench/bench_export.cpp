@@ -38,18 +38,6 @@ using namespace bitloom;
 
 std::string gTempDir;
 
-const char* formatName(PictureFormat format) {
-    switch (format) {
-    case PictureFormat::Bmp:
-        return "bmp";
-    case PictureFormat::Xbm:
-        return "xbm";
-    case PictureFormat::Pbm:
-        return "pbm";
-    }
-    return "";
-}
-
 // One noise picture per side, made once: the 32767 one takes a few hundred milliseconds.
 const MatrixBitmap& noise(int side) {
     static const MatrixBitmap small = bench::noisePicture(4096, 4096);
@@ -65,8 +53,8 @@ enum class Target { File, Bytes };
 
 void exportCase(benchmark::State& state, PictureFormat format, int side, Target target) {
     const MatrixBitmap& matrix = noise(side);
-    const QString path =
-        QString::fromStdString(gTempDir) + QStringLiteral("/picture.") + QLatin1String(formatName(format));
+    const QString path = QString::fromStdString(gTempDir) + QStringLiteral("/picture.") +
+                         QLatin1String(pictureFormatSuffix(format));
     const bool rssValid = bench::resetPeakRss();
     std::size_t outputBytes = 0;
     long long heapPeak = 0;
@@ -113,8 +101,8 @@ int main(int argc, char** argv) {
     // The small cases first, so that their memory figures don't include the large matrix.
     for (const int side : {4096, 32767})
         for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm}) {
-            const std::string name =
-                std::string(formatName(format)) + "/" + std::to_string(side) + "x" + std::to_string(side);
+            const std::string name = std::string(pictureFormatSuffix(format)) + "/" + std::to_string(side) +
+                                     "x" + std::to_string(side);
             if (side == 4096)
                 benchmark::RegisterBenchmark(("export/bytes/" + name).c_str(), exportCase, format, side,
                                              Target::Bytes)

@@ -3,6 +3,7 @@
 // it is told, one text run of the generator, a guard for the file-size limit, a file reader, a
 // command-line splitter, and the generator's modes as test data.
 
+#include "FileSizeLimit.h"
 #include "codegen/FCODE.h"
 #include "codegen/GeneratorSettings.h"
 #include "codegen/Layout.h"
@@ -58,29 +59,6 @@ inline QByteArray arrayText(const bitloom::MatrixBitmap& picture, const bitloom:
     code.Stop();
     return QByteArray::fromStdString(sink.str());
 }
-
-// Lowers the file size limit for the lifetime of the guard, with SIGXFSZ ignored so that writes
-// past it fail with EFBIG instead of ending the process; restores both afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = old_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // A file's bytes, or "<missing>" when it can't be read.
 inline QByteArray readFile(const QString& path) {

@@ -2,6 +2,7 @@
 // import and in Qt's readers; the exact bytes of small files; ink by luminance for colour
 // pictures; a failed write keeps the file that was there.
 
+#include "FileSizeLimit.h"
 #include "TestPictures.h"
 #include "matrix/Errors.h"
 #include "matrix/ImageImport.h"
@@ -24,19 +25,9 @@ using namespace bitloom;
 Q_DECLARE_METATYPE(bitloom::PictureFormat)
 Q_DECLARE_METATYPE(bitloom::MatrixBitmap)
 
-namespace {
+using testsupport::FileSizeLimit;
 
-const char* suffix(PictureFormat format) {
-    switch (format) {
-    case PictureFormat::Bmp:
-        return "bmp";
-    case PictureFormat::Xbm:
-        return "xbm";
-    case PictureFormat::Pbm:
-        return "pbm";
-    }
-    return "";
-}
+namespace {
 
 QByteArray bytesOf(const MatrixBitmap& m, PictureFormat format, const QString& name = QStringLiteral("p")) {
     switch (format) {
@@ -75,29 +66,6 @@ QString systemReason(int code) {
     return QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char('.');
 }
 
-// Lowers the file size limit while it lives, with SIGXFSZ ignored so that a write past it fails
-// with EFBIG instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = old_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 } // namespace
 
 class TstPictureExport : public QObject {
@@ -111,7 +79,8 @@ private slots:
         const int sizes[][2] = {{1, 1}, {7, 3}, {8, 8}, {9, 17}, {33, 20}, {32767, 2}, {2, 32767}};
         for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm})
             for (const auto& size : sizes)
-                QTest::addRow("%s %d x %d", suffix(format), size[0], size[1]) << format << size[0] << size[1];
+                QTest::addRow("%s %d x %d", pictureFormatSuffix(format), size[0], size[1])
+                    << format << size[0] << size[1];
     }
 
     // Written and opened again, the picture is the same matrix, in our import and in Qt's reader;
@@ -122,7 +91,7 @@ private slots:
         QFETCH(int, height);
         const MatrixBitmap picture = testpics::randomPicture(width, height, quint32(width * 40000 + height));
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.") + QLatin1String(suffix(format)));
+        const QString path = dir.filePath(QStringLiteral("p.") + QLatin1String(pictureFormatSuffix(format)));
         writePictureFile(path, picture, format);
         QCOMPARE(readAll(path), bytesOf(picture, format));
         const MatrixBitmap back = readPictureFile(path);
@@ -139,8 +108,8 @@ private slots:
         QTest::addColumn<PictureFormat>("format");
         QTest::addColumn<bool>("ink");
         for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm}) {
-            QTest::addRow("%s all ink", suffix(format)) << format << true;
-            QTest::addRow("%s no ink", suffix(format)) << format << false;
+            QTest::addRow("%s all ink", pictureFormatSuffix(format)) << format << true;
+            QTest::addRow("%s no ink", pictureFormatSuffix(format)) << format << false;
         }
     }
 
@@ -150,7 +119,7 @@ private slots:
         MatrixBitmap picture(13, 5);
         picture.Fill(ink ? kBlack : kWhite);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.") + QLatin1String(suffix(format)));
+        const QString path = dir.filePath(QStringLiteral("p.") + QLatin1String(pictureFormatSuffix(format)));
         writePictureFile(path, picture, format);
         QCOMPARE(testpics::rows(readPictureFile(path)), testpics::rows(picture));
     }
@@ -303,7 +272,8 @@ private slots:
         QCOMPARE(picture.isPlane(), plane);
         for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm}) {
             QTemporaryDir dir;
-            const QString path = dir.filePath(QStringLiteral("p.") + QLatin1String(suffix(format)));
+            const QString path =
+                dir.filePath(QStringLiteral("p.") + QLatin1String(pictureFormatSuffix(format)));
             writePictureFile(path, picture, format);
             QCOMPARE(testpics::rows(readPictureFile(path)), expected);
         }

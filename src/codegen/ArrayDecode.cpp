@@ -1,5 +1,6 @@
 #include "ArrayDecode.h"
 
+#include "Ascii.h"
 #include "matrix/PictureFile.h"
 
 #include <algorithm>
@@ -21,17 +22,6 @@ bool isAlpha(char c) {
 }
 bool isWordChar(char c) {
     return isAlpha(c) || isDigit(c) || c == '_';
-}
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
 }
 std::string_view trimmed(std::string_view s) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };

@@ -1,5 +1,6 @@
 #include "FCODE.h"
 
+#include "Ascii.h"
 #include "LineScanner.h"
 #include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
@@ -34,10 +35,6 @@ const char* placeholderFor(CodeMode codeMode) {
 std::string filledPlaceholder(CodeMode codeMode, long long count) {
     const std::string number = std::to_string(count);
     return codeMode == CodeMode::C ? "[" + number + "]" : number;
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The number text of every byte value for one language and radix.

@@ -1,21 +1,10 @@
 #include "Layout.h"
 
+#include "Ascii.h"
+
 namespace bitloom {
 
 namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 constexpr Layout kRows = Layout::classic(ScanMode::Rows);
 constexpr Layout kColumns = Layout::classic(ScanMode::Columns);

@@ -270,17 +270,26 @@ void encode(const MatrixBitmap& m, PictureFormat format, const QString& name, Ou
 
 } // namespace
 
+const char* pictureFormatSuffix(PictureFormat format) noexcept {
+    switch (format) {
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Xbm:
+        return "xbm";
+    case PictureFormat::Pbm:
+        return "pbm";
+    }
+    return "";
+}
+
 bool pictureFormatForPath(const QString& path, PictureFormat& format) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("bmp"))
-        format = PictureFormat::Bmp;
-    else if (suffix == QLatin1String("xbm"))
-        format = PictureFormat::Xbm;
-    else if (suffix == QLatin1String("pbm"))
-        format = PictureFormat::Pbm;
-    else
-        return false;
-    return true;
+    for (PictureFormat f : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm})
+        if (suffix == QLatin1String(pictureFormatSuffix(f))) {
+            format = f;
+            return true;
+        }
+    return false;
 }
 
 QString xbmIdentifier(const QString& name) {

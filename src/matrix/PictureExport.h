@@ -16,6 +16,8 @@ enum class PictureFormat { Bmp, Xbm, Pbm };
 
 // The format the file name's extension names (.bmp, .xbm, .pbm, any case); false for another.
 bool pictureFormatForPath(const QString& path, PictureFormat& format);
+// The format's extension, without the dot: "bmp", "xbm", "pbm".
+const char* pictureFormatSuffix(PictureFormat format) noexcept;
 
 // The file's bytes. XBM: "#define NAME_width", "#define NAME_height", "static unsigned char
 // NAME_bits[]", NAME a C identifier made from `name`. PBM: binary (P4).

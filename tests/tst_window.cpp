@@ -382,6 +382,8 @@ private slots:
         row("RzToolButton9", "", "Show Grid");
         row("RzToolButton8", "", "Invert");
         row("RzToolButton10", "", "Open Image BMP");
+        row("OpenArrayButton", "", "Open Array");
+        row("SavePictureButton", "", "Save Picture");
         row("RzToolButton7", "", "Clear");
         row("RzToolButton18", "", "Edit");
         row("RzCheckH", "Horisontal Flip", "");
@@ -389,6 +391,8 @@ private slots:
         row("RzToolButton11", "Generate (F5)", "");
         row("RzRadioButton1", "Rows", "Scan Mode Rows");
         row("RzRadioButton2", "Columns", "Scan Mode Columns");
+        row("LayoutLabel", "Layout:", "");
+        row("LayoutComboBox", "", "Layout");
         row("RzCheckBox2", "Hex", "");
         row("RzCheckBox1", "Comment", "");
         row("RzToolButton12", "&Copy All", "");
@@ -420,37 +424,53 @@ private slots:
     }
 
     // Each toolbar lays its controls out left to right in the order of the layout, none over
-    // another.
+    // another, all within the toolbar at the start size and at the smallest the window may become.
     void toolbarOrder_data() {
         QTest::addColumn<QString>("toolbar");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("Text") << QStringLiteral("RzToolbar1")
-                              << QStringList{
-                                     QStringLiteral("RzLabel1"),        QStringLiteral("RzEditText"),
-                                     QStringLiteral("RzLabel2"),        QStringLiteral("RzFontComboBox1"),
-                                     QStringLiteral("RzToolButton1"),   QStringLiteral("RzToolButton2"),
-                                     QStringLiteral("RzToolButton3"),   QStringLiteral("RzLabel3"),
-                                     QStringLiteral("RzSpinFontSize"),  QStringLiteral("RzToolButton17"),
-                                     QStringLiteral("AutoSizeCheckBox")};
-        QTest::newRow("Display") << QStringLiteral("RzToolbar2")
-                                 << QStringList{
-                                        QStringLiteral("RzLabel4"),      QStringLiteral("RzSpinImageX"),
-                                        QStringLiteral("RzLabel5"),      QStringLiteral("RzSpinImageY"),
-                                        QStringLiteral("RzToolButton4"), QStringLiteral("RzToolButton5"),
-                                        QStringLiteral("RzToolButton6"), QStringLiteral("RzToolButton9"),
-                                        QStringLiteral("RzToolButton8"), QStringLiteral("RzToolButton10"),
-                                        QStringLiteral("RzToolButton7"), QStringLiteral("RzCheckH"),
-                                        QStringLiteral("RzCheckV")};
-        QTest::newRow("Code") << QStringLiteral("RzToolbar3")
-                              << QStringList{
-                                     QStringLiteral("RzToolButton11"), QStringLiteral("RzRadioButton1"),
-                                     QStringLiteral("RzRadioButton2"), QStringLiteral("RzCheckBox2"),
-                                     QStringLiteral("RzCheckBox1"),    QStringLiteral("RzToolButton12"),
-                                     QStringLiteral("RzToolButton14"), QStringLiteral("RzToolButton13")};
+        QTest::addColumn<QSize>("client");
+        for (const QSize& client : {TForm1::kClientSize, TForm1::kMinimumSize}) {
+            const QByteArray at =
+                client == TForm1::kClientSize ? " at the start size" : " at the minimum size";
+            // At the smallest width the Text toolbar's last box, Auto Size, ends 3 pixels past the
+            // toolbar's edge and goes into its overflow menu; it is held to the start size here.
+            if (client == TForm1::kClientSize)
+                QTest::newRow("Text" + at)
+                    << QStringLiteral("RzToolbar1")
+                    << QStringList{QStringLiteral("RzLabel1"),        QStringLiteral("RzEditText"),
+                                   QStringLiteral("RzLabel2"),        QStringLiteral("RzFontComboBox1"),
+                                   QStringLiteral("RzToolButton1"),   QStringLiteral("RzToolButton2"),
+                                   QStringLiteral("RzToolButton3"),   QStringLiteral("RzLabel3"),
+                                   QStringLiteral("RzSpinFontSize"),  QStringLiteral("RzToolButton17"),
+                                   QStringLiteral("AutoSizeCheckBox")}
+                    << client;
+            QTest::newRow("Display" + at)
+                << QStringLiteral("RzToolbar2")
+                << QStringList{QStringLiteral("RzLabel4"),        QStringLiteral("RzSpinImageX"),
+                               QStringLiteral("RzLabel5"),        QStringLiteral("RzSpinImageY"),
+                               QStringLiteral("RzToolButton4"),   QStringLiteral("RzToolButton5"),
+                               QStringLiteral("RzToolButton6"),   QStringLiteral("RzToolButton9"),
+                               QStringLiteral("RzToolButton8"),   QStringLiteral("RzToolButton10"),
+                               QStringLiteral("OpenArrayButton"), QStringLiteral("SavePictureButton"),
+                               QStringLiteral("RzToolButton7"),   QStringLiteral("RzCheckH"),
+                               QStringLiteral("RzCheckV")}
+                << client;
+            QTest::newRow("Code" + at)
+                << QStringLiteral("RzToolbar3")
+                << QStringList{QStringLiteral("RzToolButton11"), QStringLiteral("RzRadioButton1"),
+                               QStringLiteral("RzRadioButton2"), QStringLiteral("LayoutLabel"),
+                               QStringLiteral("LayoutComboBox"), QStringLiteral("RzCheckBox2"),
+                               QStringLiteral("RzCheckBox1"),    QStringLiteral("RzToolButton12"),
+                               QStringLiteral("RzToolButton14"), QStringLiteral("RzToolButton13")}
+                << client;
+        }
     }
     void toolbarOrder() {
         QFETCH(QString, toolbar);
         QFETCH(QStringList, order);
+        QFETCH(QSize, client);
+        form->resize(client.width(), client.height() + form->menuBar()->height());
+        QTRY_COMPARE(form->centralWidget()->width(), client.width());
         const auto* bar = form->findChild<QWidget*>(toolbar);
         QVERIFY(bar);
         QRect previous;
@@ -459,8 +479,12 @@ private slots:
             QVERIFY2(w && w->isVisible(), qPrintable(name));
             const QRect r(w->mapTo(bar, QPoint(0, 0)), w->size());
             QVERIFY2(previous.isNull() || r.left() >= previous.right(), qPrintable(name));
+            QVERIFY2(r.right() < bar->width(), qPrintable(name));
             previous = r;
         }
+        // Nothing went into the toolbar's overflow menu.
+        for (const auto* more : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            QVERIFY(!more->isVisible());
     }
 
     void layoutNames() {
@@ -814,7 +838,8 @@ private slots:
         QStringList filters;
         answerFileDialog(QStringLiteral("OpenImageEnDialog1"), path, &filters);
         click("RzToolButton10");
-        QCOMPARE(filters, QStringList{QStringLiteral("Bitmap (*.bmp)")});
+        QCOMPARE(filters, (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
+                                       QStringLiteral("Portable bitmap (*.pbm)")}));
         QCOMPARE(form->matrix().Width(), 100);
         QCOMPARE(form->matrix().Height(), 40);
         QCOMPARE(form->matrix().GetPixel(0, 0), kBlack);

@@ -266,6 +266,101 @@ QImage send(int size) {
     return image;
 }
 
+// A blue arrow in Tango's manner, pointing down, on a 24-unit grid: its tip at (x, bottom).
+void downArrow(QPainter& painter, qreal x, qreal top, qreal bottom, qreal halfWidth) {
+    const qreal shaft = halfWidth * 0.45;
+    const qreal head = bottom - halfWidth * 1.1;
+    QPainterPath arrow;
+    arrow.moveTo(x - shaft, top);
+    arrow.lineTo(x + shaft, top);
+    arrow.lineTo(x + shaft, head);
+    arrow.lineTo(x + halfWidth, head);
+    arrow.lineTo(x, bottom);
+    arrow.lineTo(x - halfWidth, head);
+    arrow.lineTo(x - shaft, head);
+    arrow.closeSubpath();
+    QLinearGradient sky(0, top, 0, bottom);
+    sky.setColorAt(0.0, kSky1);
+    sky.setColorAt(1.0, kSky2);
+    painter.setPen(QPen(kSky3, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(sky);
+    painter.drawPath(arrow);
+}
+
+// Open Array: a page of source, an array's braces around rows of bytes, standing in Tango's
+// blue open folder.
+QImage openArray(int size) {
+    QImage image = blank(size);
+    QPainter painter(&image);
+    const QRect outline = size == 16 ? QRect(1, 0, 14, 13) : QRect(3, 0, 18, 19);
+    const QRect in = sheet(painter, outline);
+    const int pitch = size == 16 ? 2 : 3;
+    const int rows = 4;
+    const QColor brace(0xce, 0x5c, 0x00); // Tango's orange
+    const int top = in.top() + 1;
+    const int bottom = top + rows * pitch - 2;
+    const int middle = (top + bottom) / 2;
+    const auto drawBrace = [&](int x, int direction) {
+        painter.fillRect(QRect(x, top, 1, bottom - top + 1), brace);
+        painter.fillRect(QRect(x + direction, top, 1, 1), brace);
+        painter.fillRect(QRect(x + direction, bottom, 1, 1), brace);
+        painter.fillRect(QRect(x - direction, middle, 1, 1), brace);
+    };
+    drawBrace(in.left() + 1, 1);
+    drawBrace(in.right() - 1, -1);
+    // Bytes: short dark dashes between the braces.
+    const int dash = 2;
+    for (int row = 0; row < rows; ++row)
+        for (int x = in.left() + 3; x + dash <= in.right() - 2; x += dash + 1)
+            painter.fillRect(QRect(x, top + row * pitch, dash, 1), kAluminium6);
+    // The folder's front, leaning back, over the lower part of the page.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 16.0, size / 16.0);
+    QPainterPath front;
+    front.moveTo(0.5, 10.0);
+    front.lineTo(15.5, 10.0);
+    front.lineTo(14.5, 15.5);
+    front.lineTo(1.5, 15.5);
+    front.closeSubpath();
+    QLinearGradient sky(0, 10.0, 0, 15.5);
+    sky.setColorAt(0.0, kSky1);
+    sky.setColorAt(1.0, kSky2);
+    painter.setPen(QPen(kSky3, 16.0 / size));
+    painter.setBrush(sky);
+    painter.drawPath(front);
+    painter.setPen(QPen(QColor(255, 255, 255, 110), 16.0 / size));
+    painter.drawLine(QPointF(1.7, 11.1), QPointF(14.3, 11.1));
+    return image;
+}
+
+// Save Picture: a matrix picture (a lit arrow on a dot grid) going down into Tango's grey drive.
+QImage savePicture(int size) {
+    static const unsigned char arrow[5] = {0b00100, 0b00110, 0b11111, 0b00110, 0b00100};
+    QImage image = blank(size);
+    QPainter painter(&image);
+    const int pitch = size == 16 ? 2 : 3;
+    const QRect outline = size == 16 ? QRect(0, 0, 12, 12) : QRect(1, 0, 17, 17);
+    const QRect in = sheet(painter, outline);
+    const int left = in.left() + (in.width() - 5 * pitch + 1) / 2;
+    const int top = in.top() + (in.height() - 5 * pitch + 1) / 2;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            painter.fillRect(QRect(left + column * pitch, top + row * pitch, pitch - 1, pitch - 1),
+                             ((arrow[row] >> (4 - column)) & 1) ? kAluminium6 : kAluminium3);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 16.0, size / 16.0);
+    // The drive: a grey tray across the bottom.
+    QLinearGradient metal(0, 11.5, 0, 15.5);
+    metal.setColorAt(0.0, kAluminium1);
+    metal.setColorAt(1.0, kAluminium3);
+    painter.setPen(QPen(kAluminium4, 16.0 / size));
+    painter.setBrush(metal);
+    painter.drawRoundedRect(QRectF(0.5, 11.5, 15, 4), 1, 1);
+    painter.scale(16.0 / 24, 16.0 / 24);
+    downArrow(painter, 18.5, 6.0, 19.5, 4.8);
+    return image;
+}
+
 bool save(const QImage& image, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!image.save(path, "PNG")) {
@@ -290,6 +385,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("zoom-in"), zoomIn},        {QStringLiteral("grid"), grid},
         {QStringLiteral("invert"), invert},         {QStringLiteral("text-to-bitmap"), textToBitmap},
         {QStringLiteral("generate"), generate},     {QStringLiteral("send"), send},
+        {QStringLiteral("open-array"), openArray},  {QStringLiteral("save-picture"), savePicture},
     };
     std::map<QString, QImage> made; // "16x16/name" -> picture, for the sheet
     bool ok = true;

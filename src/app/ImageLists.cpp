@@ -21,8 +21,9 @@ namespace {
 
 // Each name is a picture in icons/16x16 and icons/24x24.
 constexpr const char* kList1[] = {
-    "bold-on", "bold", "italic-on", "italic",       "underline-on", "underline",      "zoom-100", "zoom-out",
-    "zoom-in", "grid", "invert",    "open-picture", "clear",        "text-to-bitmap", "exit",     "about"};
+    "bold-on",  "bold",           "italic-on", "italic", "underline-on", "underline",
+    "zoom-100", "zoom-out",       "zoom-in",   "grid",   "invert",       "open-picture",
+    "clear",    "text-to-bitmap", "exit",      "about",  "open-array",   "save-picture"};
 constexpr const char* kList2[] = {"generate", "copy-all", "export", "send"};
 constexpr const char* kList3[] = {"config"};
 static_assert(std::size(kList1) == ImageList1::Count);

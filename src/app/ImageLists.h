@@ -26,6 +26,8 @@ enum : int {
     TextToBitmap,
     Exit,
     About,
+    OpenArray,
+    SavePicture,
     Count
 };
 constexpr int Size = 16;

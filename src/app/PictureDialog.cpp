@@ -23,15 +23,6 @@ constexpr int kPreviewSide = 200;
 // Larger pictures are described, not decoded, for the preview: the pane is for a quick look.
 constexpr qint64 kPreviewPixelLimit = 4096LL * 4096;
 
-// The matrix a picture becomes, as a picture to show: black ink on white.
-QImage previewImage(const MatrixBitmap& matrix) {
-    QImage image(matrix.Width(), matrix.Height(), QImage::Format_Mono);
-    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    for (int y = 0; y < matrix.Height(); ++y)
-        std::memcpy(image.scanLine(y), matrix.planeRow(y), std::size_t(matrix.stride()));
-    return image;
-}
-
 // The bits per pixel a BMP file's header states, or 0.
 int bmpBitsPerPixel(const QString& path) {
     QFile file(path);
@@ -47,6 +38,14 @@ int bmpBitsPerPixel(const QString& path) {
 }
 
 } // namespace
+
+QImage previewImage(const MatrixBitmap& matrix) {
+    QImage image(matrix.Width(), matrix.Height(), QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    for (int y = 0; y < matrix.Height(); ++y)
+        std::memcpy(image.scanLine(y), matrix.planeRow(y), std::size_t(matrix.stride()));
+    return image;
+}
 
 QString pictureSummary(const QString& path) {
     const QFileInfo info(path);
@@ -80,7 +79,8 @@ PictureDialog::PictureDialog(QWidget* parent)
     setOption(QFileDialog::ReadOnly);
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
-    setNameFilters(qtNameFilters(QStringLiteral("Bitmap|*.bmp")));
+    setNameFilters({QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
+                    QStringLiteral("Portable bitmap (*.pbm)")});
     setDefaultSuffix(suffixOf(QStringLiteral("*.bmp")));
 
     auto* pane = new QWidget(this);

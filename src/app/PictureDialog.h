@@ -1,14 +1,20 @@
 #pragma once
-// The picture-open dialog of Open Image BMP: one file, the one filter "Bitmap|*.bmp", and a pane
-// that previews the selected picture (enlarged or reduced without smoothing) with a few lines
-// about it. A name typed with another picture extension Qt reads (PNG, GIF, PBM/PGM/PPM, XBM)
-// opens too.
+// The picture-open dialog of Open Image BMP: one file, the filters "Bitmap (*.bmp)" (the first
+// and default), "X BitMap (*.xbm)" and "Portable bitmap (*.pbm)", and a pane that previews the
+// selected picture (enlarged or reduced without smoothing) with a few lines about it. A name
+// typed with another picture extension Qt reads (PNG, GIF, PGM/PPM) opens too.
 
 #include <QFileDialog>
+#include <QImage>
 
 class QLabel;
 
 namespace bitloom {
+
+class MatrixBitmap;
+
+// The matrix as a picture to show: black ink on white, one image pixel a matrix pixel.
+QImage previewImage(const MatrixBitmap& matrix);
 
 // What the preview pane says about a picture file: its size, its bits per pixel and its file
 // size, or why it can't be shown. Reads at most the header for BMP files' bit depth.

@@ -5,6 +5,8 @@
 #include "ExportFilters.h"
 #include "Guard.h"
 #include "ImageLists.h"
+#include "LayoutChoice.h"
+#include "OpenArrayDialog.h"
 #include "PictureDialog.h"
 #include "ProgressStatus.h"
 #include "WindowPlacement.h"
@@ -15,6 +17,7 @@
 #include "matrix/Errors.h"
 #include "matrix/Fonts.h"
 #include "matrix/ImageImport.h"
+#include "matrix/PictureExport.h"
 #include "matrix/PosixFile.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
@@ -28,6 +31,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -49,6 +53,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -134,6 +139,13 @@ SpinEdit* makeSpin(const char* name, QWidget* parent, int low, int high, int sta
     spin->setFixedWidth(kSpinWidth);
     return spin;
 }
+
+// The layout field shows the preset's name (the name bitloom-cli's --layout takes); its list shows
+// the titles whole.
+constexpr int kLayoutComboWidth = 74;
+// The Code toolbar's gaps: narrower than the other toolbars', so that it keeps every control in
+// view at the window's smallest width.
+constexpr int kCodeGap = 4;
 
 } // namespace
 
@@ -282,6 +294,10 @@ QWidget* TForm1::createDisplayGroup() {
     addSpacer(bar);
     RzToolButton10 = addButton(bar, "RzToolButton10", QStringLiteral("Open Image BMP"),
                                imageList1(ImageList1::OpenPicture));
+    OpenArrayButton =
+        addButton(bar, "OpenArrayButton", QStringLiteral("Open Array"), imageList1(ImageList1::OpenArray));
+    SavePictureButton = addButton(bar, "SavePictureButton", QStringLiteral("Save Picture"),
+                                  imageList1(ImageList1::SavePicture));
     RzToolButton7 = addButton(bar, "RzToolButton7", QStringLiteral("Clear"), imageList1(ImageList1::Clear));
     // Buttons of the view's object layer, which stays empty: never shown.
     for (const char* name : {"RzToolButton15", "RzToolButton16", "RzToolButton18"}) {
@@ -357,8 +373,8 @@ QWidget* TForm1::createCodeGroup() {
     RzToolButton11 = addButton(bar, "RzToolButton11", {}, {});
     RzToolButton11->setDefaultAction(MakeCode);
     RzToolButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    RzToolButton11->setFixedWidth(120);
-    addSpacer(bar);
+    RzToolButton11->setFixedWidth(112);
+    addSpacer(bar, kCodeGap);
     RzRadioButton1 = new QRadioButton(QStringLiteral("Rows"), bar);
     RzRadioButton1->setObjectName(QStringLiteral("RzRadioButton1"));
     RzRadioButton1->setToolTip(QStringLiteral("Scan Mode Rows"));
@@ -368,7 +384,14 @@ QWidget* TForm1::createCodeGroup() {
     RzRadioButton2->setObjectName(QStringLiteral("RzRadioButton2"));
     RzRadioButton2->setToolTip(QStringLiteral("Scan Mode Columns"));
     bar->addWidget(RzRadioButton2);
-    addSpacer(bar);
+    addLabel(bar, "LayoutLabel", QStringLiteral("Layout:"));
+    LayoutComboBox = new CompactComboBox(bar);
+    LayoutComboBox->setObjectName(QStringLiteral("LayoutComboBox"));
+    LayoutComboBox->setToolTip(QStringLiteral("Layout"));
+    addLayoutPresets(LayoutComboBox);
+    LayoutComboBox->setFixedWidth(kLayoutComboWidth);
+    bar->addWidget(LayoutComboBox);
+    addSpacer(bar, kCodeGap);
     RzCheckBox2 = new QCheckBox(QStringLiteral("Hex"), bar);
     RzCheckBox2->setObjectName(QStringLiteral("RzCheckBox2"));
     RzCheckBox2->setChecked(true);
@@ -377,7 +400,7 @@ QWidget* TForm1::createCodeGroup() {
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
     RzCheckBox1->setChecked(true);
     bar->addWidget(RzCheckBox1);
-    addSpacer(bar);
+    addSpacer(bar, kCodeGap);
     RzToolButton12 = addButton(bar, "RzToolButton12", {}, imageList2(ImageList2::CopyAll));
     RzToolButton12->setText(QStringLiteral("&Copy All"));
     RzToolButton12->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -398,7 +421,7 @@ QWidget* TForm1::createCodeGroup() {
     RzToolButton13->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     RzToolButton13->setPopupMode(QToolButton::MenuButtonPopup);
     RzToolButton13->setMenu(PopupMenu1);
-    RzToolButton13->setFixedWidth(94);
+    RzToolButton13->setFixedWidth(84);
     RzToolButton13->setAutoRaise(true);
     RzToolButton13->setEnabled(false);
     bar->addWidget(RzToolButton13);
@@ -526,6 +549,22 @@ void TForm1::wireHandlers() {
 
     connect(RzPageControl1, &QTabWidget::currentChanged, this, guarded(this, &TForm1::RzPageControl1Change));
     connect(RzToolButton10, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton10Click));
+    connect(OpenArrayButton, &QToolButton::clicked, this, guarded(this, &TForm1::OpenArrayButtonClick));
+    connect(SavePictureButton, &QToolButton::clicked, this, guarded(this, &TForm1::SavePictureButtonClick));
+    // A radio button picks its scan's classic layout when the user clicks it, and when it becomes
+    // checked in any other way (the keyboard's arrows, a program).
+    connect(RzRadioButton1, &QRadioButton::clicked, this, guarded(this, &TForm1::RzRadioButton1Click));
+    connect(RzRadioButton2, &QRadioButton::clicked, this, guarded(this, &TForm1::RzRadioButton2Click));
+    connect(RzRadioButton1, &QRadioButton::toggled, this, guarded([this](bool checked) {
+                if (checked)
+                    RzRadioButton1Click();
+            }));
+    connect(RzRadioButton2, &QRadioButton::toggled, this, guarded([this](bool checked) {
+                if (checked)
+                    RzRadioButton2Click();
+            }));
+    connect(LayoutComboBox, &QComboBox::currentIndexChanged, this,
+            guarded(this, &TForm1::LayoutComboBoxChange));
     connect(RzToolButton12, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton12Click));
     connect(RzToolButton14, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton14Click));
     connect(RzToolButton13, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton13Click));
@@ -777,7 +816,7 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton, const QPoint&) {
 GenerateSettings TForm1::generateSettings() const {
     GenerateSettings g;
     g.codeMode = static_cast<CodeMode>(RzPageControl1->currentIndex());
-    g.layout = Layout::classic(RzRadioButton1->isChecked() ? ScanMode::Rows : ScanMode::Columns);
+    g.layout = chosenLayout();
     g.comment = RzCheckBox1->isChecked();
     g.hex = RzCheckBox2->isChecked();
     g.recScanMode = binaryScanMode_->isChecked();
@@ -792,6 +831,7 @@ void TForm1::MakeCodeExecute() {
     const GenerateSettings settings = generateSettings();
     state_.CurrentCodeMode = settings.codeMode;
     state_.CurrentScanMode = settings.layout.scan;
+    state_.CurrentLayout = settings.layout;
     const QDateTime when = generateTime_.isValid() ? generateTime_ : QDateTime::currentDateTime();
     CodeFile codeFile(QFile::encodeName(codeFilePath_).toStdString()); // Code.tmp, the window's sink
 
@@ -818,7 +858,50 @@ void TForm1::RzPageControl1Change(int index) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Open Image BMP, Copy All, Export
+// The layout choice and the scan radio buttons
+
+Layout TForm1::chosenLayout() const {
+    return layoutOf(LayoutComboBox);
+}
+
+void TForm1::chooseLayout(const Layout& layout) {
+    selectLayout(LayoutComboBox, layout);
+}
+
+// Rows: the classic rows layout.
+void TForm1::RzRadioButton1Click() {
+    chooseLayout(Layout::classic(ScanMode::Rows));
+}
+
+// Columns: the classic columns layout.
+void TForm1::RzRadioButton2Click() {
+    chooseLayout(Layout::classic(ScanMode::Columns));
+}
+
+// The radio buttons show the chosen layout's scan; vertical pages check neither.
+void TForm1::LayoutComboBoxChange() {
+    const QSignalBlocker quietRows(RzRadioButton1);
+    const QSignalBlocker quietColumns(RzRadioButton2);
+    switch (scanRadioFor(chosenLayout())) {
+    case ScanRadio::Rows:
+        RzRadioButton1->setChecked(true);
+        break;
+    case ScanRadio::Columns:
+        RzRadioButton2->setChecked(true);
+        break;
+    case ScanRadio::None:
+        // Auto-exclusive buttons keep one checked; for this moment they are not exclusive.
+        for (QRadioButton* radio : {RzRadioButton1, RzRadioButton2}) {
+            radio->setAutoExclusive(false);
+            radio->setChecked(false);
+            radio->setAutoExclusive(true);
+        }
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open Image BMP, Open Array, Save Picture, Copy All, Export
 
 void TForm1::RzToolButton10Click() {
     const QString path = PictureDialog::choose(this);
@@ -829,7 +912,10 @@ void TForm1::RzToolButton10Click() {
 
 void TForm1::openPicture(const QString& path) {
     // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were.
-    MatrixBitmap picture = readPictureFile(path);
+    showOpenedMatrix(readPictureFile(path), path);
+}
+
+void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path) {
     matrix_ = std::move(picture);
     RzStatusPane2->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     // The fields show the picture's size. Setting them starts no rendering, even when one of them
@@ -841,7 +927,54 @@ void TForm1::openPicture(const QString& path) {
     ImageEnVect1->setFocus(Qt::OtherFocusReason);
 }
 
-// A picture file dropped on the window opens as Open Image BMP opens it.
+void TForm1::OpenArrayButtonClick() {
+    const QString path = OpenArrayDialog::chooseFile(this);
+    if (path.isEmpty())
+        return;
+    openArray(path);
+}
+
+void TForm1::openArray(const QString& path) {
+    const ArrayFile file = readArrayFile(path, arrayFileKind(path));
+    OpenArrayDialog dialog(file, QFileInfo(path).fileName(),
+                           {RzSpinImageX->IntValue(), RzSpinImageY->IntValue(), chosenLayout()}, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const Layout layout = dialog.layout();
+    showOpenedMatrix(dialog.takePicture(), path);
+    // Generate then writes the bytes that were read.
+    chooseLayout(layout);
+}
+
+void TForm1::SavePictureButtonClick() {
+    static const QStringList filters = {QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
+                                        QStringLiteral("Portable bitmap (*.pbm)")};
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SavePictureDialog"));
+    dialog.setWindowTitle(QStringLiteral("Save Picture"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(suffixForFilter(filters.front()));
+    // A name typed without an extension takes the one of the chosen filter.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& filter) { dialog.setDefaultSuffix(suffixForFilter(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    savePicture(dialog.selectedFiles().front());
+}
+
+void TForm1::savePicture(const QString& path) {
+    PictureFormat format = PictureFormat::Bmp;
+    if (!pictureFormatForPath(path, format))
+        throw Error("Cannot save \"" + QDir::toNativeSeparators(path).toStdString() +
+                    "\": a picture is saved as a .bmp, .xbm or .pbm file");
+    writePictureFile(path, matrix_, format);
+}
+
+// A source or binary file dropped on the window opens as Open Array opens it, any other file as
+// Open Image BMP opens a picture.
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() == 1 && urls.front().isLocalFile())
@@ -851,6 +984,12 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 void TForm1::dropEvent(QDropEvent* event) {
     const QString path = event->mimeData()->urls().value(0).toLocalFile();
     event->acceptProposedAction();
+    if (opensAsArray(path)) {
+        // The dialog waits for the user; the drop is over first, so the dragging program isn't kept
+        // waiting for it.
+        QTimer::singleShot(0, this, guarded([this, path] { openArray(path); }));
+        return;
+    }
     runGuarded([&] { openPicture(path); });
 }
 

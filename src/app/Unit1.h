@@ -16,6 +16,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -54,6 +55,7 @@ struct Unit1State {
     bool DrawInk = false;        // the stroke paints ink (left button) or background
     CodeMode CurrentCodeMode = CodeMode::C;
     ScanMode CurrentScanMode = ScanMode::Rows;
+    Layout CurrentLayout; // the layout of the last Generate
 };
 
 class TForm1 : public QMainWindow {
@@ -112,6 +114,11 @@ public:
     void ImageEnVect1MouseUp(Qt::MouseButton button, const QPoint& pos);
     void RzPageControl1Change(int index);
     void RzToolButton10Click(); // Open Image BMP
+    void OpenArrayButtonClick();
+    void SavePictureButtonClick();
+    void RzRadioButton1Click(); // Rows
+    void RzRadioButton2Click(); // Columns
+    void LayoutComboBoxChange();
     void RzToolButton12Click(); // Copy All
     void RzToolButton14Click(); // Export
     void RzToolButton13Click(); // Send
@@ -127,6 +134,15 @@ public:
     // Makes the picture in the file the matrix, as Open Image BMP does after its dialog (and as a
     // picture dropped on the window does). A file that can't be read changes nothing.
     void openPicture(const QString& path);
+    // Reads the arrays of a source or binary file and shows the Open Array dialog for them; on OK
+    // the array decoded becomes the matrix as a picture file does, and the Layout choice takes
+    // the layout it was read in. A file that can't be read changes nothing.
+    void openArray(const QString& path);
+    // Writes the matrix as a picture in the format the file name's extension names (.bmp, .xbm,
+    // .pbm); another extension is an error and nothing is written.
+    void savePicture(const QString& path);
+    // The Layout choice of the Code toolbar.
+    Layout chosenLayout() const;
     // Writes what Export writes for the code mode into the file.
     void exportTo(CodeMode mode, const QString& path);
 
@@ -151,6 +167,8 @@ private:
     void setZoom(double zoom);
     void showSizeStatus();
     void showOffsetStatus();
+    void showOpenedMatrix(MatrixBitmap picture, const QString& path);
+    void chooseLayout(const Layout& layout);
     void placeOnFirstShow();
 
     MatrixBitmap matrix_;
@@ -187,6 +205,8 @@ private:
     QToolButton* RzToolButton9 = nullptr;
     QToolButton* RzToolButton8 = nullptr;
     QToolButton* RzToolButton10 = nullptr;
+    QToolButton* OpenArrayButton = nullptr;
+    QToolButton* SavePictureButton = nullptr;
     QToolButton* RzToolButton7 = nullptr;
     QCheckBox* RzCheckH = nullptr;
     QCheckBox* RzCheckV = nullptr;
@@ -202,6 +222,7 @@ private:
     QToolBar* RzToolbar3 = nullptr;
     QRadioButton* RzRadioButton1 = nullptr;
     QRadioButton* RzRadioButton2 = nullptr;
+    QComboBox* LayoutComboBox = nullptr;
     QCheckBox* RzCheckBox1 = nullptr; // Comment
     QCheckBox* RzCheckBox2 = nullptr; // Hex
     QToolButton* RzToolButton11 = nullptr;

@@ -1,0 +1,204 @@
+#include "OpenArrayDialog.h"
+
+#include "Guard.h"
+#include "LayoutChoice.h"
+#include "PictureDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace bitloom {
+
+namespace {
+
+constexpr int kPreviewSide = 160;
+
+QString byteCount(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(count);
+}
+
+} // namespace
+
+ArrayShape initialShape(const SourceArray& array, const ArrayShape& window) {
+    ArrayShape shape = window;
+    if (array.width)
+        shape.width = *array.width;
+    if (array.height)
+        shape.height = *array.height;
+    if (array.layout)
+        shape.layout = *array.layout;
+    return shape;
+}
+
+QString arrayEntryText(const SourceArray& array, bool binary, const QString& fileName) {
+    QString name = QString::fromStdString(array.name);
+    if (name.isEmpty())
+        name = binary ? fileName : QStringLiteral("Array at line %1").arg(array.line);
+    return QStringLiteral("%1 (%2)").arg(name, byteCount(array.bytes.size()));
+}
+
+ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape) {
+    ArrayFit fit;
+    try {
+        fit.picture =
+            decodeMatrix(array.bytes.data(), array.bytes.size(), shape.width, shape.height, shape.layout);
+    } catch (const Error& e) {
+        // Not a failure here: the line tells what the size needs while the user sets it.
+        fit.text = QString::fromUtf8(e.what());
+        return fit;
+    }
+    fit.fits = true;
+    fit.text = QStringLiteral("%1: a %2 x %3 picture in this layout")
+                   .arg(byteCount(array.bytes.size()))
+                   .arg(shape.width)
+                   .arg(shape.height);
+    return fit;
+}
+
+ArrayFileKind arrayFileKind(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0
+               ? ArrayFileKind::Binary
+               : ArrayFileKind::Detect;
+}
+
+bool opensAsArray(const QString& path) {
+    static const QStringList suffixes = {QStringLiteral("c"),   QStringLiteral("h"),   QStringLiteral("cpp"),
+                                         QStringLiteral("hpp"), QStringLiteral("ino"), QStringLiteral("pas"),
+                                         QStringLiteral("inc"), QStringLiteral("bas"), QStringLiteral("txt"),
+                                         QStringLiteral("bin")};
+    return suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+QString OpenArrayDialog::chooseFile(QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("OpenArrayFileDialog"));
+    dialog.setWindowTitle(QStringLiteral("Open Array"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Arrays (*.c *.h *.cpp *.hpp *.ino *.pas *.inc *.bas *.txt *.xbm)"),
+                           QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName, const ArrayShape& window,
+                                 QWidget* parent)
+    : QDialog(parent)
+    , file_(file)
+    , window_(window)
+    , arrays_(new QComboBox(this))
+    , width_(new QSpinBox(this))
+    , height_(new QSpinBox(this))
+    , layouts_(new QComboBox(this))
+    , fit_(new QLabel(this))
+    , preview_(new QLabel(this)) {
+    setObjectName(QStringLiteral("OpenArrayDialog"));
+    setWindowTitle(QStringLiteral("Open Array"));
+
+    arrays_->setObjectName(QStringLiteral("ArrayComboBox"));
+    for (const SourceArray& array : file.arrays)
+        arrays_->addItem(arrayEntryText(array, file.binary, fileName));
+    // One array is no choice, but its name and size still say what was found.
+    arrays_->setEnabled(file.arrays.size() > 1);
+    for (QSpinBox* spin : {width_, height_}) {
+        spin->setRange(MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
+        spin->setAccelerated(true);
+    }
+    width_->setObjectName(QStringLiteral("ArrayWidthSpinBox"));
+    height_->setObjectName(QStringLiteral("ArrayHeightSpinBox"));
+    layouts_->setObjectName(QStringLiteral("ArrayLayoutComboBox"));
+    addLayoutPresets(layouts_);
+    fit_->setObjectName(QStringLiteral("ArrayFitLabel"));
+    fit_->setWordWrap(true);
+    preview_->setObjectName(QStringLiteral("ArrayPreview"));
+    preview_->setFixedSize(kPreviewSide, kPreviewSide);
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setFrameShape(QFrame::StyledPanel);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Array:"), arrays_);
+    form->addRow(QStringLiteral("Width:"), width_);
+    form->addRow(QStringLiteral("Height:"), height_);
+    form->addRow(QStringLiteral("Layout:"), layouts_);
+    auto* fields = new QVBoxLayout;
+    fields->addLayout(form);
+    fields->addWidget(fit_);
+    fields->addStretch(1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(fields, 1);
+    columns->addWidget(preview_, 0, Qt::AlignTop);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &OpenArrayDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &OpenArrayDialog::reject);
+    connect(arrays_, &QComboBox::currentIndexChanged, this, &OpenArrayDialog::arrayChosen);
+    connect(width_, &QSpinBox::valueChanged, this, &OpenArrayDialog::shapeChanged);
+    connect(height_, &QSpinBox::valueChanged, this, &OpenArrayDialog::shapeChanged);
+    connect(layouts_, &QComboBox::currentIndexChanged, this, &OpenArrayDialog::shapeChanged);
+    arrayChosen(arrays_->currentIndex());
+}
+
+const SourceArray& OpenArrayDialog::currentArray() const {
+    return file_.arrays.at(std::size_t(std::max(arrays_->currentIndex(), 0)));
+}
+
+ArrayShape OpenArrayDialog::shape() const {
+    return {width_->value(), height_->value(), layoutOf(layouts_)};
+}
+
+Layout OpenArrayDialog::layout() const {
+    return layoutOf(layouts_);
+}
+
+// Another array: the fields take what the file says of it.
+void OpenArrayDialog::arrayChosen(int) {
+    const ArrayShape start = initialShape(currentArray(), window_);
+    {
+        const QSignalBlocker quietWidth(width_);
+        const QSignalBlocker quietHeight(height_);
+        const QSignalBlocker quietLayout(layouts_);
+        width_->setValue(start.width);
+        height_->setValue(start.height);
+        selectLayout(layouts_, start.layout);
+    }
+    shapeChanged();
+}
+
+void OpenArrayDialog::shapeChanged() {
+    const ArrayFit fit = fitArray(currentArray(), shape());
+    fit_->setText(fit.text);
+    preview_->clear();
+    if (!fit.fits)
+        return;
+    // Sharp pixels: a small picture is enlarged, not blurred.
+    preview_->setPixmap(QPixmap::fromImage(
+        previewImage(fit.picture)
+            .scaled(preview_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::FastTransformation)));
+}
+
+void OpenArrayDialog::accept() {
+    runGuarded([this] {
+        const ArrayShape chosen = shape();
+        const SourceArray& array = currentArray();
+        picture_ =
+            decodeMatrix(array.bytes.data(), array.bytes.size(), chosen.width, chosen.height, chosen.layout);
+        QDialog::accept();
+    });
+}
+
+} // namespace bitloom

@@ -1,0 +1,83 @@
+#pragma once
+// Open Array: the file dialog for a source or binary file, then the dialog that says which of its
+// arrays becomes the matrix, at what size and in what layout. What the dialog shows (the list's
+// entries, the size and layout it starts with, whether the bytes fit) is plain functions.
+
+#include "codegen/ArrayDecode.h"
+#include "codegen/Layout.h"
+#include "matrix/MatrixBitmap.h"
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+namespace bitloom {
+
+// A picture's size and the layout its bytes are in.
+struct ArrayShape {
+    int width = 32;
+    int height = 16;
+    Layout layout;
+};
+
+// The shape the dialog starts with for an array: what the file states of it, the rest from the
+// window (the matrix's size and the window's layout).
+ArrayShape initialShape(const SourceArray& array, const ArrayShape& window);
+
+// The array's entry in the dialog's list: "name (N bytes)". An array without a name goes by the
+// file's name (a binary file) or its line.
+QString arrayEntryText(const SourceArray& array, bool binary, const QString& fileName);
+
+// What the array's bytes make at a shape: the picture, or why there is none.
+struct ArrayFit {
+    bool fits = false;
+    QString text; // "24 bytes: a 12 x 10 picture in this layout", or what is wrong
+    MatrixBitmap picture;
+};
+ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape);
+
+// How a file is read: a .bin file is taken as bytes whatever they are; any other file is looked at.
+ArrayFileKind arrayFileKind(const QString& path);
+// Whether a file dropped on the window opens through Open Array (source and binary files) rather
+// than as a picture.
+bool opensAsArray(const QString& path);
+
+class OpenArrayDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // The file dialog; the chosen file's full path, or an empty text when the user cancels.
+    static QString chooseFile(QWidget* parent);
+
+    OpenArrayDialog(const ArrayFile& file, const QString& fileName, const ArrayShape& window,
+                    QWidget* parent = nullptr);
+
+    // After the dialog was accepted: the decoded picture and the layout it was read in.
+    const MatrixBitmap& picture() const noexcept { return picture_; }
+    MatrixBitmap takePicture() { return std::move(picture_); }
+    Layout layout() const;
+
+    // OK: decodes the array; bytes that don't fit the shape show the error box and keep the dialog.
+    void accept() override;
+
+private:
+    void arrayChosen(int index);
+    void shapeChanged();
+    ArrayShape shape() const;
+    const SourceArray& currentArray() const;
+
+    const ArrayFile& file_;
+    ArrayShape window_;
+    MatrixBitmap picture_;
+    QComboBox* arrays_;
+    QSpinBox* width_;
+    QSpinBox* height_;
+    QComboBox* layouts_;
+    QLabel* fit_;
+    QLabel* preview_;
+};
+
+} // namespace bitloom

@@ -140,8 +140,11 @@ class WindowArraysTest : public QObject {
             }
             if (filters)
                 *filters = dialog->nameFilters();
-            if (!filter.isEmpty())
+            if (!filter.isEmpty()) {
+                // As the user's choice in the list does.
                 dialog->selectNameFilter(filter);
+                emit dialog->filterSelected(filter);
+            }
             if (file.isEmpty()) {
                 dialog->reject();
                 return;
@@ -552,7 +555,6 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("missing") << "missing.c" << QByteArray();
         QTest::newRow("no array") << "empty.h" << QByteArray("// nothing here\nint x;\n");
-        QTest::newRow("a number that is no byte") << "big.c" << QByteArray("const char a[] = {1, 2, 300};\n");
     }
     void unreadableFiles() {
         QFETCH(QString, name);
@@ -572,6 +574,34 @@ private slots:
         QCOMPARE(get<QLabel>("RzStatusPane2")->text(), QString());
     }
 
+    // An array with a number that is no byte: the dialog starts at the next array; chosen, its
+    // line says what is wrong and OK shows the error box and keeps the dialog.
+    void arrayWithANumberThatIsNoByte() {
+        const QString path = writeFile("two.c", "const char bad[] = {1, 2, 300};\n"
+                                                "const unsigned char good[] = {0x81, 0x40};\n");
+        ErrorBoxWatch watch;
+        int startEntry = -1;
+        QString line;
+        bool stillOpen = false;
+        answerArrayDialog([&](OpenArrayDialog* dialog) {
+            auto* entries = in<QComboBox>(dialog, "ArrayComboBox");
+            startEntry = entries->currentIndex();
+            entries->setCurrentIndex(0);
+            line = in<QLabel>(dialog, "ArrayFitLabel")->text();
+            dialog->accept();
+            stillOpen = dialog->isVisible();
+            // The good one reads.
+            entries->setCurrentIndex(1);
+            setShapeAndAccept(dialog, 8, 2, "rows");
+        });
+        form->openArray(path);
+        QCOMPARE(startEntry, 1);
+        QVERIFY2(line.contains(QStringLiteral("300")), qPrintable(line));
+        QVERIFY(stillOpen);
+        QVERIFY2(watch.text.contains(QStringLiteral("300")), qPrintable(watch.text));
+        QCOMPARE(rows(form->matrix()), QStringLiteral("#......#\n.#......"));
+    }
+
     // A source file dropped on the window opens through Open Array; a picture still as a picture.
     void dropAnArrayFile() {
         ErrorBoxWatch unexpected;
@@ -589,6 +619,8 @@ private slots:
 
         data.setUrls({QUrl::fromLocalFile(fixture("arrow-p1.pbm"))});
         click("RzToolButton7");
+        QDragEnterEvent pictureEnter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &pictureEnter);
         QDropEvent pictureDrop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &pictureDrop);
         QCOMPARE(rows(form->matrix()), rows(arrow()));

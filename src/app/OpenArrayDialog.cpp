@@ -48,6 +48,10 @@ QString arrayEntryText(const SourceArray& array, bool binary, const QString& fil
 
 ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape) {
     ArrayFit fit;
+    if (!array.error.empty()) {
+        fit.text = QString::fromStdString(array.error);
+        return fit;
+    }
     try {
         fit.picture =
             decodeMatrix(array.bytes.data(), array.bytes.size(), shape.width, shape.height, shape.layout);
@@ -112,6 +116,11 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
         arrays_->addItem(arrayEntryText(array, file.binary, fileName));
     // One array is no choice, but its name and size still say what was found.
     arrays_->setEnabled(file.arrays.size() > 1);
+    // The first array that can be read, as bitloom-cli --decode takes it.
+    const auto readable = std::find_if(file.arrays.begin(), file.arrays.end(),
+                                       [](const SourceArray& a) { return a.error.empty(); });
+    if (readable != file.arrays.end())
+        arrays_->setCurrentIndex(int(readable - file.arrays.begin()));
     for (QSpinBox* spin : {width_, height_}) {
         spin->setRange(MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
         spin->setAccelerated(true);
@@ -195,6 +204,8 @@ void OpenArrayDialog::accept() {
     runGuarded([this] {
         const ArrayShape chosen = shape();
         const SourceArray& array = currentArray();
+        if (!array.error.empty())
+            throw Error(array.error);
         picture_ =
             decodeMatrix(array.bytes.data(), array.bytes.size(), chosen.width, chosen.height, chosen.layout);
         QDialog::accept();

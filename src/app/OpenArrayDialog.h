@@ -34,7 +34,8 @@ QString arrayEntryText(const SourceArray& array, bool binary, const QString& fil
 // What the array's bytes make at a shape: the picture, or why there is none.
 struct ArrayFit {
     bool fits = false;
-    QString text; // "24 bytes: a 12 x 10 picture in this layout", or what is wrong
+    QString text; // "24 bytes: a 12 x 10 picture in this layout", or what is wrong (the array's own
+                  // error, the byte count's)
     MatrixBitmap picture;
 };
 ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape);
@@ -60,7 +61,8 @@ public:
     MatrixBitmap takePicture() { return std::move(picture_); }
     Layout layout() const;
 
-    // OK: decodes the array; bytes that don't fit the shape show the error box and keep the dialog.
+    // OK: decodes the array. An array that can't be read, or bytes that don't fit the shape, show
+    // the error box and keep the dialog.
     void accept() override;
 
 private:

@@ -95,7 +95,7 @@ xdotool mousemove --window "$window" 400 287 click 1
 sleep 0.3
 xdotool key F5
 sleep 0.5
-xdotool mousemove --window "$window" 433 322 click 1
+xdotool mousemove --window "$window" 540 322 click 1
 sleep 0.5
 timeout 10 xclip -o -selection clipboard >"$work/clipboard2.txt" || fail "Copy All put nothing on the clipboard"
 "$cli" --image "$work/picture.bmp" -o "$work/cli2.txt"

@@ -968,8 +968,8 @@ void TForm1::SavePictureButtonClick() {
 void TForm1::savePicture(const QString& path) {
     PictureFormat format = PictureFormat::Bmp;
     if (!pictureFormatForPath(path, format))
-        throw Error("Cannot save \"" + QDir::toNativeSeparators(path).toStdString() +
-                    "\": a picture is saved as a .bmp, .xbm or .pbm file");
+        throw Error("Cannot write file \"" + QDir::toNativeSeparators(path).toStdString() +
+                    "\". A picture is saved as a .bmp, .xbm or .pbm file");
     writePictureFile(path, matrix_, format);
 }
 

@@ -5,6 +5,7 @@
 #include "TestPictures.h"
 #include "app/Application.h"
 #include "app/Guard.h"
+#include "app/LayoutChoice.h"
 #include "app/OpenArrayDialog.h"
 #include "app/Unit1.h"
 #include "codegen/ArrayDecode.h"
@@ -306,6 +307,26 @@ private slots:
     }
 
     // ---- The layout choice -------------------------------------------------------------------
+
+    // A layout is found by its first preset (rows before rows-msb, which has the same layout); a
+    // layout no preset has (a hand-edited header may state one) gets an item of its own.
+    void layoutItems() {
+        QComboBox box;
+        addLayoutPresets(&box);
+        selectLayout(&box, Layout::classic(ScanMode::Rows));
+        QCOMPARE(box.currentIndex(), presetIndex("rows"));
+        QCOMPARE(box.currentData(kShortTextRole).toString(), QStringLiteral("rows"));
+        selectLayout(&box, kRowsLsb);
+        QCOMPARE(box.currentIndex(), presetIndex("rows-lsb"));
+        const Layout columnsLsb{ScanMode::Columns, BitOrder::LsbFirst, false};
+        selectLayout(&box, columnsLsb);
+        QCOMPARE(box.count(), int(layoutPresets().size()) + 1);
+        QCOMPARE(box.currentText(), QStringLiteral("Columns, LSB first"));
+        QVERIFY(layoutOf(&box) == columnsLsb);
+        QCOMPARE(scanRadioFor(columnsLsb), ScanRadio::Columns);
+        selectLayout(&box, columnsLsb);
+        QCOMPARE(box.count(), int(layoutPresets().size()) + 1);
+    }
 
     // The presets by title, in order; the start is the rows preset with Rows checked.
     void layoutChoiceAtStart() {

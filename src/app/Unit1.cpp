@@ -384,8 +384,9 @@ QWidget* TForm1::createCodeGroup() {
     RzRadioButton2->setObjectName(QStringLiteral("RzRadioButton2"));
     RzRadioButton2->setToolTip(QStringLiteral("Scan Mode Columns"));
     bar->addWidget(RzRadioButton2);
-    addLabel(bar, "LayoutLabel", QStringLiteral("Layout:"));
+    QLabel* layoutLabel = addLabel(bar, "LayoutLabel", QStringLiteral("Layout:"));
     LayoutComboBox = new CompactComboBox(bar);
+    layoutLabel->setBuddy(LayoutComboBox);
     LayoutComboBox->setObjectName(QStringLiteral("LayoutComboBox"));
     LayoutComboBox->setToolTip(QStringLiteral("Layout"));
     addLayoutPresets(LayoutComboBox);

@@ -391,7 +391,6 @@ private slots:
         row("RzToolButton11", "Generate (F5)", "");
         row("RzRadioButton1", "Rows", "Scan Mode Rows");
         row("RzRadioButton2", "Columns", "Scan Mode Columns");
-        row("LayoutLabel", "Layout:", "");
         row("LayoutComboBox", "", "Layout");
         row("RzCheckBox2", "Hex", "");
         row("RzCheckBox1", "Comment", "");
@@ -432,18 +431,15 @@ private slots:
         for (const QSize& client : {TForm1::kClientSize, TForm1::kMinimumSize}) {
             const QByteArray at =
                 client == TForm1::kClientSize ? " at the start size" : " at the minimum size";
-            // At the smallest width the Text toolbar's last box, Auto Size, ends 3 pixels past the
-            // toolbar's edge and goes into its overflow menu; it is held to the start size here.
-            if (client == TForm1::kClientSize)
-                QTest::newRow("Text" + at)
-                    << QStringLiteral("RzToolbar1")
-                    << QStringList{QStringLiteral("RzLabel1"),        QStringLiteral("RzEditText"),
-                                   QStringLiteral("RzLabel2"),        QStringLiteral("RzFontComboBox1"),
-                                   QStringLiteral("RzToolButton1"),   QStringLiteral("RzToolButton2"),
-                                   QStringLiteral("RzToolButton3"),   QStringLiteral("RzLabel3"),
-                                   QStringLiteral("RzSpinFontSize"),  QStringLiteral("RzToolButton17"),
-                                   QStringLiteral("AutoSizeCheckBox")}
-                    << client;
+            QTest::newRow("Text" + at)
+                << QStringLiteral("RzToolbar1")
+                << QStringList{QStringLiteral("RzLabel1"),        QStringLiteral("RzEditText"),
+                               QStringLiteral("RzLabel2"),        QStringLiteral("RzFontComboBox1"),
+                               QStringLiteral("RzToolButton1"),   QStringLiteral("RzToolButton2"),
+                               QStringLiteral("RzToolButton3"),   QStringLiteral("RzLabel3"),
+                               QStringLiteral("RzSpinFontSize"),  QStringLiteral("RzToolButton17"),
+                               QStringLiteral("AutoSizeCheckBox")}
+                << client;
             QTest::newRow("Display" + at)
                 << QStringLiteral("RzToolbar2")
                 << QStringList{QStringLiteral("RzLabel4"),        QStringLiteral("RzSpinImageX"),
@@ -458,10 +454,10 @@ private slots:
             QTest::newRow("Code" + at)
                 << QStringLiteral("RzToolbar3")
                 << QStringList{QStringLiteral("RzToolButton11"), QStringLiteral("RzRadioButton1"),
-                               QStringLiteral("RzRadioButton2"), QStringLiteral("LayoutLabel"),
-                               QStringLiteral("LayoutComboBox"), QStringLiteral("RzCheckBox2"),
-                               QStringLiteral("RzCheckBox1"),    QStringLiteral("RzToolButton12"),
-                               QStringLiteral("RzToolButton14"), QStringLiteral("RzToolButton13")}
+                               QStringLiteral("RzRadioButton2"), QStringLiteral("LayoutComboBox"),
+                               QStringLiteral("RzCheckBox2"),    QStringLiteral("RzCheckBox1"),
+                               QStringLiteral("RzToolButton12"), QStringLiteral("RzToolButton14"),
+                               QStringLiteral("RzToolButton13")}
                 << client;
         }
     }

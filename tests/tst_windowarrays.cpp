@@ -340,7 +340,7 @@ private slots:
         QVERIFY(!columnsRadio()->isChecked());
         QVERIFY(form->chosenLayout() == Layout::classic(ScanMode::Rows));
         QVERIFY(form->state().CurrentLayout == Layout::classic(ScanMode::Rows));
-        QCOMPARE(get<QLabel>("LayoutLabel")->text(), QStringLiteral("Layout:"));
+        QCOMPARE(box->accessibleName(), QStringLiteral("Layout"));
     }
 
     // The radios show the chosen preset's scan, neither for vertical pages; a click on a radio

@@ -141,11 +141,13 @@ SpinEdit* makeSpin(const char* name, QWidget* parent, int low, int high, int sta
 }
 
 // The layout field shows the preset's name (the name bitloom-cli's --layout takes); its list shows
-// the titles whole.
+// the titles whole. With the buttons at their own widths, the field and a gap are what the Code
+// toolbar has room for at the window's smallest width, so the field goes without a label: its
+// tooltip and accessible name say "Layout".
 constexpr int kLayoutComboWidth = 74;
-// The Code toolbar's gaps: narrower than the other toolbars', so that it keeps every control in
-// view at the window's smallest width.
-constexpr int kCodeGap = 4;
+// The Text toolbar's gaps: a pixel narrower than the others', which keeps its last box, Auto Size,
+// in view at the window's smallest width (the spin edits are wider than the 47 pixels designed).
+constexpr int kTextGap = 7;
 
 } // namespace
 
@@ -227,27 +229,27 @@ QWidget* TForm1::createTextGroup() {
     RzEditText->setObjectName(QStringLiteral("RzEditText"));
     RzEditText->setFixedWidth(210);
     bar->addWidget(RzEditText);
-    addSpacer(bar);
+    addSpacer(bar, kTextGap);
     addLabel(bar, "RzLabel2", QStringLiteral("Font:"));
     RzFontComboBox1 = new FontComboBox(bar);
     RzFontComboBox1->setObjectName(QStringLiteral("RzFontComboBox1"));
     RzFontComboBox1->setToolTip(QStringLiteral("Select Font"));
     RzFontComboBox1->setFixedWidth(145);
     bar->addWidget(RzFontComboBox1);
-    addSpacer(bar);
+    addSpacer(bar, kTextGap);
     RzToolButton1 = addButton(bar, "RzToolButton1", QStringLiteral("Bold"), {});
     RzToolButton2 = addButton(bar, "RzToolButton2", QStringLiteral("Italic"), {});
     RzToolButton3 = addButton(bar, "RzToolButton3", QStringLiteral("Underline"), {});
     setStyleButton(RzToolButton1, styleButtonImage(StyleButton::Bold, false));
     setStyleButton(RzToolButton2, styleButtonImage(StyleButton::Italic, false));
     setStyleButton(RzToolButton3, styleButtonImage(StyleButton::Underline, false));
-    addSpacer(bar);
+    addSpacer(bar, kTextGap);
     addLabel(bar, "RzLabel3", QStringLiteral("Size:"));
     RzSpinFontSize = makeSpin("RzSpinFontSize", bar, TextRenderSettings::kMinFontSize,
                               TextRenderSettings::kMaxFontSize, 10, QStringLiteral("Font Size"));
     RzSpinFontSize->setTypingAllowed(false);
     bar->addWidget(RzSpinFontSize);
-    addSpacer(bar);
+    addSpacer(bar, kTextGap);
 
     TextToBMP = new QAction(imageList1(ImageList1::TextToBitmap), QStringLiteral("Text To Bitmap"), this);
     TextToBMP->setObjectName(QStringLiteral("TextToBMP"));
@@ -373,8 +375,8 @@ QWidget* TForm1::createCodeGroup() {
     RzToolButton11 = addButton(bar, "RzToolButton11", {}, {});
     RzToolButton11->setDefaultAction(MakeCode);
     RzToolButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    RzToolButton11->setFixedWidth(112);
-    addSpacer(bar, kCodeGap);
+    RzToolButton11->setFixedWidth(120);
+    addSpacer(bar);
     RzRadioButton1 = new QRadioButton(QStringLiteral("Rows"), bar);
     RzRadioButton1->setObjectName(QStringLiteral("RzRadioButton1"));
     RzRadioButton1->setToolTip(QStringLiteral("Scan Mode Rows"));
@@ -384,15 +386,15 @@ QWidget* TForm1::createCodeGroup() {
     RzRadioButton2->setObjectName(QStringLiteral("RzRadioButton2"));
     RzRadioButton2->setToolTip(QStringLiteral("Scan Mode Columns"));
     bar->addWidget(RzRadioButton2);
-    QLabel* layoutLabel = addLabel(bar, "LayoutLabel", QStringLiteral("Layout:"));
+    addSpacer(bar, 4);
     LayoutComboBox = new CompactComboBox(bar);
-    layoutLabel->setBuddy(LayoutComboBox);
     LayoutComboBox->setObjectName(QStringLiteral("LayoutComboBox"));
     LayoutComboBox->setToolTip(QStringLiteral("Layout"));
+    LayoutComboBox->setAccessibleName(QStringLiteral("Layout"));
     addLayoutPresets(LayoutComboBox);
     LayoutComboBox->setFixedWidth(kLayoutComboWidth);
     bar->addWidget(LayoutComboBox);
-    addSpacer(bar, kCodeGap);
+    addSpacer(bar);
     RzCheckBox2 = new QCheckBox(QStringLiteral("Hex"), bar);
     RzCheckBox2->setObjectName(QStringLiteral("RzCheckBox2"));
     RzCheckBox2->setChecked(true);
@@ -401,7 +403,7 @@ QWidget* TForm1::createCodeGroup() {
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
     RzCheckBox1->setChecked(true);
     bar->addWidget(RzCheckBox1);
-    addSpacer(bar, kCodeGap);
+    addSpacer(bar);
     RzToolButton12 = addButton(bar, "RzToolButton12", {}, imageList2(ImageList2::CopyAll));
     RzToolButton12->setText(QStringLiteral("&Copy All"));
     RzToolButton12->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -422,7 +424,7 @@ QWidget* TForm1::createCodeGroup() {
     RzToolButton13->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     RzToolButton13->setPopupMode(QToolButton::MenuButtonPopup);
     RzToolButton13->setMenu(PopupMenu1);
-    RzToolButton13->setFixedWidth(84);
+    RzToolButton13->setFixedWidth(94);
     RzToolButton13->setAutoRaise(true);
     RzToolButton13->setEnabled(false);
     bar->addWidget(RzToolButton13);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real Bitloom under Xvfb and uses it as a person would: types a text into the Text
 # box, presses F5, selects everything in the C view and copies it, and compares the clipboard with
-# what bitloom-cli gives for the same settings. Then closes the window with its close box
+# what bitloom-cli gives for the same settings; opens a BMP and copies its array, first by rows,
+# then with the vertical pages picked from the Layout list. Then closes the window with its close box
 # (WM_DELETE_WINDOW), which must end the program normally and save the window placement.
 # Usage: gui_smoke.sh PATH/TO/bitloom PATH/TO/bitloom-cli CAPTION   (the caption the build configured)
 set -euo pipefail
@@ -106,6 +107,27 @@ if ! cmp -s <(strip_date "$work/clipboard2.txt") <(strip_date "$work/cli2.txt");
   fail "Copy All after opening a BMP differs from bitloom-cli --image"
 fi
 echo "gui_smoke: a BMP opened by the dialog, generated and copied equals bitloom-cli --image"
+
+# The same picture for an SSD1306: the Layout field (right of Columns) opens its list on a click;
+# the vertical pages are two rows down from Rows.
+printf '' | xclip -selection clipboard
+xdotool mousemove --window "$window" 298 322 click 1
+sleep 0.5
+xdotool key Down Down Return
+sleep 0.3
+xdotool key F5
+sleep 0.5
+xdotool mousemove --window "$window" 540 322 click 1
+sleep 0.5
+timeout 10 xclip -o -selection clipboard >"$work/clipboard3.txt" || fail "Copy All put nothing on the clipboard"
+"$cli" --image "$work/picture.bmp" --layout pages -o "$work/cli3.txt"
+sed -i 's/text_length = 4;/text_length = 5;/' "$work/cli3.txt"
+grep -q 'Layout: Vertical pages (SSD1306' "$work/cli3.txt" || fail "bitloom-cli --layout pages wrote no layout line"
+if ! cmp -s <(strip_date "$work/clipboard3.txt") <(strip_date "$work/cli3.txt"); then
+  diff <(strip_date "$work/clipboard3.txt" | head -30) <(strip_date "$work/cli3.txt" | head -30) || true
+  fail "Copy All with the vertical pages layout differs from bitloom-cli --layout pages"
+fi
+echo "gui_smoke: the vertical pages picked in the Layout list give what bitloom-cli --layout pages gives"
 
 python3 "$here/xclose.py" "$window"
 for _ in $(seq 100); do

@@ -620,24 +620,31 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, decodeMatrix(&byte, 1, 1, 32768, Layout{}));
     }
 
-    // Control characters make a file binary; forced, either reading holds.
+    // Control characters or the name .bin make a file binary; forced, either reading holds.
     void fileKinds_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("binary");
         QTest::addColumn<QString>("arrays");
+        QTest::addColumn<QString>("name");
         QTest::newRow("source") << QByteArray("uint8_t a[] = {1, 2};\r\n\f") << int(ArrayFileKind::Detect)
-                                << false << QStringLiteral("a: 01 02");
+                                << false << QStringLiteral("a: 01 02") << QStringLiteral("f");
         QTest::newRow("NUL") << QByteArray("\x01\x00\x02", 3) << int(ArrayFileKind::Detect) << true
-                             << QStringLiteral(": 01 00 02");
+                             << QStringLiteral(": 01 00 02") << QStringLiteral("f");
         QTest::newRow("escape") << QByteArray("a\x1b") << int(ArrayFileKind::Detect) << true
-                                << QStringLiteral(": 61 1b");
+                                << QStringLiteral(": 61 1b") << QStringLiteral("f");
         QTest::newRow("DOS end mark") << QByteArray("uint8_t a[] = {1};\x1a") << int(ArrayFileKind::Detect)
-                                      << false << QStringLiteral("a: 01");
-        QTest::newRow("text read as binary")
-            << QByteArray("{1}") << int(ArrayFileKind::Binary) << true << QStringLiteral(": 7b 31 7d");
-        QTest::newRow("binary read as source")
-            << QByteArray("b[]={2}\x00", 8) << int(ArrayFileKind::Source) << false << QStringLiteral("b: 02");
+                                      << false << QStringLiteral("a: 01") << QStringLiteral("f");
+        QTest::newRow("text read as binary") << QByteArray("{1}") << int(ArrayFileKind::Binary) << true
+                                             << QStringLiteral(": 7b 31 7d") << QStringLiteral("f");
+        QTest::newRow("binary read as source") << QByteArray("b[]={2}\x00", 8) << int(ArrayFileKind::Source)
+                                               << false << QStringLiteral("b: 02") << QStringLiteral("f");
+        // A code file's bytes may all be printable; its name says what it is.
+        QTest::newRow(".bin of printable bytes")
+            << QByteArray("ABC") << int(ArrayFileKind::Detect) << true << QStringLiteral(": 41 42 43")
+            << QStringLiteral("Code.BIN");
+        QTest::newRow(".bin read as source") << QByteArray("c[]={3}") << int(ArrayFileKind::Source) << false
+                                             << QStringLiteral("c: 03") << QStringLiteral("c.bin");
     }
 
     void fileKinds() {
@@ -645,8 +652,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, binary);
         QFETCH(QString, arrays);
+        QFETCH(QString, name);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("f"));
+        const QString path = dir.filePath(name);
         QVERIFY(writeFile(path, content));
         const ArrayFile file = readArrayFile(path, ArrayFileKind(kind));
         QCOMPARE(file.binary, binary);

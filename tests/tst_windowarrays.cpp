@@ -285,25 +285,22 @@ private slots:
     void arrayFilesByName_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("array");
-        QTest::addColumn<bool>("binary");
-        QTest::newRow("C") << "logo.c" << true << false;
-        QTest::newRow("header, capitals") << "LOGO.H" << true << false;
-        QTest::newRow("sketch") << "oled.ino" << true << false;
-        QTest::newRow("Pascal") << "font.pas" << true << false;
-        QTest::newRow("Basic") << "font.bas" << true << false;
-        QTest::newRow("text") << "dump.txt" << true << false;
-        QTest::newRow("binary") << "/tmp/Code.BIN" << true << true;
-        QTest::newRow("bitmap") << "logo.bmp" << false << false;
-        QTest::newRow("XBM: a picture") << "logo.xbm" << false << false;
-        QTest::newRow("PNG") << "logo.png" << false << false;
-        QTest::newRow("no extension") << "README" << false << false;
+        QTest::newRow("C") << "logo.c" << true;
+        QTest::newRow("header, capitals") << "LOGO.H" << true;
+        QTest::newRow("sketch") << "oled.ino" << true;
+        QTest::newRow("Pascal") << "font.pas" << true;
+        QTest::newRow("Basic") << "font.bas" << true;
+        QTest::newRow("text") << "dump.txt" << true;
+        QTest::newRow("binary") << "/tmp/Code.BIN" << true;
+        QTest::newRow("bitmap") << "logo.bmp" << false;
+        QTest::newRow("XBM: a picture") << "logo.xbm" << false;
+        QTest::newRow("PNG") << "logo.png" << false;
+        QTest::newRow("no extension") << "README" << false;
     }
     void arrayFilesByName() {
         QFETCH(QString, path);
         QFETCH(bool, array);
-        QFETCH(bool, binary);
         QCOMPARE(opensAsArray(path), array);
-        QCOMPARE(arrayFileKind(path) == ArrayFileKind::Binary, binary);
     }
 
     // ---- The layout choice -------------------------------------------------------------------

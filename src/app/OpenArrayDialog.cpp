@@ -68,12 +68,6 @@ ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape) {
     return fit;
 }
 
-ArrayFileKind arrayFileKind(const QString& path) {
-    return QFileInfo(path).suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0
-               ? ArrayFileKind::Binary
-               : ArrayFileKind::Detect;
-}
-
 bool opensAsArray(const QString& path) {
     static const QStringList suffixes = {QStringLiteral("c"),   QStringLiteral("h"),   QStringLiteral("cpp"),
                                          QStringLiteral("hpp"), QStringLiteral("ino"), QStringLiteral("pas"),

@@ -40,8 +40,6 @@ struct ArrayFit {
 };
 ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape);
 
-// How a file is read: a .bin file is taken as bytes whatever they are; any other file is looked at.
-ArrayFileKind arrayFileKind(const QString& path);
 // Whether a file dropped on the window opens through Open Array (source and binary files) rather
 // than as a picture.
 bool opensAsArray(const QString& path);

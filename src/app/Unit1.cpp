@@ -938,7 +938,7 @@ void TForm1::OpenArrayButtonClick() {
 }
 
 void TForm1::openArray(const QString& path) {
-    const ArrayFile file = readArrayFile(path, arrayFileKind(path));
+    const ArrayFile file = readArrayFile(path);
     OpenArrayDialog dialog(file, QFileInfo(path).fileName(),
                            {RzSpinImageX->IntValue(), RzSpinImageY->IntValue(), chosenLayout()}, this);
     if (dialog.exec() != QDialog::Accepted)

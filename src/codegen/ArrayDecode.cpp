@@ -5,6 +5,8 @@
 #include "Ascii.h"
 #include "matrix/PictureFile.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace bitloom {
@@ -139,8 +141,11 @@ ArrayFile readArrayFile(const QString& path, ArrayFileKind kind) {
     };
     const std::string_view body =
         !data.empty() && data.back() == '\x1A' ? std::string_view(data).substr(0, data.size() - 1) : data;
-    const bool binary = kind == ArrayFileKind::Binary ||
-                        (kind == ArrayFileKind::Detect && std::any_of(body.begin(), body.end(), binaryByte));
+    // A .bin file is raw bytes whatever they are: the code file's bytes may all be printable.
+    const bool binaryName = QFileInfo(path).suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0;
+    const bool binary =
+        kind == ArrayFileKind::Binary ||
+        (kind == ArrayFileKind::Detect && (binaryName || std::any_of(body.begin(), body.end(), binaryByte)));
     ArrayFile result;
     result.binary = binary;
     if (binary) {

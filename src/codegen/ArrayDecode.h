@@ -63,10 +63,10 @@ struct ArrayFile {
 
 enum class ArrayFileKind { Detect, Source, Binary };
 
-// Reads the file (at most 1 GiB). Detect takes a file as binary when it holds bytes no source text
-// has (NUL and other control characters besides tab, line ends and form feed; a DOS end-of-file
-// mark at the very end is allowed). Errors (the file can't be read, is empty, or is source text
-// with no array) throw Error naming the file.
+// Reads the file (at most 1 GiB). Detect takes a file as binary when its name ends in .bin (any
+// case) or it holds bytes no source text has (NUL and other control characters besides tab, line ends and
+// form feed; a DOS end-of-file mark at the very end is allowed). Errors (the file can't be read, is empty, or
+// is source text with no array) throw Error naming the file.
 ArrayFile readArrayFile(const QString& path, ArrayFileKind kind = ArrayFileKind::Detect);
 
 // What the user asks for; unset fields come from the array's own header, else the defaults

@@ -972,7 +972,7 @@ void TForm1::savePicture(const QString& path) {
     PictureFormat format = PictureFormat::Bmp;
     if (!pictureFormatForPath(path, format))
         throw Error("Cannot write file \"" + QDir::toNativeSeparators(path).toStdString() +
-                    "\". A picture is saved as a .bmp, .xbm or .pbm file");
+                    "\". A picture is saved as a .bmp, .xbm or .pbm file.");
     writePictureFile(path, matrix_, format);
 }
 

@@ -14,6 +14,7 @@
 #include "matrix/Fonts.h"
 #include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 
 #include <QAbstractButton>
@@ -90,6 +91,16 @@ class WindowArraysTest : public QObject {
         return w;
     }
     QComboBox* layoutBox() const { return get<QComboBox>("LayoutComboBox"); }
+    // The client point at the centre of a matrix pixel.
+    static QPoint pointOfPixel(const MatrixView* view, int x, int y) {
+        for (int cx = 0; cx < view->viewport()->width(); ++cx)
+            for (int cy = 0; cy < view->viewport()->height(); ++cy)
+                if (view->pixelAt(QPoint(cx, cy)) == QPoint(x, y)) {
+                    const int half = int(view->zoom() / 200);
+                    return QPoint(cx + half, cy + half);
+                }
+        qFatal("pixel %d,%d is not on the view", x, y);
+    }
     QRadioButton* rowsRadio() const { return get<QRadioButton>("RzRadioButton1"); }
     QRadioButton* columnsRadio() const { return get<QRadioButton>("RzRadioButton2"); }
     void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
@@ -503,6 +514,31 @@ private slots:
         QVERIFY(form->chosenLayout() == chosen.layout);
         generate(tab);
         QCOMPARE(codeText(tab), written);
+        QCOMPARE(unexpected.text, QString());
+    }
+
+    // The firmware's SSD1306 array (an xxd -i dump): opened at its size in vertical pages, a pixel
+    // drawn with the mouse, F5 writes that picture in vertical pages again.
+    void editAnArrayFromFirmware() {
+        ErrorBoxWatch unexpected;
+        answerArrayDialog([](OpenArrayDialog* dialog) { setShapeAndAccept(dialog, 12, 10, "pages"); });
+        form->openArray(fixture("oled_arrow-xxd.h"));
+        QCOMPARE(rows(form->matrix()), rows(arrow()));
+        QVERIFY(form->chosenLayout() == kPages);
+
+        auto* view = get<MatrixView>("ImageEnVect1");
+        const QPoint corner = pointOfPixel(view, 0, 9); // bottom left, background in the arrow
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, corner);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, corner);
+        MatrixBitmap edited = arrow();
+        edited.SetPixel(0, 9, kBlack);
+        QCOMPARE(rows(form->matrix()), rows(edited));
+
+        generate(0);
+        QCOMPARE(codeText(0).toUtf8(), coreOutput(edited, 0, kPages));
+        // Column 0 of page 1 now has its second row lit: the byte 0x02 where the dump had 0x00.
+        QVERIFY(codeText(0).contains(
+            QStringLiteral("\t0x02,0x00,0x00,0x00,0x00,0x00,0x03,0x01,0x00,0x00,0x00,0x00 ")));
         QCOMPARE(unexpected.text, QString());
     }
 

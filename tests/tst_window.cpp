@@ -3,6 +3,7 @@
 
 #include "ErrorBoxWatch.h"
 #include "PtyPair.h"
+#include "ViewPoints.h"
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/Guard.h"
@@ -82,17 +83,7 @@ class WindowTest : public QObject {
     QString pane(const char* name) const { return get<QLabel>(name)->text(); }
     MatrixView* view() const { return get<MatrixView>("ImageEnVect1"); }
     void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
-    // The client point at the centre of a matrix pixel.
-    QPoint pointOf(int x, int y) const {
-        for (int cx = 0; cx < view()->viewport()->width(); ++cx)
-            for (int cy = 0; cy < view()->viewport()->height(); cy += 1) {
-                if (view()->pixelAt(QPoint(cx, cy)) == QPoint(x, y)) {
-                    const double step = view()->zoom() / 100;
-                    return QPoint(cx + int(step / 2), cy + int(step / 2));
-                }
-            }
-        qFatal("pixel %d,%d is not on the view", x, y);
-    }
+    QPoint pointOf(int x, int y) const { return testsupport::pointOfPixel(view(), x, y); }
     void typeInto(const char* name, const QString& text) {
         QWidget* w = get<QWidget>(name);
         w->setFocus();

@@ -3,6 +3,7 @@
 
 #include "ErrorBoxWatch.h"
 #include "TestPictures.h"
+#include "ViewPoints.h"
 #include "app/Application.h"
 #include "app/Guard.h"
 #include "app/LayoutChoice.h"
@@ -91,16 +92,6 @@ class WindowArraysTest : public QObject {
         return w;
     }
     QComboBox* layoutBox() const { return get<QComboBox>("LayoutComboBox"); }
-    // The client point at the centre of a matrix pixel.
-    static QPoint pointOfPixel(const MatrixView* view, int x, int y) {
-        for (int cx = 0; cx < view->viewport()->width(); ++cx)
-            for (int cy = 0; cy < view->viewport()->height(); ++cy)
-                if (view->pixelAt(QPoint(cx, cy)) == QPoint(x, y)) {
-                    const int half = int(view->zoom() / 200);
-                    return QPoint(cx + half, cy + half);
-                }
-        qFatal("pixel %d,%d is not on the view", x, y);
-    }
     QRadioButton* rowsRadio() const { return get<QRadioButton>("RzRadioButton1"); }
     QRadioButton* columnsRadio() const { return get<QRadioButton>("RzRadioButton2"); }
     void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
@@ -527,7 +518,7 @@ private slots:
         QVERIFY(form->chosenLayout() == kPages);
 
         auto* view = get<MatrixView>("ImageEnVect1");
-        const QPoint corner = pointOfPixel(view, 0, 9); // bottom left, background in the arrow
+        const QPoint corner = testsupport::pointOfPixel(view, 0, 9); // bottom left, background in the arrow
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, corner);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, corner);
         MatrixBitmap edited = arrow();

@@ -49,17 +49,6 @@ bool writeFile(const QString& path, const QByteArray& data) {
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
-// Eight layouts: every scan, bit order and page combination.
-std::vector<Layout> allLayouts() {
-    std::vector<Layout> layouts;
-    for (std::uint8_t code = 0; code < 8; ++code) {
-        Layout layout;
-        Layout::fromCode(code, layout);
-        layouts.push_back(layout);
-    }
-    return layouts;
-}
-
 QByteArray layoutRowName(const Layout& layout) {
     return QByteArray::fromStdString(layoutTitle(layout));
 }
@@ -280,7 +269,7 @@ private slots:
         QTest::addColumn<Layout>("layout");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        for (const Layout& layout : allLayouts())
+        for (const Layout& layout : everyLayout())
             for (const QSize size :
                  {QSize(1, 1), QSize(7, 9), QSize(8, 8), QSize(9, 17), QSize(16, 7), QSize(33, 20)})
                 QTest::addRow("%s %dx%d", layoutRowName(layout).constData(), size.width(), size.height())
@@ -312,7 +301,7 @@ private slots:
         QTest::addColumn<Layout>("layout");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        for (const Layout& layout : allLayouts())
+        for (const Layout& layout : everyLayout())
             for (const QSize size : {QSize(1, 1), QSize(7, 9), QSize(8, 8), QSize(8, 16), QSize(9, 17),
                                      QSize(16, 7), QSize(33, 20)})
                 QTest::addRow("%s %dx%d", layoutRowName(layout).constData(), size.width(), size.height())

@@ -94,13 +94,6 @@ std::vector<std::uint8_t> statedLine(const MatrixBitmap& m, const Layout& layout
     return out;
 }
 
-const Layout kEveryLayout[] = {
-    {ScanMode::Rows, BitOrder::MsbFirst, false},   {ScanMode::Columns, BitOrder::MsbFirst, false},
-    {ScanMode::Rows, BitOrder::LsbFirst, false},   {ScanMode::Columns, BitOrder::LsbFirst, false},
-    {ScanMode::Rows, BitOrder::MsbFirst, true},    {ScanMode::Rows, BitOrder::LsbFirst, true},
-    {ScanMode::Columns, BitOrder::MsbFirst, true}, {ScanMode::Columns, BitOrder::LsbFirst, true},
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Options)
@@ -126,7 +119,7 @@ void TestGenerator::scannerPathsMatchStatedPacking_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<Layout>("layout");
-    for (const Layout& layout : kEveryLayout)
+    for (const Layout& layout : everyLayout())
         for (int w : {1, 7, 8, 9, 15, 33})
             for (int h : {1, 7, 8, 9, 15, 33})
                 QTest::addRow("%s %dx%d", layoutTitle(layout).c_str(), w, h) << w << h << layout;

@@ -22,13 +22,6 @@ using testpics::picture;
 
 namespace {
 
-const Layout kEveryLayout[] = {
-    {ScanMode::Rows, BitOrder::MsbFirst, false},   {ScanMode::Columns, BitOrder::MsbFirst, false},
-    {ScanMode::Rows, BitOrder::LsbFirst, false},   {ScanMode::Columns, BitOrder::LsbFirst, false},
-    {ScanMode::Rows, BitOrder::MsbFirst, true},    {ScanMode::Rows, BitOrder::LsbFirst, true},
-    {ScanMode::Columns, BitOrder::MsbFirst, true}, {ScanMode::Columns, BitOrder::LsbFirst, true},
-};
-
 // 8 x 16: an "F" in the top eight rows, a diagonal in the bottom eight.
 MatrixBitmap letterAndDiagonal() {
     return picture({"########", "#.......", "#.......", "######..", "#.......", "#.......", "#.......",
@@ -177,7 +170,7 @@ void TestLayouts::presets() {
 
 void TestLayouts::titlesAndCodesNameEveryLayout() {
     std::vector<std::uint8_t> codes;
-    for (const Layout& layout : kEveryLayout) {
+    for (const Layout& layout : everyLayout()) {
         const std::string title = layoutTitle(layout);
         Layout back;
         QVERIFY2(layoutFromTitle(title, back) && back == layout, title.c_str());
@@ -305,7 +298,7 @@ void TestLayouts::headerNamesTheLayout() {
 void TestLayouts::codeFileRecordsTheLayout() {
     // The scan mode byte: 0 and 1 for the classic layouts, the layout's code for the others.
     const MatrixBitmap m = picture({"#"});
-    for (const Layout& layout : kEveryLayout) {
+    for (const Layout& layout : everyLayout()) {
         const std::vector<std::uint8_t> bytes = codeFileBytes(m, layout, false, true);
         QCOMPARE(bytes.size(), std::size_t(2));
         QCOMPARE(bytes[0], layout.code());

@@ -334,6 +334,26 @@ private slots:
                      (QStringList{QStringLiteral("folder"), QStringLiteral("kept.bmp")}));
         }
     }
+
+    // The format from the name: another extension is refused before anything is written.
+    void formatFromTheName() {
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("kept.png"));
+        writeAll(kept, "old picture");
+        try {
+            writePictureFile(kept, testpics::randomPicture(9, 9, 3));
+            QFAIL("a PNG name was written");
+        } catch (const Error& e) {
+            QCOMPARE(
+                QString::fromStdString(e.what()),
+                QStringLiteral("Cannot write file \"%1\". A picture is saved as a .bmp, .xbm or .pbm file.")
+                    .arg(kept));
+        }
+        QCOMPARE(readAll(kept), QByteArray("old picture"));
+        const QString xbm = dir.filePath(QStringLiteral("p.XBM"));
+        writePictureFile(xbm, testpics::randomPicture(9, 9, 3));
+        QVERIFY(readAll(xbm).startsWith("#define p_width 9\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstPictureExport)

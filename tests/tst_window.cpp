@@ -3,7 +3,7 @@
 
 #include "ErrorBoxWatch.h"
 #include "PtyPair.h"
-#include "ViewPoints.h"
+#include "WindowTestSupport.h"
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/Guard.h"
@@ -68,18 +68,15 @@ MatrixBitmap rendered(const TextRenderSettings& settings) {
 
 } // namespace
 
+using testsupport::answerFileDialog;
+
 class WindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TForm1> form;
     QTemporaryDir work;
 
-    template <class T> T* get(const char* name) const {
-        auto* w = form->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control named %s", name);
-        return w;
-    }
+    template <class T> T* get(const char* name) const { return testsupport::control<T>(form.get(), name); }
     QString pane(const char* name) const { return get<QLabel>(name)->text(); }
     MatrixView* view() const { return get<MatrixView>("ImageEnVect1"); }
     void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
@@ -92,25 +89,6 @@ class WindowTest : public QObject {
         QTest::keyClicks(w, text);
     }
 
-    // Answers the next file dialog: picks the file, or cancels when the name is empty.
-    static void answerFileDialog(const QString& objectName, const QString& file,
-                                 QStringList* filters = nullptr) {
-        QTimer::singleShot(0, [=] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != objectName) {
-                answerFileDialog(objectName, file, filters);
-                return;
-            }
-            if (filters)
-                *filters = dialog->nameFilters();
-            if (file.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(file);
-            static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the name first
-        });
-    }
     // A 24-bit BMP of the given size: a black frame, white inside, one grey pixel.
     QString makeBmp(const char* name, int w, int h) {
         QImage image(w, h, QImage::Format_RGB888);

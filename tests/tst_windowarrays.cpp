@@ -3,7 +3,7 @@
 
 #include "ErrorBoxWatch.h"
 #include "TestPictures.h"
-#include "ViewPoints.h"
+#include "WindowTestSupport.h"
 #include "app/Application.h"
 #include "app/Guard.h"
 #include "app/LayoutChoice.h"
@@ -79,18 +79,15 @@ constexpr Layout kRowsLsb{ScanMode::Rows, BitOrder::LsbFirst, false};
 Q_DECLARE_METATYPE(bitloom::Layout)
 Q_DECLARE_METATYPE(bitloom::SourceArray)
 
+using testsupport::answerFileDialog;
+
 class WindowArraysTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TForm1> form;
     QTemporaryDir work;
 
-    template <class T> T* get(const char* name) const {
-        auto* w = form->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control named %s", name);
-        return w;
-    }
+    template <class T> T* get(const char* name) const { return testsupport::control<T>(form.get(), name); }
     QComboBox* layoutBox() const { return get<QComboBox>("LayoutComboBox"); }
     QRadioButton* rowsRadio() const { return get<QRadioButton>("RzRadioButton1"); }
     QRadioButton* columnsRadio() const { return get<QRadioButton>("RzRadioButton2"); }
@@ -131,31 +128,6 @@ class WindowArraysTest : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Answers the next file dialog of that name: picks the file (after choosing the filter, when
-    // one is named), or cancels when the name is empty.
-    static void answerFileDialog(const QString& objectName, const QString& file,
-                                 QStringList* filters = nullptr, const QString& filter = QString()) {
-        QTimer::singleShot(0, [=] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != objectName) {
-                answerFileDialog(objectName, file, filters, filter);
-                return;
-            }
-            if (filters)
-                *filters = dialog->nameFilters();
-            if (!filter.isEmpty()) {
-                // As the user's choice in the list does.
-                dialog->selectNameFilter(filter);
-                emit dialog->filterSelected(filter);
-            }
-            if (file.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(file);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-    }
     // Runs `act` on the next Open Array dialog; a dialog it leaves open (a check in it failed)
     // is cancelled.
     static void answerArrayDialog(const std::function<void(OpenArrayDialog*)>& act) {

@@ -100,7 +100,7 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     , width_(new QSpinBox(this))
     , height_(new QSpinBox(this))
     , layouts_(new QComboBox(this))
-    , fit_(new QLabel(this))
+    , fitLine_(new QLabel(this))
     , preview_(new QLabel(this)) {
     setObjectName(QStringLiteral("OpenArrayDialog"));
     setWindowTitle(QStringLiteral("Open Array"));
@@ -123,8 +123,8 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     height_->setObjectName(QStringLiteral("ArrayHeightSpinBox"));
     layouts_->setObjectName(QStringLiteral("ArrayLayoutComboBox"));
     addLayoutPresets(layouts_);
-    fit_->setObjectName(QStringLiteral("ArrayFitLabel"));
-    fit_->setWordWrap(true);
+    fitLine_->setObjectName(QStringLiteral("ArrayFitLabel"));
+    fitLine_->setWordWrap(true);
     preview_->setObjectName(QStringLiteral("ArrayPreview"));
     preview_->setFixedSize(kPreviewSide, kPreviewSide);
     preview_->setAlignment(Qt::AlignCenter);
@@ -137,7 +137,7 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     form->addRow(QStringLiteral("Layout:"), layouts_);
     auto* fields = new QVBoxLayout;
     fields->addLayout(form);
-    fields->addWidget(fit_);
+    fields->addWidget(fitLine_);
     fields->addStretch(1);
     auto* columns = new QHBoxLayout;
     columns->addLayout(fields, 1);
@@ -183,25 +183,22 @@ void OpenArrayDialog::arrayChosen(int) {
 }
 
 void OpenArrayDialog::shapeChanged() {
-    const ArrayFit fit = fitArray(currentArray(), shape());
-    fit_->setText(fit.text);
+    fit_ = fitArray(currentArray(), shape());
+    fitLine_->setText(fit_.text);
     preview_->clear();
-    if (!fit.fits)
+    if (!fit_.fits)
         return;
     // Sharp pixels: a small picture is enlarged, not blurred.
     preview_->setPixmap(QPixmap::fromImage(
-        previewImage(fit.picture)
+        previewImage(fit_.picture)
             .scaled(preview_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 void OpenArrayDialog::accept() {
     runGuarded([this] {
-        const ArrayShape chosen = shape();
-        const SourceArray& array = currentArray();
-        if (!array.error.empty())
-            throw Error(array.error);
-        picture_ =
-            decodeMatrix(array.bytes.data(), array.bytes.size(), chosen.width, chosen.height, chosen.layout);
+        // The line under the fields already says why the bytes make no picture.
+        if (!fit_.fits)
+            throw Error(fit_.text.toStdString());
         QDialog::accept();
     });
 }

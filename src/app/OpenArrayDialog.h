@@ -55,8 +55,8 @@ public:
                     QWidget* parent = nullptr);
 
     // After the dialog was accepted: the decoded picture and the layout it was read in.
-    const MatrixBitmap& picture() const noexcept { return picture_; }
-    MatrixBitmap takePicture() { return std::move(picture_); }
+    const MatrixBitmap& picture() const noexcept { return fit_.picture; }
+    MatrixBitmap takePicture() { return std::move(fit_.picture); }
     Layout layout() const;
 
     // OK: decodes the array. An array that can't be read, or bytes that don't fit the shape, show
@@ -71,12 +71,12 @@ private:
 
     const ArrayFile& file_;
     ArrayShape window_;
-    MatrixBitmap picture_;
+    ArrayFit fit_; // of the array and shape shown: the preview's picture is the one OK takes
     QComboBox* arrays_;
     QSpinBox* width_;
     QSpinBox* height_;
     QComboBox* layouts_;
-    QLabel* fit_;
+    QLabel* fitLine_;
     QLabel* preview_;
 };
 

@@ -969,11 +969,7 @@ void TForm1::SavePictureButtonClick() {
 }
 
 void TForm1::savePicture(const QString& path) {
-    PictureFormat format = PictureFormat::Bmp;
-    if (!pictureFormatForPath(path, format))
-        throw Error("Cannot write file \"" + QDir::toNativeSeparators(path).toStdString() +
-                    "\". A picture is saved as a .bmp, .xbm or .pbm file.");
-    writePictureFile(path, matrix_, format);
+    writePictureFile(path, matrix_);
 }
 
 // A source or binary file dropped on the window opens as Open Array opens it, any other file as

@@ -11,14 +11,6 @@ constexpr Layout kColumns = Layout::classic(ScanMode::Columns);
 constexpr Layout kPages{ScanMode::Rows, BitOrder::LsbFirst, true};
 constexpr Layout kRowsLsb{ScanMode::Rows, BitOrder::LsbFirst, false};
 
-// Every layout, for the titles of those without a preset.
-constexpr Layout kAllLayouts[] = {
-    {ScanMode::Rows, BitOrder::MsbFirst, false},    {ScanMode::Rows, BitOrder::LsbFirst, false},
-    {ScanMode::Columns, BitOrder::MsbFirst, false}, {ScanMode::Columns, BitOrder::LsbFirst, false},
-    {ScanMode::Rows, BitOrder::MsbFirst, true},     {ScanMode::Rows, BitOrder::LsbFirst, true},
-    {ScanMode::Columns, BitOrder::MsbFirst, true},  {ScanMode::Columns, BitOrder::LsbFirst, true},
-};
-
 std::string genericTitle(const Layout& layout) {
     std::string words = layout.pages
                             ? (layout.scan == ScanMode::Rows ? "Vertical pages" : "Vertical pages by columns")
@@ -69,6 +61,16 @@ BitPosition bitPosition(int x, int y, int width, int height, const Layout& layou
     return p;
 }
 
+const std::vector<Layout>& everyLayout() {
+    static const std::vector<Layout> layouts = {
+        {ScanMode::Rows, BitOrder::MsbFirst, false},   {ScanMode::Columns, BitOrder::MsbFirst, false},
+        {ScanMode::Rows, BitOrder::LsbFirst, false},   {ScanMode::Columns, BitOrder::LsbFirst, false},
+        {ScanMode::Rows, BitOrder::MsbFirst, true},    {ScanMode::Rows, BitOrder::LsbFirst, true},
+        {ScanMode::Columns, BitOrder::MsbFirst, true}, {ScanMode::Columns, BitOrder::LsbFirst, true},
+    };
+    return layouts;
+}
+
 const std::vector<LayoutPreset>& layoutPresets() {
     static const std::vector<LayoutPreset> presets = {
         {"rows", "Rows (8 pixels across a byte, leftmost in the MSB)", kRows},
@@ -100,7 +102,7 @@ bool layoutFromTitle(std::string_view title, Layout& layout) {
             layout = preset.layout;
             return true;
         }
-    for (const Layout& candidate : kAllLayouts)
+    for (const Layout& candidate : everyLayout())
         if (equalIgnoringCase(title, genericTitle(candidate))) {
             layout = candidate;
             return true;

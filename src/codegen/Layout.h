@@ -52,6 +52,9 @@ struct Layout {
     static bool fromCode(std::uint8_t code, Layout& layout) noexcept;
 };
 
+// All eight layouts: the classic two first, then rows and columns LSB first, then the page layouts.
+const std::vector<Layout>& everyLayout();
+
 // Where a picture's bytes go: lines of bytes as the array text writes them, one line a row,
 // a column or a page.
 struct LayoutGeometry {

@@ -371,4 +371,14 @@ void writePictureFile(const QString& path, const MatrixBitmap& matrix, PictureFo
     }
 }
 
+void writePictureFile(const QString& path, const MatrixBitmap& matrix) {
+    PictureFormat format = PictureFormat::Bmp;
+    if (!pictureFormatForPath(path, format))
+        throw Error(
+            QStringLiteral("Cannot write file \"%1\". A picture is saved as a .bmp, .xbm or .pbm file.")
+                .arg(QFileInfo(path).absoluteFilePath())
+                .toStdString());
+    writePictureFile(path, matrix, format);
+}
+
 } // namespace bitloom

@@ -3,7 +3,7 @@
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise, and it gets none of the
 // benchmark's own arguments. Benchmarks of widgets make it a QApplication.
 
-#include "matrix/Fonts.h"
+#include "matrix/text/Fonts.h"
 
 #include <benchmark/benchmark.h>
 

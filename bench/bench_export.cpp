@@ -18,7 +18,7 @@
 
 #include "Memory.h"
 #include "Noise.h"
-#include "matrix/PictureExport.h"
+#include "matrix/files/PictureExport.h"
 
 #include <QByteArray>
 #include <QString>

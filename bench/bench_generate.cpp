@@ -25,10 +25,10 @@
 #include "codegen/FileSink.h"
 #include "codegen/Generate.h"
 #include "codegen/TextSink.h"
-#include "matrix/Canvas.h"
-#include "matrix/Fonts.h"
 #include "matrix/MatrixBitmap.h"
-#include "matrix/TextRender.h"
+#include "matrix/text/Canvas.h"
+#include "matrix/text/Fonts.h"
+#include "matrix/text/TextRender.h"
 
 #include <QGuiApplication>
 #include <QTimeZone>

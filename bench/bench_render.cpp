@@ -17,10 +17,10 @@
 // QT_QPA_PLATFORM says otherwise.
 
 #include "OffscreenApp.h"
-#include "matrix/Canvas.h"
-#include "matrix/Fonts.h"
 #include "matrix/MatrixBitmap.h"
-#include "matrix/TextRender.h"
+#include "matrix/text/Canvas.h"
+#include "matrix/text/Fonts.h"
+#include "matrix/text/TextRender.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -14,8 +14,8 @@
 #include "Memory.h"
 #include "OffscreenApp.h"
 #include "app/Unit1.h"
-#include "matrix/Fonts.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/text/Fonts.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 

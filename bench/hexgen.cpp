@@ -8,11 +8,11 @@
 // temporary file beside OUT, renamed on success), as bitloom-cli -o does; --sink=string builds the
 // whole text in memory first and writes it at the end, as the window does.
 
+#include "base/Errors.h"
+#include "base/PosixFile.h"
 #include "codegen/FileSink.h"
 #include "codegen/Generate.h"
-#include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
-#include "matrix/PosixFile.h"
 
 #include <algorithm>
 #include <cerrno>

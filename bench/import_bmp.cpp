@@ -2,7 +2,7 @@
 // bitloom-cli --image do, and writes the matrix as packed rows (top row first, 8 pixels a byte,
 // the leftmost in the high bit, 1 = ink): the output of `anchor bmp2bin`, for compare_import.sh.
 
-#include "matrix/ImageImport.h"
+#include "matrix/files/ImageImport.h"
 
 #include <QString>
 

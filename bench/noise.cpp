@@ -4,7 +4,7 @@
 //   bitloom-noise WIDTH HEIGHT OUT
 
 #include "Noise.h"
-#include "matrix/PosixFile.h"
+#include "base/PosixFile.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 //   bitloom-noise-bmp WIDTH HEIGHT OUT.bmp [BITS]
 
 #include "Noise.h"
-#include "matrix/PosixFile.h"
+#include "base/PosixFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,9 +6,9 @@
 // wrong count throws ByteCountError. Anything else (a crash, a sanitizer report, a hang, a
 // mismatch) is a fault.
 
+#include "base/Errors.h"
 #include "codegen/ArrayDecode.h"
 #include "codegen/Layout.h"
-#include "matrix/Errors.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // or is refused with the import's message; anything else (a crash, a sanitizer report, a hang,
 // an allocation beyond the matrix's own size) is a fault.
 
-#include "matrix/Errors.h"
-#include "matrix/ImageImport.h"
+#include "base/Errors.h"
+#include "matrix/files/ImageImport.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "app/About.h"
 #include "app/ImageLists.h"
 #include "app/LedArt.h"
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "ErrorBoxWatch.h"
 #include "app/Application.h"
 #include "app/Guard.h"
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "codegen/ArrayDecode.h"
 #include "codegen/ByteSink.h"
 #include "codegen/Generate.h"
-#include "matrix/ImageImport.h"
+#include "matrix/files/ImageImport.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,11 +5,11 @@
 #include "cli/CliOptions.h"
 #include "codegen/Generate.h"
 #include "codegen/Version.h"
-#include "matrix/Canvas.h"
-#include "matrix/Fonts.h"
-#include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
-#include "matrix/TextRender.h"
+#include "matrix/files/ImageImport.h"
+#include "matrix/text/Canvas.h"
+#include "matrix/text/Fonts.h"
+#include "matrix/text/TextRender.h"
 
 #include <QDir>
 #include <QFile>

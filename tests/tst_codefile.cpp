@@ -3,13 +3,13 @@
 
 #include "TestPictures.h"
 #include "TestSupport.h"
+#include "base/Errors.h"
 #include "codegen/CodeFile.h"
 #include "codegen/FCODE.h"
 #include "codegen/FileSink.h"
 #include "codegen/GeneratorSettings.h"
 #include "codegen/TextSink.h"
 #include "codegen/WorkFolder.h"
-#include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 // the font, column selection; the hex view's lines, colours, errors and large files.
 
 #include "TestPictures.h"
+#include "base/Errors.h"
 #include "codegen/Generate.h"
 #include "codegen/GeneratorSettings.h"
 #include "codegen/TextSink.h"
-#include "matrix/Errors.h"
 #include "output/CodeFont.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"

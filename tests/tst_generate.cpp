@@ -2,9 +2,9 @@
 
 #include "TestPictures.h"
 #include "TestSupport.h"
+#include "base/Errors.h"
 #include "codegen/CodeFile.h"
 #include "codegen/Generate.h"
-#include "matrix/Errors.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <QFile>

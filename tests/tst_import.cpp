@@ -3,8 +3,8 @@
 
 #include "BmpWriter.h"
 #include "TestPictures.h"
-#include "matrix/Errors.h"
-#include "matrix/ImageImport.h"
+#include "base/Errors.h"
+#include "matrix/files/ImageImport.h"
 
 #include <QBuffer>
 #include <QDir>

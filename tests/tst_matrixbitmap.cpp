@@ -2,10 +2,10 @@
 // general three-bytes-per-pixel form, which must give the same pixels.
 
 #include "TestPictures.h"
+#include "base/Errors.h"
 #include "matrix/Color.h"
-#include "matrix/Errors.h"
-#include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/files/ImageImport.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 
 #include "FileSizeLimit.h"
 #include "TestPictures.h"
-#include "matrix/Errors.h"
-#include "matrix/ImageImport.h"
-#include "matrix/PictureExport.h"
+#include "base/Errors.h"
+#include "matrix/files/ImageImport.h"
+#include "matrix/files/PictureExport.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // window restored and captured.
 
 #include "app/WindowPlacement.h"
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // the file it replaces; links followed to the end of their chain; descriptors named by path;
 // and no temporary file left behind by a failure, a drop or a signal.
 
-#include "matrix/Errors.h"
-#include "matrix/PosixFile.h"
+#include "base/Errors.h"
+#include "base/PosixFile.h"
 
 #include <QDir>
 #include <QFile>

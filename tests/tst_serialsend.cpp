@@ -5,7 +5,7 @@
 #include "codegen/CodeFile.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
-#include "output/SerialSender.h"
+#include "output/serial/SerialSender.h"
 
 #include <QSerialPortInfo>
 #include <QSignalSpy>

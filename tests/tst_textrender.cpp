@@ -2,12 +2,12 @@
 // and the whole rendering with its size, offset and mirroring settings.
 
 #include "TestPictures.h"
-#include "matrix/Canvas.h"
-#include "matrix/Errors.h"
-#include "matrix/Fonts.h"
-#include "matrix/LineMetrics.h"
+#include "base/Errors.h"
 #include "matrix/MatrixBitmap.h"
-#include "matrix/TextRender.h"
+#include "matrix/text/Canvas.h"
+#include "matrix/text/Fonts.h"
+#include "matrix/text/LineMetrics.h"
+#include "matrix/text/TextRender.h"
 
 #include <QFile>
 #include <QFontDatabase>

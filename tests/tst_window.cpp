@@ -10,17 +10,17 @@
 #include "app/PictureDialog.h"
 #include "app/ProgressStatus.h"
 #include "app/Unit1.h"
+#include "base/Errors.h"
 #include "codegen/Generate.h"
-#include "matrix/Canvas.h"
-#include "matrix/Errors.h"
-#include "matrix/Fonts.h"
 #include "matrix/MatrixBitmap.h"
-#include "matrix/TextRender.h"
+#include "matrix/text/Canvas.h"
+#include "matrix/text/Fonts.h"
+#include "matrix/text/TextRender.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
-#include "output/SerialSender.h"
 #include "output/Unit2.h"
+#include "output/serial/SerialSender.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -12,9 +12,9 @@
 #include "codegen/ArrayDecode.h"
 #include "codegen/Generate.h"
 #include "codegen/Layout.h"
-#include "matrix/Fonts.h"
-#include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/files/ImageImport.h"
+#include "matrix/text/Fonts.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 

@@ -1,7 +1,7 @@
 #include "About.h"
 
 #include "LedArt.h"
-#include "matrix/Fonts.h"
+#include "matrix/text/Fonts.h"
 
 #include <QLabel>
 #include <QPixmap>

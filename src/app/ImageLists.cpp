@@ -1,6 +1,6 @@
 #include "ImageLists.h"
 
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 
 #include <QString>
 

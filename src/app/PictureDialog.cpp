@@ -1,8 +1,8 @@
 #include "PictureDialog.h"
 
 #include "ExportFilters.h"
-#include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/files/ImageImport.h"
 
 #include <QFile>
 #include <QFileInfo>

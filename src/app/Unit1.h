@@ -5,9 +5,9 @@
 // through the error guard); a handler reads its controls and calls the core.
 
 #include "codegen/Generate.h"
-#include "matrix/Canvas.h"
 #include "matrix/MatrixBitmap.h"
-#include "matrix/TextRender.h"
+#include "matrix/text/Canvas.h"
+#include "matrix/text/TextRender.h"
 
 #include <QMainWindow>
 #include <QStringList>

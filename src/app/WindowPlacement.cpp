@@ -1,7 +1,7 @@
 #include "WindowPlacement.h"
 
-#include "matrix/Errors.h"
-#include "matrix/PosixFile.h"
+#include "base/Errors.h"
+#include "base/PosixFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

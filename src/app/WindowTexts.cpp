@@ -1,7 +1,7 @@
 #include "WindowTexts.h"
 
 #include "matrix/MatrixBitmap.h"
-#include "matrix/TextRender.h"
+#include "matrix/text/TextRender.h"
 
 #include <algorithm>
 

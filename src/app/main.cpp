@@ -6,7 +6,7 @@
 #include "Application.h"
 #include "ImageLists.h"
 #include "Unit1.h"
-#include "matrix/Fonts.h"
+#include "matrix/text/Fonts.h"
 #include "output/Unit2.h"
 
 #include <csignal>

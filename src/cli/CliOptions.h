@@ -3,11 +3,11 @@
 // refused before anything starts.
 
 #include "CliSend.h"
+#include "base/Errors.h"
 #include "codegen/ArrayDecode.h"
 #include "codegen/Generate.h"
-#include "matrix/Errors.h"
-#include "matrix/PictureExport.h"
-#include "matrix/TextRender.h"
+#include "matrix/files/PictureExport.h"
+#include "matrix/text/TextRender.h"
 
 #include <QString>
 #include <QStringList>

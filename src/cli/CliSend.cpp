@@ -3,7 +3,7 @@
 #include "CliOptions.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
-#include "output/SerialSender.h"
+#include "output/serial/SerialSender.h"
 
 #include <QEventLoop>
 

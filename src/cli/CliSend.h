@@ -2,7 +2,7 @@
 // bitloom-cli --send: the binary output goes to a serial port instead of a file, as the window's
 // Send would send the code file, so a build script can flash a board in one step.
 
-#include "output/PortSettings.h"
+#include "output/serial/PortSettings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,18 +2,18 @@
 // window's Generate, so its output is byte for byte what the window would produce.
 
 #include "CliOptions.h"
+#include "base/PosixFile.h"
 #include "codegen/ArrayDecode.h"
 #include "codegen/ByteSink.h"
 #include "codegen/FileSink.h"
 #include "codegen/Generate.h"
 #include "codegen/Version.h"
-#include "matrix/Canvas.h"
-#include "matrix/Fonts.h"
-#include "matrix/ImageImport.h"
 #include "matrix/MatrixBitmap.h"
-#include "matrix/PictureExport.h"
-#include "matrix/PosixFile.h"
-#include "matrix/TextRender.h"
+#include "matrix/files/ImageImport.h"
+#include "matrix/files/PictureExport.h"
+#include "matrix/text/Canvas.h"
+#include "matrix/text/Fonts.h"
+#include "matrix/text/TextRender.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "ArrayDecode.h"
 
-#include "Ascii.h"
-#include "matrix/PictureFile.h"
+#include "base/Ascii.h"
+#include "base/InputFile.h"
 
 #include <QFileInfo>
 
@@ -123,15 +123,14 @@ MatrixBitmap decodeMatrix(const std::uint8_t* bytes, std::size_t count, int widt
 
 ArrayFile readArrayFile(const QString& path, ArrayFileKind kind) {
     constexpr std::uint64_t kLargest = std::uint64_t(1) << 30;
-    const PictureFile file(path);
+    const InputFile file(path);
     if (file.size() == 0)
         file.refuse(QStringLiteral("The file is empty."));
     if (file.size() > kLargest)
         file.refuse(QStringLiteral("The file is %1 MiB; Bitloom reads arrays from files of at most %2 MiB.")
                         .arg(file.size() >> 20)
                         .arg(kLargest >> 20));
-    std::string data(std::size_t(file.size()), '\0');
-    file.readAt(0, data.data(), data.size());
+    const std::string data = file.readAll();
 
     // Text has no control characters besides tab, line ends and form feed; a DOS end-of-file
     // mark may close it.

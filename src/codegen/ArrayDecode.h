@@ -3,7 +3,7 @@
 // own or any array of numbers), or a binary file, decoded with a size and a layout.
 
 #include "Layout.h"
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // folder (CodeFile); bitloom-cli writes into a file beside its destination (FileSink) or
 // straight into a stream (StreamSink); tests and the hex view can keep the bytes (ByteBuffer).
 
-#include "matrix/PosixFile.h"
+#include "base/PosixFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "CodeFile.h"
 
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 // half-written file is never shown, exported or sent as if it were a result.
 
 #include "ByteSink.h"
-#include "matrix/PosixFile.h"
+#include "base/PosixFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "FCODE.h"
 
-#include "Ascii.h"
 #include "LineScanner.h"
-#include "matrix/Errors.h"
+#include "base/Ascii.h"
+#include "base/Errors.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "ByteSink.h"
 #include "TextSink.h"
-#include "matrix/PosixFile.h"
+#include "base/PosixFile.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Generate.h"
 
 #include "FCODE.h"
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <vector>

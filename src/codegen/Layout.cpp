@@ -1,6 +1,6 @@
 #include "Layout.h"
 
-#include "Ascii.h"
+#include "base/Ascii.h"
 
 namespace bitloom {
 

@@ -4,7 +4,7 @@
 
 #include "ArrayDecode.h"
 
-#include "Ascii.h"
+#include "base/Ascii.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "WorkFolder.h"
 
-#include "matrix/PosixFile.h"
+#include "base/PosixFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "MatrixBitmap.h"
 
-#include "Errors.h"
+#include "base/Errors.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "CodeView.h"
 
 #include "CodeFont.h"
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 
 #include <Qsci/qscidocument.h>
 #include <Qsci/qscilexercpp.h>

@@ -1,7 +1,7 @@
 #include "HexView.h"
 
 #include "CodeFont.h"
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 // program down (a memory map would: touching a page past a shortened end raises SIGBUS).
 
 #include "HexLayout.h"
-#include "matrix/PosixFile.h"
+#include "base/PosixFile.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // The port's own settings: which port, baud rate, data bits, parity, stop bits, flow control.
 // Filled with the settings it is given; settings() reads back what the user chose.
 
-#include "PortSettings.h"
+#include "output/serial/PortSettings.h"
 
 #include <QDialog>
 

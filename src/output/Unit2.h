@@ -3,7 +3,7 @@
 // file when its "Enable" box is ticked, and "Port Config" for the port's own settings. Created
 // once by the entry; its controls keep their values between showings during a run.
 
-#include "PortSettings.h"
+#include "output/serial/PortSettings.h"
 
 #include <QDialog>
 

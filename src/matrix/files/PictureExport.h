@@ -3,7 +3,7 @@
 // import reads as ink (luminance below 128), so a picture written and opened again is the same
 // matrix. Files are written through a temporary file that replaces the target only when complete.
 
-#include "MatrixBitmap.h"
+#include "matrix/MatrixBitmap.h"
 
 #include <QByteArray>
 #include <QString>

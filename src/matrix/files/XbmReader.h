@@ -13,15 +13,15 @@
 // Before the matrix is allocated, the size is checked against the matrix's limits and against
 // the text left in the file, at least two characters for every value.
 
-#include "MatrixBitmap.h"
-#include "PictureFile.h"
+#include "base/InputFile.h"
+#include "matrix/MatrixBitmap.h"
 
 namespace bitloom {
 
 // Whether the file's text starts, after whitespace and comments, with "#define".
-bool isXbmText(const PictureFile& file);
+bool isXbmText(const InputFile& file);
 
 // Throws Error (the import's message) for any file it can't read whole.
-MatrixBitmap readXbm(const PictureFile& file);
+MatrixBitmap readXbm(const InputFile& file);
 
 } // namespace bitloom

@@ -1,6 +1,6 @@
 #include "PngCheck.h"
 
-#include "MatrixBitmap.h"
+#include "matrix/MatrixBitmap.h"
 
 #include <QString>
 
@@ -50,7 +50,7 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> rowRuns(const PngHeader& h)
 // Inflates the pixel data a piece at a time and checks the filter byte of every row.
 class PixelDataCheck {
 public:
-    PixelDataCheck(const PictureFile& file, const PngHeader& h)
+    PixelDataCheck(const InputFile& file, const PngHeader& h)
         : file_(file)
         , runs_(rowRuns(h))
         , out_(std::size_t(1) << 16) {
@@ -111,7 +111,7 @@ private:
         }
     }
 
-    const PictureFile& file_;
+    const InputFile& file_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> runs_;
     std::vector<std::uint8_t> out_;
     z_stream z_;
@@ -140,7 +140,7 @@ bool validDepth(int colourType, int depth) {
 
 } // namespace
 
-PngLayout checkPngStructure(const PictureFile& file) {
+PngLayout checkPngStructure(const InputFile& file) {
     PngLayout layout;
     constexpr std::uint64_t kSignature = 8;
     std::uint64_t at = kSignature;
@@ -244,7 +244,7 @@ PngLayout checkPngStructure(const PictureFile& file) {
     }
 }
 
-void checkPngPixelData(const PictureFile& file, const PngLayout& layout) {
+void checkPngPixelData(const InputFile& file, const PngLayout& layout) {
     PixelDataCheck pixels(file, layout.header);
     std::vector<std::uint8_t> buffer(std::size_t(1) << 20);
     for (const auto& [offset, length] : layout.data)

@@ -5,8 +5,8 @@
 // The font keeps its settings from one use to the next, as a canvas font does; text rendering
 // sets them all before every drawing. Needs a QGuiApplication (fonts live in it).
 
-#include "Color.h"
 #include "Fonts.h"
+#include "matrix/Color.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,11 +1,11 @@
 #include "ImageImport.h"
 
 #include "BmpReader.h"
-#include "Errors.h"
 #include "PbmReader.h"
-#include "PictureFile.h"
 #include "PngCheck.h"
 #include "XbmReader.h"
+#include "base/Errors.h"
+#include "base/InputFile.h"
 
 #include <QFile>
 #include <QImage>
@@ -33,7 +33,7 @@ constexpr int kBandPixels = 1 << 20;
 // form, and colour pictures up to 1 GiB decoded (16383 x 16383 at 4 bytes a pixel).
 constexpr int kQtAllocationLimitMB = 1024;
 
-MatrixBitmap readWithQt(const PictureFile& file, const std::uint8_t* head, std::size_t headSize) {
+MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize) {
     static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const bool png = headSize >= 8 && std::memcmp(head, pngSignature, 8) == 0;
     PngLayout pngLayout;
@@ -166,7 +166,7 @@ MatrixBitmap matrixFromImage(const QImage& image) {
 }
 
 MatrixBitmap readPictureFile(const QString& path) {
-    const PictureFile file(path);
+    const InputFile file(path);
     if (file.size() == 0)
         file.refuse(QStringLiteral("The file is empty."));
     std::uint8_t head[16] = {};

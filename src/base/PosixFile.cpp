@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -162,6 +163,10 @@ bool FileStatus::isDirectory() const noexcept {
     return S_ISDIR(mode);
 }
 
+bool FileStatus::isFifo() const noexcept {
+    return S_ISFIFO(mode);
+}
+
 std::optional<FileStatus> fileStatus(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0)
@@ -242,7 +247,7 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
 }
 
 PosixFile PosixFile::openForReading(const std::string& path) {
-    const int fd = openRetried(path, O_RDONLY | O_NONBLOCK, 0);
+    const int fd = openRetried(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0)
         throw IoError(errno, path, "open");
     return PosixFile(fd, path, true);
@@ -348,6 +353,23 @@ void PosixFile::close() {
     fd_ = -1;
     if (fd >= 0 && owned_ && ::close(fd) != 0 && errno != EINTR)
         throw IoError(errno, path_, "write");
+}
+
+std::string readWholeFile(const std::string& path) {
+    const PosixFile file = PosixFile::openForReading(path);
+    std::string data;
+    data.reserve(std::size_t(std::max<std::int64_t>(file.status().size, 0)));
+    char buffer[65536];
+    for (std::int64_t at = 0;;) {
+        int error = 0;
+        const std::size_t got = file.readUpTo(buffer, sizeof buffer, at, error);
+        if (error != 0)
+            throw IoError(error, path, "read");
+        if (got == 0)
+            return data;
+        data.append(buffer, got);
+        at += std::int64_t(got);
+    }
 }
 
 TemporaryFile::TemporaryFile(std::string target)

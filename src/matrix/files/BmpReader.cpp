@@ -67,12 +67,12 @@ QString bytes(std::uint64_t n) {
     return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
 }
 
-[[noreturn]] void truncated(const PictureFile& file, const QString& what, std::uint64_t end) {
+[[noreturn]] void truncated(const InputFile& file, const QString& what, std::uint64_t end) {
     file.refuse(QStringLiteral("The file is truncated: %1 needs %2, but the file holds only %3.")
                     .arg(what, bytes(end), bytes(file.size())));
 }
 
-Header readHeader(const PictureFile& file) {
+Header readHeader(const InputFile& file) {
     Header h;
     h.fileSize = file.size();
     if (h.fileSize < kFileHeaderSize + 4)
@@ -257,7 +257,7 @@ void decodeRow(const Header& h, const std::uint8_t* src, std::uint8_t* dst, int 
     }
 }
 
-MatrixBitmap readUncompressed(const PictureFile& file, const Header& h) {
+MatrixBitmap readUncompressed(const InputFile& file, const Header& h) {
     const std::uint64_t rowBytes = (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 31) / 32 * 4;
     const std::uint64_t lastRowBytes = (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 7) / 8;
     // The last row's padding may be missing; its pixels may not.
@@ -272,7 +272,7 @@ MatrixBitmap readUncompressed(const PictureFile& file, const Header& h) {
     MatrixBitmap matrix(int(h.width), int(h.height));
     const int stride = matrix.stride();
     const std::uint8_t lastMask = matrix.lastByteMask();
-    PictureStream stream(file, h.dataOffset, h.dataOffset + need);
+    InputStream stream(file, h.dataOffset, h.dataOffset + need);
     for (std::int64_t n = 0; n < h.height; ++n) {
         const std::uint8_t* row = stream.take(std::size_t(lastRowBytes));
         if (row == nullptr) // cannot happen after the size check, unless the file shrank
@@ -286,10 +286,10 @@ MatrixBitmap readUncompressed(const PictureFile& file, const Header& h) {
 
 // RLE8 and RLE4. Runs are written into the one-bit rows; a run or literal past the right edge
 // is cut off, a delta or an end of line beyond the last row ends the picture.
-MatrixBitmap readRunLength(const PictureFile& file, const Header& h) {
+MatrixBitmap readRunLength(const InputFile& file, const Header& h) {
     MatrixBitmap matrix(int(h.width), int(h.height));
     const bool four = h.compression == kRle4;
-    PictureStream stream(file, h.dataOffset, h.fileSize);
+    InputStream stream(file, h.dataOffset, h.fileSize);
     std::int64_t x = 0;
     std::int64_t n = 0; // file row
     auto put = [&](unsigned index) {
@@ -358,7 +358,7 @@ bool isBmpSignature(const std::uint8_t* head, std::size_t n) noexcept {
     return n >= 2 && head[0] == 'B' && head[1] == 'M';
 }
 
-MatrixBitmap readBmp(const PictureFile& file) {
+MatrixBitmap readBmp(const InputFile& file) {
     const Header h = readHeader(file);
     if (h.compression == kRle8 || h.compression == kRle4)
         return readRunLength(file, h);

@@ -1,8 +1,8 @@
 #include "TextRender.h"
 
 #include "Canvas.h"
-#include "Errors.h"
-#include "MatrixBitmap.h"
+#include "base/Errors.h"
+#include "matrix/MatrixBitmap.h"
 
 #include <algorithm>
 #include <string>

@@ -10,8 +10,8 @@
 // with or without whitespace between them, and comments may stand anywhere among them. Only the
 // first picture of a file holding several is read.
 
-#include "MatrixBitmap.h"
-#include "PictureFile.h"
+#include "base/InputFile.h"
+#include "matrix/MatrixBitmap.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,6 @@ namespace bitloom {
 bool isPbmSignature(const std::uint8_t* head, std::size_t n) noexcept;
 
 // Throws Error (the import's message) for any file it can't read whole.
-MatrixBitmap readPbm(const PictureFile& file);
+MatrixBitmap readPbm(const InputFile& file);
 
 } // namespace bitloom

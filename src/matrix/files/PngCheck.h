@@ -6,7 +6,7 @@
 // keeping it, which must hold a valid filter byte at the start of every row and no fewer bytes
 // than the picture needs. A file that passes decodes without a libpng error.
 
-#include "PictureFile.h"
+#include "base/InputFile.h"
 
 #include <cstdint>
 #include <utility>
@@ -49,7 +49,7 @@ struct PngLayout {
 // Both throw Error (the import's message) for the first fault found. The structure (chunks,
 // checksums, header fields, sides of 1 to 32767, palette) is read first, so that the picture's
 // size can be judged before the pixel data is inflated.
-PngLayout checkPngStructure(const PictureFile& file);
-void checkPngPixelData(const PictureFile& file, const PngLayout& layout);
+PngLayout checkPngStructure(const InputFile& file);
+void checkPngPixelData(const InputFile& file, const PngLayout& layout);
 
 } // namespace bitloom

@@ -1,8 +1,8 @@
 #include "Canvas.h"
 
-#include "Errors.h"
 #include "LineMetrics.h"
-#include "MatrixBitmap.h"
+#include "base/Errors.h"
+#include "matrix/MatrixBitmap.h"
 
 #include <QFontMetrics>
 #include <QHash>

@@ -12,12 +12,12 @@ bool isSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-void skipComment(PictureScanner& in) {
+void skipComment(InputScanner& in) {
     for (int c = in.get(); c >= 0 && c != '\n' && c != '\r'; c = in.get()) {
     }
 }
 
-void skipSpaceAndComments(PictureScanner& in) {
+void skipSpaceAndComments(InputScanner& in) {
     for (int c = in.peek(); isSpace(c) || c == '#'; c = in.peek()) {
         in.get();
         if (c == '#')
@@ -32,7 +32,7 @@ struct Number {
     QString text;
 };
 
-Number readNumber(PictureScanner& in) {
+Number readNumber(InputScanner& in) {
     skipSpaceAndComments(in);
     Number n;
     for (int c = in.peek(); c >= '0' && c <= '9'; c = in.peek()) {
@@ -55,7 +55,7 @@ void setInk(std::vector<std::uint8_t>& row, int x) {
     row[std::size_t(x >> 3)] = static_cast<std::uint8_t>(row[std::size_t(x >> 3)] | (0x80 >> (x & 7)));
 }
 
-MatrixBitmap readBinary(const PictureFile& file, int width, int height, std::uint64_t offset) {
+MatrixBitmap readBinary(const InputFile& file, int width, int height, std::uint64_t offset) {
     const std::uint64_t rowBytes = (std::uint64_t(width) + 7) / 8;
     const std::uint64_t need = rowBytes * std::uint64_t(height);
     if (file.size() - offset < need)
@@ -65,7 +65,7 @@ MatrixBitmap readBinary(const PictureFile& file, int width, int height, std::uin
                         .arg(offset)
                         .arg(bytes(file.size())));
     MatrixBitmap matrix(width, height);
-    PictureStream stream(file, offset, offset + need);
+    InputStream stream(file, offset, offset + need);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = stream.take(std::size_t(rowBytes));
         if (row == nullptr) // cannot happen after the size check, unless the file shrank
@@ -75,7 +75,7 @@ MatrixBitmap readBinary(const PictureFile& file, int width, int height, std::uin
     return matrix;
 }
 
-MatrixBitmap readPlain(const PictureFile& file, PictureScanner& in, int width, int height) {
+MatrixBitmap readPlain(const InputFile& file, InputScanner& in, int width, int height) {
     // Every pixel is at least one character: a file too short for that is refused before the
     // matrix is allocated.
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
@@ -116,8 +116,8 @@ bool isPbmSignature(const std::uint8_t* head, std::size_t n) noexcept {
            (isSpace(head[2]) || head[2] == '#');
 }
 
-MatrixBitmap readPbm(const PictureFile& file) {
-    PictureScanner in(file, 0);
+MatrixBitmap readPbm(const InputFile& file) {
+    InputScanner in(file, 0);
     in.get();
     const bool plain = in.get() == '1';
     const Number width = readNumber(in);

@@ -1,5 +1,8 @@
 #include "SerialSender.h"
 
+#include "base/PosixFile.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -17,31 +20,6 @@ namespace {
 
 // How often the system's output queue is looked at once every byte has been handed over.
 constexpr int kDrainPollMs = 10;
-
-// The whole file; a file that can't be read is an IoError with the system's reason.
-QByteArray readWholeFile(const QString& path) {
-    const std::string name = QFile::encodeName(path).toStdString();
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw IoError(errno, name, "open");
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw IoError(error, name, "read");
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    ::close(fd);
-    return bytes;
-}
 
 } // namespace
 
@@ -66,7 +44,8 @@ bool SerialSender::start(const QString& codeFilePath, const PortSettings& settin
                          std::optional<std::uint8_t> begin, std::optional<std::uint8_t> end) {
     if (isSending() || !QFileInfo::exists(codeFilePath))
         return false;
-    return startBytes(readWholeFile(codeFilePath), settings, begin, end);
+    return startBytes(QByteArray::fromStdString(readWholeFile(QFile::encodeName(codeFilePath).toStdString())),
+                      settings, begin, end);
 }
 
 bool SerialSender::startBytes(const QByteArray& bytes, const PortSettings& settings,

@@ -1,51 +1,57 @@
 #pragma once
-// The one place where picture import touches the file system: a file opened for reading by
-// descriptor, refused before any read when it is not a regular file, and read at offsets with
-// every call checked. Every failure throws Error with the import's message, "Cannot open file "
-// followed by the path in double quotes and the reason, the system's own where it has one.
+// An input file as the readers see it (pictures, arrays): opened for reading by descriptor,
+// refused before any read when it is not a regular file, and read at offsets with every call
+// checked. Every failure throws Error with the readers' message, "Cannot open file " followed by
+// the path in double quotes and the reason, the system's own where it has one.
+
+#include "PosixFile.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace bitloom {
 
 // Throws Error: "Cannot open file \"<path>\". <reason>" (a full stop is added when missing).
-[[noreturn]] void cannotOpenPicture(const QString& path, const QString& reason);
+[[noreturn]] void cannotOpenFile(const QString& path, const QString& reason);
 
-class PictureFile {
+class InputFile {
 public:
     // Opens without blocking (a FIFO would wait for a writer) and without following a final
     // link loop forever; a folder, a FIFO, a socket or a device is refused.
-    explicit PictureFile(const QString& path);
-    ~PictureFile();
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
+    explicit InputFile(const QString& path);
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
 
     const QString& path() const noexcept { return path_; }
     std::uint64_t size() const noexcept { return size_; }
-    int descriptor() const noexcept { return fd_; }
+    // For a decoder that reads the file by itself (Qt's); the file stays open while this lives.
+    int descriptor() const noexcept { return file_.descriptor(); }
 
     // Reads exactly n bytes at offset; a file that has become shorter since it was opened, or
     // a failing read, throws.
     void readAt(std::uint64_t offset, void* data, std::size_t n) const;
 
-    // The reason with the file's path, thrown as the import's error.
-    [[noreturn]] void refuse(const QString& reason) const { cannotOpenPicture(path_, reason); }
+    // The whole file, for a reader that parses it in memory.
+    std::string readAll() const;
+
+    // The reason with the file's path, thrown as the readers' error.
+    [[noreturn]] void refuse(const QString& reason) const { cannotOpenFile(path_, reason); }
 
 private:
     QString path_;
-    int fd_ = -1;
+    PosixFile file_;
     std::uint64_t size_ = 0;
 };
 
 // Sequential reads from a range of a picture file through a fixed buffer: the decoders take
 // their bytes from here, so memory stays the same whatever the file's size.
-class PictureStream {
+class InputStream {
 public:
-    PictureStream(const PictureFile& file, std::uint64_t begin, std::uint64_t end);
+    InputStream(const InputFile& file, std::uint64_t begin, std::uint64_t end);
 
     std::uint64_t remaining() const noexcept { return end_ - position(); }
     std::uint64_t position() const noexcept { return filePos_ - (fill_ - next_); }
@@ -56,7 +62,7 @@ public:
     static constexpr std::size_t kBufferSize = std::size_t(1) << 20;
 
 private:
-    const PictureFile& file_;
+    const InputFile& file_;
     std::uint64_t filePos_;
     std::uint64_t end_;
     std::unique_ptr<std::uint8_t[]> buffer_;
@@ -65,10 +71,10 @@ private:
 };
 
 // The characters of a picture stored as text (plain PBM, XBM) one at a time, from a range of the
-// file read through a PictureStream.
-class PictureScanner {
+// file read through a InputStream.
+class InputScanner {
 public:
-    PictureScanner(const PictureFile& file, std::uint64_t begin);
+    InputScanner(const InputFile& file, std::uint64_t begin);
 
     // The next byte, or -1 at the end of the file.
     int peek() {
@@ -89,7 +95,7 @@ public:
 private:
     bool refill();
 
-    PictureStream stream_;
+    InputStream stream_;
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;
 };

@@ -5,7 +5,7 @@
 // behind and the next one starts afresh.
 
 #include "PortSettings.h"
-#include "matrix/Errors.h"
+#include "base/Errors.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -8,7 +8,7 @@
 // been checked; those decode to a full picture first, at most 4 bytes a pixel (4 GiB for
 // 32767 x 32767), which is then reduced a band of rows at a time.
 
-#include "MatrixBitmap.h"
+#include "matrix/MatrixBitmap.h"
 
 #include <QString>
 

@@ -25,6 +25,7 @@ struct FileStatus {
 
     bool isRegular() const noexcept;
     bool isDirectory() const noexcept;
+    bool isFifo() const noexcept;
     bool sameFileAs(const FileStatus& other) const noexcept {
         return device == other.device && inode == other.inode;
     }
@@ -64,7 +65,8 @@ public:
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
 
-    // Never waits at the open, so a FIFO given by mistake can't hang the caller.
+    // Never waits at the open, so a FIFO given by mistake can't hang the caller, and never makes
+    // a terminal the process's own.
     static PosixFile openForReading(const std::string& path);
     // An existing file, device or FIFO, written where it is: nothing created or cut short.
     static PosixFile openForWriting(const std::string& path);
@@ -75,6 +77,8 @@ public:
     static PosixFile borrow(int fd, std::string name);
 
     bool isOpen() const noexcept { return fd_ >= 0; }
+    // For a library that reads or writes the open file by itself; -1 when none is open.
+    int descriptor() const noexcept { return fd_; }
     // The name given when it was opened, for messages.
     const std::string& path() const noexcept { return path_; }
 
@@ -106,6 +110,9 @@ private:
     bool owned_ = true;
     std::string path_;
 };
+
+// The whole of the file at path, read to its end; a failure throws IoError.
+std::string readWholeFile(const std::string& path);
 
 // A new file that becomes target only when it is complete. It is created beside the target
 // under a short name of its own, exclusively and never through a link, and kept open until

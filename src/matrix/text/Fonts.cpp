@@ -1,6 +1,6 @@
 #include "Fonts.h"
 
-#include "Errors.h"
+#include "base/Errors.h"
 
 #include <QFont>
 #include <QFontDatabase>

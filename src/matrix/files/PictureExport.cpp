@@ -1,7 +1,7 @@
 #include "PictureExport.h"
 
-#include "Errors.h"
-#include "PosixFile.h"
+#include "base/Errors.h"
+#include "base/PosixFile.h"
 
 #include <QFile>
 #include <QFileInfo>

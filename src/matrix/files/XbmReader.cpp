@@ -42,11 +42,11 @@ struct NumberText {
 
 class XbmText {
 public:
-    explicit XbmText(const PictureFile& file)
+    explicit XbmText(const InputFile& file)
         : file_(file)
         , in_(file, 0) {}
 
-    PictureScanner& in() { return in_; }
+    InputScanner& in() { return in_; }
 
     // Skips whitespace, C comments and, where `commas`, the commas between values.
     void skipSpace(bool commas = false) {
@@ -129,8 +129,8 @@ public:
     }
 
 private:
-    const PictureFile& file_;
-    PictureScanner in_;
+    const InputFile& file_;
+    InputScanner in_;
 };
 
 struct XbmHeader {
@@ -149,9 +149,9 @@ bool endsWith(const QByteArray& name, const char* suffix) {
 }
 
 // The defines and the declaration up to the array's "{".
-XbmHeader readHeader(const PictureFile& file, XbmText& text) {
+XbmHeader readHeader(const InputFile& file, XbmText& text) {
     XbmHeader h;
-    PictureScanner& in = text.in();
+    InputScanner& in = text.in();
     for (;;) {
         text.skipSpace();
         const int c = in.peek();
@@ -219,7 +219,7 @@ std::uint8_t reversed(std::uint64_t b) {
 
 } // namespace
 
-bool isXbmText(const PictureFile& file) {
+bool isXbmText(const InputFile& file) {
     std::uint8_t head[4096];
     const std::size_t n = std::size_t(std::min<std::uint64_t>(file.size(), sizeof head));
     file.readAt(0, head, n);
@@ -243,7 +243,7 @@ bool isXbmText(const PictureFile& file) {
     return n >= i + 7 && std::equal(define, define + 7, head + i);
 }
 
-MatrixBitmap readXbm(const PictureFile& file) {
+MatrixBitmap readXbm(const InputFile& file) {
     XbmText text(file);
     const XbmHeader h = readHeader(file, text);
     const int width = int(h.width);
@@ -253,7 +253,7 @@ MatrixBitmap readXbm(const PictureFile& file) {
         (std::uint64_t(width) + std::uint64_t(h.valueBits) - 1) / std::uint64_t(h.valueBits);
     const std::uint64_t values = valuesPerRow * std::uint64_t(height);
     // The shortest text of n values is "0,0,...,0": 2 n - 1 characters.
-    PictureScanner& in = text.in();
+    InputScanner& in = text.in();
     if (in.remaining() < 2 * values - 1)
         file.refuse(QStringLiteral("The file is truncated: the %1 x %2 XBM picture needs %3 values, at least "
                                    "%4 bytes of text from offset %5, but the file holds only %6 bytes.")

@@ -18,8 +18,8 @@
 // are background; runs beyond the right edge are cut off, and data after the last row is
 // ignored. Compressed data that ends before the picture does is a truncated file.
 
-#include "MatrixBitmap.h"
-#include "PictureFile.h"
+#include "base/InputFile.h"
+#include "matrix/MatrixBitmap.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +30,6 @@ namespace bitloom {
 bool isBmpSignature(const std::uint8_t* head, std::size_t n) noexcept;
 
 // Throws Error (the import's message) for any file it can't read whole.
-MatrixBitmap readBmp(const PictureFile& file);
+MatrixBitmap readBmp(const InputFile& file);
 
 } // namespace bitloom

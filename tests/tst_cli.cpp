@@ -428,6 +428,30 @@ private slots:
         QVERIFY2(intoFolder.err.contains(dir.path().toUtf8()), intoFolder.err.constData());
     }
 
+    // Run as root in a folder like /tmp, -o must not follow a link another user planted there
+    // onto a file of root's.
+    void plantedLinkIsRefused() {
+        if (::geteuid() != 0)
+            QSKIP("giving a link to another user needs root");
+        QTemporaryDir dir;
+        const QString victim = dir.filePath(QStringLiteral("victim.h"));
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("precious");
+        }
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QByteArray planted = QFile::encodeName(shared + QStringLiteral("/out.h"));
+        QCOMPARE(::symlink(QFile::encodeName(victim).constData(), planted.constData()), 0);
+        QCOMPARE(::lchown(planted.constData(), 65534, 65534), 0);
+        const Run r = runCli({QStringLiteral("-o"), QFile::decodeName(planted)});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("another user"), r.err.constData());
+        QCOMPARE(readFile(victim), QByteArray("precious"));
+    }
+
     // Binary output to a stream goes straight through, with no temporary code file: it works
     // where the temporary folder can't be written.
     void binaryToStreamNeedsNoTemporaryFile() {

@@ -3,10 +3,12 @@
 // and no temporary file left behind by a failure, a drop or a signal.
 
 #include "base/Errors.h"
+#include "base/OutputTarget.h"
 #include "base/PosixFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +79,8 @@ private slots:
     void failedCommitLeavesNothing();
     void linkChains();
     void linkLoopIsAnError();
+    void linkInSharedFolder_data();
+    void linkInSharedFolder();
     void descriptorPaths_data();
     void descriptorPaths();
     void createNewNeverFollowsALink();
@@ -222,6 +226,56 @@ void TestPosixFile::linkLoopIsAnError() {
         QCOMPARE(e.code(), ELOOP);
         QCOMPARE(e.path(), a);
     }
+}
+
+// In a folder anyone may write to with the sticky bit (/tmp), a link is followed only when the
+// caller or the folder's owner owns it, as the kernel does (fs.protected_symlinks): a link that
+// another user planted there must not redirect a write onto a file of the caller's.
+void TestPosixFile::linkInSharedFolder_data() {
+    QTest::addColumn<mode_t>("folderMode");
+    QTest::addColumn<bool>("linkOfAnotherUser");
+    QTest::addColumn<bool>("folderOfLinkOwner");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("shared sticky folder, another user's link") << mode_t(01777) << true << false << false;
+    QTest::newRow("shared sticky folder, own link") << mode_t(01777) << false << false << true;
+    QTest::newRow("shared sticky folder of the link's owner") << mode_t(01777) << true << true << true;
+    QTest::newRow("sticky folder, not world-writable") << mode_t(01775) << true << false << true;
+    QTest::newRow("world-writable folder without sticky bit") << mode_t(0777) << true << false << true;
+}
+
+void TestPosixFile::linkInSharedFolder() {
+    QFETCH(mode_t, folderMode);
+    QFETCH(bool, linkOfAnotherUser);
+    QFETCH(bool, folderOfLinkOwner);
+    QFETCH(bool, followed);
+    if (linkOfAnotherUser && ::geteuid() != 0)
+        QSKIP("giving a link to another user needs root");
+    constexpr uid_t kOtherUser = 65534; // nobody
+    QTemporaryDir dir;
+    const std::string victim = bytes(dir.filePath(QStringLiteral("victim.h")));
+    writeFile(victim, "precious");
+    const std::string shared = bytes(dir.filePath(QStringLiteral("shared")));
+    QCOMPARE(::mkdir(shared.c_str(), 0700), 0);
+    QCOMPARE(::chmod(shared.c_str(), folderMode), 0);
+    const std::string planted = shared + "/out.h";
+    QCOMPARE(::symlink(victim.c_str(), planted.c_str()), 0);
+    if (linkOfAnotherUser)
+        QCOMPARE(::lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
+    if (folderOfLinkOwner)
+        QCOMPARE(::chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+
+    try {
+        const OutputTarget target(planted);
+        target.write([](PosixFile& out) { out.write("new", 3); });
+        QVERIFY2(followed, "a planted link was followed");
+        QCOMPARE(readAll(victim), QByteArray("new"));
+    } catch (const IoError& e) {
+        QVERIFY2(!followed, e.what());
+        QCOMPARE(e.code(), EACCES);
+        QVERIFY2(QByteArray(e.what()).contains("another user"), e.what());
+        QCOMPARE(readAll(victim), QByteArray("precious"));
+    }
+    QVERIFY(QFileInfo(QFile::decodeName(planted.c_str())).isSymLink());
 }
 
 void TestPosixFile::descriptorPaths_data() {

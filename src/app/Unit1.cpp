@@ -12,6 +12,7 @@
 #include "WindowPlacement.h"
 #include "WindowTexts.h"
 #include "base/Errors.h"
+#include "base/OutputTarget.h"
 #include "base/PosixFile.h"
 #include "codegen/CodeFile.h"
 #include "codegen/FileSink.h"
@@ -1026,31 +1027,17 @@ void TForm1::RzToolButton14Click() {
 }
 
 void TForm1::exportTo(CodeMode mode, const QString& path) {
-    const std::string target = QFile::encodeName(path).toStdString();
+    const OutputTarget target(QFile::encodeName(path).toStdString());
     if (isTextCode(mode)) {
-        FileSink file(target);
-        file.append(codeViews_[std::size_t(mode)]->codeText());
-        file.commit();
+        const std::string text = codeViews_[std::size_t(mode)]->codeText();
+        target.write([&](PosixFile& file) { file.write(text.data(), text.size()); });
         return;
     }
     // The code file copied byte for byte; without one there is nothing to copy.
     const std::string codeFile = QFile::encodeName(codeFilePath_).toStdString();
     if (!fileStatus(codeFile))
         return;
-    const PosixFile code = PosixFile::openForReading(codeFile);
-    FileSink file(target);
-    std::vector<char> chunk(std::size_t(1) << 20);
-    for (std::int64_t at = 0;;) {
-        int error = 0;
-        const std::size_t got = code.readUpTo(chunk.data(), chunk.size(), at, error);
-        if (error != 0)
-            throw IoError(error, codeFile, "read");
-        if (got == 0)
-            break;
-        file.append(std::string_view(chunk.data(), got));
-        at += std::int64_t(got);
-    }
-    file.commit();
+    copyFile(codeFile, target);
 }
 
 // ---------------------------------------------------------------------------------------------

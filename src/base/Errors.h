@@ -16,12 +16,17 @@ public:
 class IoError : public Error {
 public:
     IoError(int code, const std::string& path, const std::string& action);
+    // The same with a reason of our own in place of the system's text for the code.
+    IoError(int code, const std::string& path, const std::string& action, const std::string& reason);
     int code() const noexcept { return code_; }
+    // Why, as a sentence's part: the system's text for the code, or the reason given.
+    const std::string& reason() const noexcept { return reason_; }
     const std::string& path() const noexcept { return path_; }
 
 private:
     int code_;
     std::string path_;
+    std::string reason_;
 };
 
 // A text that should be a decimal integer and is not.

@@ -32,11 +32,36 @@ FileStatus toStatus(const struct stat& st) {
     return s;
 }
 
+// The folder a path names its last part in: "." for a bare name.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The kernel follows a link in a world-writable sticky folder (/tmp) only for the link's owner
+// or when the folder's owner owns the link (fs.protected_symlinks), so that a link planted there
+// by another user can't redirect a write. Following links ourselves, we apply the same rule,
+// whatever the system's setting.
+void refuseForeignLink(const std::string& path, const struct stat& link) {
+    struct stat folder;
+    if (::stat(folderOf(path).c_str(), &folder) != 0)
+        return; // nothing to protect: the write through it fails by itself
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (!shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid)
+        return;
+    throw IoError(
+        EACCES, path, "follow the link",
+        "it belongs to another user and lies in a folder anyone may write to, so it is not followed");
+}
+
 // The target of the link at path, or nothing when path is no link (or nothing is there).
 std::optional<std::string> linkTarget(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return std::nullopt;
+    refuseForeignLink(path, st);
     std::string target(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
     for (;;) {
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());

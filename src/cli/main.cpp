@@ -2,6 +2,7 @@
 // window's Generate, so its output is byte for byte what the window would produce.
 
 #include "CliOptions.h"
+#include "base/OutputTarget.h"
 #include "base/PosixFile.h"
 #include "codegen/ArrayDecode.h"
 #include "codegen/ByteSink.h"
@@ -103,45 +104,12 @@ MatrixBitmap buildMatrix(const CliOptions& options) {
     return matrix;
 }
 
-// Where the result goes. A regular file, or the end of a chain of links to one, is written
-// beside itself and moved into place when complete, so the links stay links. Standard output
-// ("-", /dev/stdout, /dev/fd/N and links to them: the descriptor the tool already holds), devices
-// and FIFOs are written straight through, since nothing can be moved onto them.
-struct Destination {
-    std::string path;    // the file to replace, or the stream's name
-    int descriptor = -1; // a stream the process holds already
-    bool stream = false;
-
-    explicit Destination(const QByteArray& output) {
-        if (output.isEmpty() || output == "-") {
-            path = "standard output";
-            descriptor = STDOUT_FILENO;
-            stream = true;
-            return;
-        }
-        const std::string given = output.toStdString();
-        if (const std::optional<int> fd = descriptorPath(given)) {
-            path = given;
-            descriptor = *fd;
-            stream = true;
-            return;
-        }
-        path = resolveLinks(given);
-        const std::optional<FileStatus> status = fileStatus(path);
-        stream = status && !status->isRegular(); // a device or FIFO; a folder fails on opening
-    }
-
-    // What is there now, when anything is.
-    std::optional<FileStatus> status() const {
-        if (descriptor >= 0)
-            return PosixFile::borrow(descriptor, path).status();
-        return fileStatus(path);
-    }
-
-    PosixFile openStream() const {
-        return descriptor >= 0 ? PosixFile::borrow(descriptor, path) : PosixFile::openForWriting(path);
-    }
-};
+// Where the result goes: "-" or no -o is standard output, anything else follows the program's
+// one rule for outputs (base/OutputTarget.h).
+OutputTarget destinationOf(const QByteArray& output) {
+    return output.isEmpty() || output == "-" ? OutputTarget::standardOutput()
+                                             : OutputTarget(output.toStdString());
+}
 
 // Writing a result over a file the run reads would destroy that file: the picture given with
 // --image, or the array file given with --decode.
@@ -166,35 +134,36 @@ QString outputName(const CliOptions& options) {
 }
 
 // Two outputs in one file: the second would replace the first.
-bool sameOutput(const QByteArray& file, const Destination& destination) {
+bool sameOutput(const QByteArray& file, const OutputTarget& destination) {
     const std::optional<FileStatus> a = tryFileStatus(file.toStdString());
     const std::optional<FileStatus> b = destination.status();
     if (a && b)
         return a->sameFileAs(*b);
-    return !destination.stream && QFileInfo(QFile::decodeName(file)).absoluteFilePath() ==
-                                      QFileInfo(QString::fromStdString(destination.path)).absoluteFilePath();
+    return !destination.isStream() &&
+           QFileInfo(QFile::decodeName(file)).absoluteFilePath() ==
+               QFileInfo(QString::fromStdString(destination.path())).absoluteFilePath();
 }
 
 void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
-                    const Destination& destination) {
+                    const OutputTarget& destination) {
     MatrixBitmap generatorCopy;
     StringSink memo;
-    if (destination.stream) {
+    if (destination.isStream()) {
         StreamSink out(destination.openStream());
         makeCode(matrix, generatorCopy, settings, memo, nullptr, when, out);
         out.close();
         return;
     }
-    FileSink out(destination.path);
+    FileSink out(destination.path());
     makeCode(matrix, generatorCopy, settings, memo, nullptr, when, out);
     out.commit();
 }
 
 void generateText(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
-                  const Destination& destination) {
+                  const OutputTarget& destination) {
     MatrixBitmap generatorCopy;
     ByteBuffer noBytes; // text output writes none
-    if (destination.stream) {
+    if (destination.isStream()) {
         // The array's element count is patched in at the end, so the text is complete first.
         StringSink memo;
         makeCode(matrix, generatorCopy, settings, memo, nullptr, when, noBytes);
@@ -203,14 +172,14 @@ void generateText(MatrixBitmap& matrix, const GenerateSettings& settings, const 
         out.close();
         return;
     }
-    FileSink memo(destination.path);
+    FileSink memo(destination.path());
     makeCode(matrix, generatorCopy, settings, memo, nullptr, when, noBytes);
     memo.commit();
 }
 
 // --decode: the array read back and written as a picture.
 int decode(const CliOptions& options) {
-    const Destination destination(options.output);
+    const OutputTarget destination = destinationOf(options.output);
     refuseOutputOverInput(options.decode, QStringLiteral("--decode"), QStringLiteral("file"),
                           destination.status(), outputName(options));
     const ArrayFile file = readArrayFile(QFile::decodeName(options.decode), options.decodeKind);
@@ -223,7 +192,7 @@ int run(const CliOptions& options) {
     if (!options.decode.isEmpty())
         return decode(options);
     const QDateTime when = headerTime();
-    const Destination destination(options.output);
+    const OutputTarget destination = destinationOf(options.output);
     refuseOutputOverInput(options.image, QStringLiteral("--image"), QStringLiteral("picture"),
                           destination.status(), outputName(options));
     if (!options.exportPicture.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "PictureExport.h"
 
 #include "base/Errors.h"
+#include "base/OutputTarget.h"
 #include "base/PosixFile.h"
 
 #include <QFile>
@@ -261,8 +262,8 @@ void encode(const MatrixBitmap& m, PictureFormat format, const QString& name, Ou
     out.flush();
 }
 
-[[noreturn]] void cannotWrite(const QString& path, int code) {
-    const QString reason = QString::fromLocal8Bit(std::strerror(code));
+[[noreturn]] void cannotWrite(const QString& path, const IoError& error) {
+    const QString reason = QString::fromLocal8Bit(error.reason().c_str());
     throw Error(QStringLiteral("Cannot write file \"%1\". %2.")
                     .arg(QFileInfo(path).absoluteFilePath(), reason)
                     .toStdString());
@@ -346,28 +347,11 @@ void writePicture(PosixFile& file, const MatrixBitmap& matrix, PictureFormat for
 void writePictureFile(const QString& path, const MatrixBitmap& matrix, PictureFormat format) {
     const QString name = QFileInfo(path).completeBaseName();
     try {
-        const std::string given = QFile::encodeName(path).toStdString();
-        // A descriptor the process holds, a device or a FIFO is written where it is: nothing can
-        // be moved onto it, and a file moved onto /dev/null would replace the device itself.
-        if (const std::optional<int> fd = descriptorPath(given)) {
-            PosixFile stream = PosixFile::borrow(*fd, given);
-            writePicture(stream, matrix, format, name);
-            return;
-        }
-        // The end of a chain of links is replaced, so the links stay links.
-        const std::string target = resolveLinks(given);
-        const std::optional<FileStatus> status = fileStatus(target);
-        if (status && !status->isRegular() && !status->isDirectory()) {
-            PosixFile stream = PosixFile::openForWriting(target);
-            writePicture(stream, matrix, format, name);
-            stream.close();
-            return;
-        }
-        TemporaryFile file(target);
-        writePicture(file.file(), matrix, format, name);
-        file.commit();
+        OutputTarget(QFile::encodeName(path).toStdString()).write([&](PosixFile& out) {
+            writePicture(out, matrix, format, name);
+        });
     } catch (const IoError& e) {
-        cannotWrite(path, e.code());
+        cannotWrite(path, e);
     }
 }
 

@@ -395,6 +395,60 @@ private slots:
             QVERIFY(decoded.layout == findLayoutPreset("rows-lsb")->layout);
     }
 
+    // Every form an XBM file comes in gives one picture, opened as a picture (Open Image,
+    // --image) and read back as an array (Open Array, --decode).
+    void xbmFormsAgree_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList sixteen = {QStringLiteral("#..............#"), QStringLiteral("########........")};
+        QTest::newRow("X11") << QByteArray("#define t_width 16\n#define t_height 2\n"
+                                           "static unsigned char t_bits[] = {\n   0x01, 0x80, 0xff, 0x00};\n")
+                             << sixteen;
+        QTest::newRow("X11 with hotspot")
+            << QByteArray("#define t_width 16\n#define t_height 2\n#define t_x_hot 3\n#define t_y_hot 1\n"
+                          "static char t_bits[] = {0x01,0x80,0xff,0x00};\n")
+            << sixteen;
+        QTest::newRow("PROGMEM") << QByteArray(
+                                        "#define t_width 16\n#define t_height 2\n"
+                                        "static const unsigned char t_bits[] PROGMEM = {1, 128, 255, 0};\n")
+                                 << sixteen;
+        QTest::newRow("X10, 16-bit values") << QByteArray("#define t_width 16\n#define t_height 2\n"
+                                                          "static short t_bits[] = {\n   0x8001, 0x00ff};\n")
+                                            << sixteen;
+        QTest::newRow("X10 with hotspot, values in decimal")
+            << QByteArray("#define t_width 16\n#define t_height 2\n#define t_x_hot 0\n#define t_y_hot 0\n"
+                          "static unsigned short t_bits[] = {32769, 255};\n")
+            << sixteen;
+        // 20 pixels: X10 pads each row to two values (32 bits), bytes to three.
+        QTest::newRow("X10, rows padded to 16 bits")
+            << QByteArray("#define t_width 20\n#define t_height 2\n"
+                          "static short t_bits[] = {0x0001, 0x0008, 0xffff, 0x0000};\n")
+            << QStringList{QStringLiteral("#..................#"), QStringLiteral("################....")};
+        QTest::newRow("X11, rows of 20 pixels")
+            << QByteArray("#define t_width 20\n#define t_height 2\n"
+                          "static unsigned char t_bits[] = {0x01, 0x00, 0x08, 0xff, 0xff, 0x00};\n")
+            << QStringList{QStringLiteral("#..................#"), QStringLiteral("################....")};
+    }
+
+    void xbmFormsAgree() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.xbm"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        const QString want = expected.join(QLatin1Char('\n'));
+        try {
+            QCOMPARE(testpics::rows(readPictureFile(path)), want);
+            const DecodedArray decoded = decodeArray(readArrayFile(path), DecodeRequest{});
+            QCOMPARE(testpics::rows(decoded.matrix), want);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+    }
+
     // The sketch's first array is its logo; the arrow is the one named; a wrong name lists both.
     void namedArrays() {
         const ArrayFile file = readArrayFile(kData + QStringLiteral("arrow-progmem.h"));

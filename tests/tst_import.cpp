@@ -552,7 +552,7 @@ private slots:
             << QStringLiteral("Its XBM value 2 of 6, 0x101, does not fit in 8 bits.");
         QTest::newRow("XBM value no number")
             << xbmHead + "0x01, 0xzz, 0xfe, 0x00, 0x44, 0 };"
-            << QStringLiteral("Its XBM data holds \"0x\" where value 2 of 6");
+            << QStringLiteral("Its XBM data holds \"0xzz\" where value 2 of 6");
         QTest::newRow("XBM name where a value should be")
             << xbmHead + "0x01, ONE, 0xfe, 0x00, 0x44, 0 };"
             << QStringLiteral("Its XBM data holds \"O\" where value 2 of 6 should be.");

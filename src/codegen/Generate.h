@@ -5,6 +5,7 @@
 
 #include "ByteSink.h"
 #include "GeneratorSettings.h"
+#include "HeaderComment.h"
 #include "Layout.h"
 #include "Modes.h"
 #include "TextSink.h"
@@ -45,16 +46,6 @@ struct GenerateResult {
     // Binary output: the run wrote the code file to its end.
     bool codeFileWritten = false;
 };
-
-// The date line: the locale's short date, then a blank and its long time unless the time is
-// exactly midnight (milliseconds not looked at).
-QString headerDate(const QDateTime& when, const QLocale& locale = QLocale::system());
-
-// The header comment for code modes 0..2 (empty for binary), CR LF line ends, UTF-8. A classic
-// layout shows as "Scan Mode: Rows" or "Scan Mode: Columns", any other as "Layout: " and its title.
-std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
-                         const QString& caption, const QString& text, const QDateTime& when,
-                         const QLocale& locale = QLocale::system());
 
 // The array text for a picture, appended after what memo holds: the generator set up from
 // settings, then Start, Process, Stop.

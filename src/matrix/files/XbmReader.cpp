@@ -1,5 +1,7 @@
 #include "XbmReader.h"
 
+#include "base/NumberNotation.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,16 +19,6 @@ bool isSpace(int c) {
 
 bool isIdentifier(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-int hexValue(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The characters of a number as written, for messages.
@@ -86,40 +78,25 @@ public:
         return word;
     }
 
-    // A C number: decimal, or hexadecimal after "0x", with an optional suffix (u, l). Values are
-    // kept up to 2^32; the characters read are kept for messages. Nothing is read when no digit
-    // stands here.
+    // A C number in any notation a compiler reads (base/NumberNotation.h): hexadecimal, decimal,
+    // octal after a leading 0, binary after "0b", with integer suffixes. Values are kept up to
+    // 2^32; the characters read are kept for messages. Nothing is read when no digit stands here.
     bool number(std::uint64_t& value, NumberText& text) {
         value = 0;
         text.size = 0;
-        int c = in_.peek();
-        if (c < '0' || c > '9')
+        const int first = in_.peek();
+        if (first < '0' || first > '9')
             return false;
-        text.add(in_.get());
-        int base = 10;
-        if (c == '0' && (in_.peek() == 'x' || in_.peek() == 'X')) {
-            text.add(in_.get());
-            base = 16;
-            if (hexValue(in_.peek()) < 0)
-                return false;
-        } else {
-            value = std::uint64_t(c - '0');
-        }
-        bool suffix = false;
-        for (c = in_.peek(); isIdentifier(c); c = in_.peek()) {
+        for (int c = first; isIdentifier(c) || c == '\''; c = in_.peek()) {
             text.add(in_.get());
             if (text.size > 24)
                 return false;
-            const int digit = hexValue(c);
-            if (!suffix && digit >= 0 && digit < base) {
-                value = std::min<std::uint64_t>(value * std::uint64_t(base) + std::uint64_t(digit),
-                                                std::uint64_t(1) << 32);
-                continue;
-            }
-            if (c != 'u' && c != 'U' && c != 'l' && c != 'L')
-                return false;
-            suffix = true;
         }
+        const ParsedNumber n =
+            parseNumber(std::string_view(text.chars, std::size_t(text.size)), NumberDialect::C);
+        if (n.kind != NumberKind::Integer)
+            return false;
+        value = std::min<std::uint64_t>(n.value, std::uint64_t(1) << 32);
         return true;
     }
 

@@ -1,0 +1,64 @@
+#pragma once
+// Bitloom's header comment: the block of lines and the three constants that open every array
+// text, written by Generate and read back by Open Array and bitloom-cli --decode. Its words are
+// named here once, so that what is written is what is looked for.
+
+#include "Layout.h"
+#include "Modes.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bitloom {
+
+namespace header {
+// The "Code For" line of each text code mode, in CodeMode's order.
+inline constexpr std::string_view kCodeFor[] = {"Code For C & C++", "Code For Pascal & Delphi",
+                                                "Code For Basic"};
+// "Size: Width: 32\t\t\tHeight: 16"
+inline constexpr std::string_view kSizeWidth = "Size: Width: ";
+inline constexpr std::string_view kHeight = "Height: ";
+// A classic layout's line, or "Layout: " and the title of any other.
+inline constexpr std::string_view kScanModeRows = "Scan Mode: Rows";
+inline constexpr std::string_view kScanModeColumns = "Scan Mode: Columns";
+inline constexpr std::string_view kLayout = "Layout: ";
+// The constants after the comment block.
+inline constexpr const char* kWidthConstant = "image_width";
+inline constexpr const char* kHeightConstant = "image_height";
+inline constexpr const char* kTextLengthConstant = "text_length";
+} // namespace header
+
+// The date line: the locale's short date, then a blank and its long time unless the time is
+// exactly midnight (milliseconds not looked at).
+QString headerDate(const QDateTime& when, const QLocale& locale = QLocale::system());
+
+// The header comment for code modes 0..2 (empty for binary), CR LF line ends, UTF-8. A classic
+// layout shows as "Scan Mode: Rows" or "Scan Mode: Columns", any other as "Layout: " and its title.
+std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
+                         const QString& caption, const QString& text, const QDateTime& when,
+                         const QLocale& locale = QLocale::system());
+
+// What a header comment and the constants after it say of the array that follows them.
+struct HeaderInfo {
+    bool seen = false; // the "Code For ..." line of our header comment
+    std::optional<int> sizeWidth, sizeHeight;
+    std::optional<int> constWidth, constHeight;
+    std::optional<Layout> layout;
+};
+
+// Reads one comment's text into header: a "Code For" line starts a new header, the size and
+// layout lines after it fill it in. Other comments leave it as it is.
+void readHeaderComment(std::string_view comment, HeaderInfo& header);
+
+// A decimal number of at most int's range, or nothing.
+std::optional<int> smallInt(std::string_view digits);
+
+// The language a header comment names on a line of its own near the start of the text.
+std::optional<CodeMode> headerLanguage(std::string_view text);
+
+} // namespace bitloom

@@ -1,0 +1,195 @@
+#include "SourceLexer.h"
+
+#include "base/Ascii.h"
+
+#include <algorithm>
+
+namespace bitloom {
+
+bool isWordChar(char c) {
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == '_';
+}
+std::string_view trimmed(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+    while (!s.empty() && space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && space(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string shown(std::string_view text) {
+    constexpr std::size_t kLongest = 40;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kLongest; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        out += (c < 0x20 || c == 0x7F) ? ' ' : char(c);
+    }
+    if (text.size() > kLongest)
+        out += "...";
+    return "\"" + out + "\"";
+}
+
+Lexer::Lexer(std::string_view text, Dialect dialect)
+    : s_(text)
+    , d_(dialect) {}
+
+Token Lexer::next() {
+    for (;;) {
+        if (i_ >= s_.size())
+            return {Token::End, {}, line_};
+        const char c = s_[i_];
+        if (c == '\n') {
+            ++i_;
+            ++line_;
+            lineStart_ = true;
+            if (d_ == Dialect::Basic)
+                return {Token::Newline, s_.substr(i_ - 1, 1), line_ - 1};
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            ++i_;
+            continue;
+        }
+        const bool atLineStart = lineStart_;
+        lineStart_ = false;
+        start_ = i_;
+        startLine_ = line_;
+        const char n = i_ + 1 < s_.size() ? s_[i_ + 1] : '\0';
+
+        if (d_ != Dialect::Basic && c == '/' && n == '/')
+            return toLineEnd(Token::Comment, 2);
+        if (d_ == Dialect::C && c == '/' && n == '*')
+            return delimited(Token::Comment, 2, "*/");
+        if (d_ == Dialect::Pascal && c == '{')
+            return delimited(Token::Comment, 1, "}");
+        if (d_ == Dialect::Pascal && c == '(' && n == '*')
+            return delimited(Token::Comment, 2, "*)");
+        if (d_ == Dialect::Basic && c == '\'')
+            return toLineEnd(Token::Comment, 1);
+        if (d_ == Dialect::C && c == '#' && atLineStart)
+            return directive();
+
+        if ((d_ == Dialect::C && (c == '"' || c == '\'')) || (d_ == Dialect::Pascal && c == '\'') ||
+            (d_ == Dialect::Basic && c == '"'))
+            return quoted(c);
+        if (d_ == Dialect::Pascal && c == '#' && (isAsciiDigit(n) || n == '$')) { // a character by its code
+            i_ += n == '$' ? 2 : 1;
+            return word(Token::String);
+        }
+
+        if (isAsciiDigit(c))
+            return number();
+        if (d_ == Dialect::Pascal && ((c == '$' && isWordChar(n)) || (c == '%' && (n == '0' || n == '1')) ||
+                                      (c == '&' && isAsciiDigit(n)))) {
+            ++i_;
+            return word(Token::Number);
+        }
+        if (d_ == Dialect::Basic && c == '&' && isAsciiLetter(n)) {
+            ++i_;
+            return word(Token::Number);
+        }
+        if (isAsciiLetter(c) || c == '_') {
+            Token t = word(Token::Identifier);
+            if (d_ == Dialect::Basic && equalIgnoringCase(t.text, "rem")) {
+                i_ = start_;
+                return toLineEnd(Token::Comment, 3);
+            }
+            return t;
+        }
+        ++i_;
+        return make(Token::Punct);
+    }
+}
+
+Token Lexer::make(Token::Kind kind, std::size_t skipFront, std::size_t skipBack) const {
+    const std::size_t from = std::min(start_ + skipFront, i_);
+    const std::size_t to = std::max(from, i_ - std::min(skipBack, i_));
+    return {kind, s_.substr(from, to - from), startLine_};
+}
+
+std::size_t Lexer::lineEnd(std::size_t from) const {
+    const std::size_t e = s_.find('\n', from);
+    return e == std::string_view::npos ? s_.size() : e;
+}
+
+Token Lexer::toLineEnd(Token::Kind kind, std::size_t opening) {
+    i_ = lineEnd(start_ + opening);
+    return make(kind, opening);
+}
+
+Token Lexer::delimited(Token::Kind kind, std::size_t opening, std::string_view closing) {
+    const std::size_t e = s_.find(closing, start_ + opening);
+    const std::size_t end = e == std::string_view::npos ? s_.size() : e + closing.size();
+    line_ += int(std::count(s_.begin() + std::ptrdiff_t(start_), s_.begin() + std::ptrdiff_t(end), '\n'));
+    i_ = end;
+    return make(kind, opening, e == std::string_view::npos ? 0 : closing.size());
+}
+
+Token Lexer::directive() {
+    for (;;) {
+        const std::size_t e = lineEnd(i_);
+        std::size_t last = e;
+        while (last > i_ && (s_[last - 1] == '\r' || s_[last - 1] == ' ' || s_[last - 1] == '\t'))
+            --last;
+        if (e < s_.size() && last > i_ && s_[last - 1] == '\\') {
+            i_ = e + 1;
+            ++line_;
+            continue;
+        }
+        i_ = e;
+        return make(Token::Directive, 1);
+    }
+}
+
+Token Lexer::quoted(char quote) {
+    ++i_;
+    while (i_ < s_.size() && s_[i_] != '\n') {
+        const char c = s_[i_];
+        if (d_ != Dialect::Pascal && d_ != Dialect::Basic && c == '\\' && i_ + 1 < s_.size() &&
+            s_[i_ + 1] != '\n') {
+            i_ += 2;
+            continue;
+        }
+        ++i_;
+        if (c == quote) {
+            if (d_ == Dialect::Pascal && i_ < s_.size() && s_[i_] == quote) { // '' stands for one '
+                ++i_;
+                continue;
+            }
+            break;
+        }
+    }
+    return make(Token::String);
+}
+
+Token Lexer::word(Token::Kind kind) {
+    while (i_ < s_.size() && isWordChar(s_[i_]))
+        ++i_;
+    return make(kind);
+}
+
+Token Lexer::number() {
+    bool plainDigits = true;
+    while (i_ < s_.size()) {
+        const char c = s_[i_];
+        const char n = i_ + 1 < s_.size() ? s_[i_ + 1] : '\0';
+        if (isWordChar(c)) {
+            if (!isAsciiDigit(c) && lowerAscii(c) != 'e')
+                plainDigits = false;
+            ++i_;
+            if (lowerAscii(c) == 'e' && plainDigits && (n == '+' || n == '-') && i_ + 1 < s_.size() &&
+                isAsciiDigit(s_[i_ + 1]))
+                ++i_;
+        } else if (c == '.' && n != '.') {
+            ++i_;
+        } else if (d_ == Dialect::C && c == '\'' && isWordChar(n) && i_ > start_ && isWordChar(s_[i_ - 1])) {
+            ++i_;
+        } else {
+            break;
+        }
+    }
+    return make(Token::Number);
+}
+
+} // namespace bitloom

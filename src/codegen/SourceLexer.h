@@ -1,0 +1,71 @@
+#pragma once
+// Cutting C/C++, Pascal and Basic source into tokens, for the parsers that find arrays of numbers
+// in it (SourceArrays.cpp). The notations of the numbers themselves are base/NumberNotation.h's.
+
+#include "base/Ascii.h"
+#include "base/NumberNotation.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace bitloom {
+
+using Dialect = NumberDialect;
+
+bool isWordChar(char c);
+std::string_view trimmed(std::string_view s);
+// A piece of source text as a message quotes it: short, and without control characters.
+std::string shown(std::string_view text);
+
+struct Token {
+    enum Kind : std::uint8_t { End, Identifier, Number, String, Punct, Newline, Comment, Directive };
+    Kind kind = End;
+    std::string_view text;
+    int line = 0;
+
+    bool is(char c) const { return kind == Punct && text.size() == 1 && text[0] == c; }
+    bool word(std::string_view w) const { return kind == Identifier && equalIgnoringCase(text, w); }
+};
+
+// Cuts source text into tokens. Comments come out as tokens of their own (the header comment
+// carries the size and layout); strings and character literals as one token each, so braces or
+// quotes inside them stay inert. Only Basic, whose statements end with the line, sees line ends.
+class Lexer {
+public:
+    Lexer(std::string_view text, Dialect dialect);
+
+    Token next();
+
+private:
+    Token make(Token::Kind kind, std::size_t skipFront = 0, std::size_t skipBack = 0) const;
+
+    std::size_t lineEnd(std::size_t from) const;
+
+    Token toLineEnd(Token::Kind kind, std::size_t opening);
+
+    Token delimited(Token::Kind kind, std::size_t opening, std::string_view closing);
+
+    // A preprocessor line, backslash continuations included.
+    Token directive();
+
+    // A string or character literal; one left open ends with its line.
+    Token quoted(char quote);
+
+    Token word(Token::Kind kind);
+
+    // Letters, digits and points as far as they go, so that a malformed number ("0x1G", "08")
+    // comes out whole and a fraction ("1.5f", "2e-3") as one token; ".." (a Pascal range) ends it.
+    Token number();
+
+    std::string_view s_;
+    Dialect d_;
+    std::size_t i_ = 0;
+    std::size_t start_ = 0;
+    int line_ = 1;
+    int startLine_ = 1;
+    bool lineStart_ = true;
+};
+
+} // namespace bitloom

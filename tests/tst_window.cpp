@@ -843,6 +843,27 @@ private slots:
         QVERIFY(dialog.previewPicture()->pixmap().isNull());
         QVERIFY2(dialog.previewText()->text().contains(QStringLiteral("truncated")),
                  qPrintable(dialog.previewText()->text()));
+        QVERIFY2(!dialog.previewText()->text().contains(QStringLiteral("Cannot open")),
+                 qPrintable(dialog.previewText()->text()));
+
+        // Our own readers' formats say what they are; a picture too large for a quick look is
+        // described from its header alone.
+        const QString pbm = work.filePath(QStringLiteral("preview.pbm"));
+        const QString large = work.filePath(QStringLiteral("large.pbm"));
+        for (const auto& [path, head] :
+             {std::pair(pbm, QByteArray("P4\n9 2\n")), std::pair(large, QByteArray("P4\n5000 5000\n"))}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(head);
+            f.write(QByteArray(head == "P4\n9 2\n" ? 4 : 625 * 5000, '\0'));
+        }
+        emit dialog.currentChanged(pbm);
+        QVERIFY(!dialog.previewPicture()->pixmap().isNull());
+        QCOMPARE(dialog.previewText()->text(), QStringLiteral("9 x 2 pixels\n1 bit per pixel\n11 bytes"));
+        emit dialog.currentChanged(large);
+        QVERIFY(dialog.previewPicture()->pixmap().isNull());
+        QVERIFY2(dialog.previewText()->text().startsWith(QStringLiteral("5000 x 5000 pixels\n")),
+                 qPrintable(dialog.previewText()->text()));
     }
 
     // Cancel, and a file that can't be read, change nothing.

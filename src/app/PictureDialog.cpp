@@ -4,14 +4,11 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/ImageImport.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
-#include <QtEndian>
 
 #include <cstring>
 
@@ -23,20 +20,6 @@ constexpr int kPreviewSide = 200;
 // Larger pictures are described, not decoded, for the preview: the pane is for a quick look.
 constexpr qint64 kPreviewPixelLimit = 4096LL * 4096;
 
-// The bits per pixel a BMP file's header states, or 0.
-int bmpBitsPerPixel(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray head = file.read(30);
-    if (head.size() < 30 || !head.startsWith("BM"))
-        return 0;
-    const quint32 headerSize = qFromLittleEndian<quint32>(head.constData() + 14);
-    // The old OS/2 header keeps the depth two bytes earlier.
-    const int at = headerSize == 12 ? 24 : 28;
-    return qFromLittleEndian<quint16>(head.constData() + at);
-}
-
 } // namespace
 
 QImage previewImage(const MatrixBitmap& matrix) {
@@ -47,25 +30,16 @@ QImage previewImage(const MatrixBitmap& matrix) {
     return image;
 }
 
-QString pictureSummary(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() && !reader.canRead())
-        return QStringLiteral("Not a picture this program reads");
+QString pictureSummary(const PictureFacts& facts, qint64 fileSize) {
     QStringList lines;
-    if (size.isValid())
-        lines << QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(qAbs(size.height()));
-    const int bits = bmpBitsPerPixel(path);
-    if (bits > 0)
+    lines << QStringLiteral("%1 x %2 pixels").arg(facts.width).arg(facts.height);
+    if (facts.bitsPerPixel > 0)
         lines << QStringLiteral("%1 bit%2 per pixel")
-                     .arg(bits)
-                     .arg(bits == 1 ? QString() : QStringLiteral("s"));
-    else if (!reader.format().isEmpty())
-        lines << QString::fromLatin1(reader.format().toUpper());
-    lines << QLocale::c().formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+                     .arg(facts.bitsPerPixel)
+                     .arg(facts.bitsPerPixel == 1 ? QString() : QStringLiteral("s"));
+    else
+        lines << facts.format;
+    lines << QLocale::c().formattedDataSize(fileSize, 1, QLocale::DataSizeTraditionalFormat);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -104,18 +78,21 @@ PictureDialog::PictureDialog(QWidget* parent)
 // same reader, so a broken file shows its reason here as it would in the error box.
 void PictureDialog::showPreview(const QString& path) {
     picture_->clear();
-    text_->setText(pictureSummary(path));
-    if (!QFileInfo(path).isFile())
-        return;
-    const QSize size = QImageReader(path).size();
-    if (size.isValid() && qint64(size.width()) * qAbs(size.height()) > kPreviewPixelLimit)
+    text_->clear();
+    const QFileInfo info(path);
+    if (!info.isFile())
         return;
     MatrixBitmap matrix;
     try {
-        matrix = readPictureFile(path);
-    } catch (const std::exception& e) {
+        const PictureReader reader(path);
+        const PictureFacts facts = reader.facts();
+        text_->setText(pictureSummary(facts, info.size()));
+        if (qint64(facts.width) * facts.height > kPreviewPixelLimit)
+            return;
+        matrix = reader.read();
+    } catch (const FileError& e) {
         // Not an error of the dialog's: the pane says why the file won't open.
-        text_->setText(QString::fromUtf8(e.what()).section(QStringLiteral("\". "), 1));
+        text_->setText(e.reason());
         return;
     }
     // Sharp pixels: a small matrix picture is enlarged, not blurred.

@@ -12,13 +12,14 @@ class QLabel;
 namespace bitloom {
 
 class MatrixBitmap;
+struct PictureFacts;
 
 // The matrix as a picture to show: black ink on white, one image pixel a matrix pixel.
 QImage previewImage(const MatrixBitmap& matrix);
 
-// What the preview pane says about a picture file: its size, its bits per pixel and its file
-// size, or why it can't be shown. Reads at most the header for BMP files' bit depth.
-QString pictureSummary(const QString& path);
+// What the preview pane says about a picture file: its size, its bits per pixel (or its format
+// where it has no such count) and its file size.
+QString pictureSummary(const PictureFacts& facts, qint64 fileSize);
 
 class PictureDialog : public QFileDialog {
     Q_OBJECT

@@ -19,11 +19,21 @@ QString systemReason(int code) {
 
 } // namespace
 
+namespace {
+
+QString sentence(const QString& reason) {
+    return reason.endsWith(QLatin1Char('.')) ? reason : reason + QLatin1Char('.');
+}
+
+} // namespace
+
+FileError::FileError(const QString& path, const QString& reason)
+    : Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, sentence(reason)).toStdString())
+    , path_(path)
+    , reason_(sentence(reason)) {}
+
 void cannotOpenFile(const QString& path, const QString& reason) {
-    QString text = QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    throw Error(text.toStdString());
+    throw FileError(path, reason);
 }
 
 InputFile::InputFile(const QString& path)

@@ -4,6 +4,7 @@
 // checked. Every failure throws Error with the readers' message, "Cannot open file " followed by
 // the path in double quotes and the reason, the system's own where it has one.
 
+#include "Errors.h"
 #include "PosixFile.h"
 
 #include <QString>
@@ -15,7 +16,21 @@
 
 namespace bitloom {
 
-// Throws Error: "Cannot open file \"<path>\". <reason>" (a full stop is added when missing).
+// A file that can't be read: "Cannot open file \"<path>\". <reason>", with the path and the
+// reason also as fields, for a caller that shows them apart (a preview pane).
+class FileError : public Error {
+public:
+    FileError(const QString& path, const QString& reason);
+    const QString& path() const noexcept { return path_; }
+    // A sentence, ending with a full stop.
+    const QString& reason() const noexcept { return reason_; }
+
+private:
+    QString path_;
+    QString reason_;
+};
+
+// Throws FileError (a full stop is added to the reason when missing).
 [[noreturn]] void cannotOpenFile(const QString& path, const QString& reason);
 
 class InputFile {

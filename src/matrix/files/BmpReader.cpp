@@ -358,6 +358,11 @@ bool isBmpSignature(const std::uint8_t* head, std::size_t n) noexcept {
     return n >= 2 && head[0] == 'B' && head[1] == 'M';
 }
 
+PictureFacts readBmpFacts(const InputFile& file) {
+    const Header h = readHeader(file);
+    return {QStringLiteral("BMP"), int(h.width), int(h.height), h.bitCount};
+}
+
 MatrixBitmap readBmp(const InputFile& file) {
     const Header h = readHeader(file);
     if (h.compression == kRle8 || h.compression == kRle4)

@@ -18,6 +18,7 @@
 // are background; runs beyond the right edge are cut off, and data after the last row is
 // ignored. Compressed data that ends before the picture does is a truncated file.
 
+#include "PictureFacts.h"
 #include "base/InputFile.h"
 #include "matrix/MatrixBitmap.h"
 
@@ -31,5 +32,7 @@ bool isBmpSignature(const std::uint8_t* head, std::size_t n) noexcept;
 
 // Throws Error (the import's message) for any file it can't read whole.
 MatrixBitmap readBmp(const InputFile& file);
+// The header alone, checked as readBmp checks it.
+PictureFacts readBmpFacts(const InputFile& file);
 
 } // namespace bitloom

@@ -94,6 +94,19 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
     return matrixFromImage(image);
 }
 
+PictureFacts qtFacts(const InputFile& file) {
+    QFile device;
+    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        file.refuse(device.errorString());
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
+                                   "(BMP, PNG, GIF, PBM, PGM, PPM, XBM)."));
+    return {QString::fromLatin1(reader.format().toUpper()), size.width(), size.height(), 0};
+}
+
 } // namespace
 
 MatrixBitmap matrixFromImage(const QImage& image) {
@@ -165,20 +178,53 @@ MatrixBitmap matrixFromImage(const QImage& image) {
     return matrix;
 }
 
+PictureReader::PictureReader(const QString& path)
+    : file_(path) {
+    if (file_.size() == 0)
+        file_.refuse(QStringLiteral("The file is empty."));
+    const std::size_t headSize = std::size_t(std::min<std::uint64_t>(file_.size(), sizeof head_));
+    file_.readAt(0, head_, headSize);
+    headSize_ = headSize;
+    if (isBmpSignature(head_, headSize))
+        kind_ = Kind::Bmp;
+    else if (isPbmSignature(head_, headSize))
+        kind_ = Kind::Pbm;
+    else if (isXbmText(file_))
+        kind_ = Kind::Xbm;
+    else
+        kind_ = Kind::Qt;
+}
+
+PictureFacts PictureReader::facts() const {
+    switch (kind_) {
+    case Kind::Bmp:
+        return readBmpFacts(file_);
+    case Kind::Pbm:
+        return readPbmFacts(file_);
+    case Kind::Xbm:
+        return readXbmFacts(file_);
+    case Kind::Qt:
+        break;
+    }
+    return qtFacts(file_);
+}
+
+MatrixBitmap PictureReader::read() const {
+    switch (kind_) {
+    case Kind::Bmp:
+        return readBmp(file_);
+    case Kind::Pbm:
+        return readPbm(file_);
+    case Kind::Xbm:
+        return readXbm(file_);
+    case Kind::Qt:
+        break;
+    }
+    return readWithQt(file_, head_, headSize_);
+}
+
 MatrixBitmap readPictureFile(const QString& path) {
-    const InputFile file(path);
-    if (file.size() == 0)
-        file.refuse(QStringLiteral("The file is empty."));
-    std::uint8_t head[16] = {};
-    const std::size_t headSize = std::size_t(std::min<std::uint64_t>(file.size(), sizeof head));
-    file.readAt(0, head, headSize);
-    if (isBmpSignature(head, headSize))
-        return readBmp(file);
-    if (isPbmSignature(head, headSize))
-        return readPbm(file);
-    if (isXbmText(file))
-        return readXbm(file);
-    return readWithQt(file, head, headSize);
+    return PictureReader(path).read();
 }
 
 } // namespace bitloom

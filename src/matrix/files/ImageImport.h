@@ -8,13 +8,34 @@
 // been checked; those decode to a full picture first, at most 4 bytes a pixel (4 GiB for
 // 32767 x 32767), which is then reduced a band of rows at a time.
 
+#include "PictureFacts.h"
+#include "base/InputFile.h"
 #include "matrix/MatrixBitmap.h"
+
+#include <cstddef>
+#include <cstdint>
 
 #include <QString>
 
 class QImage;
 
 namespace bitloom {
+
+// A picture file opened once: its kind told from its first bytes on opening, its header's facts
+// and its pixels read from the same open file. Errors throw FileError, as readPictureFile says.
+class PictureReader {
+public:
+    explicit PictureReader(const QString& path);
+    PictureFacts facts() const;
+    MatrixBitmap read() const;
+
+private:
+    enum class Kind { Bmp, Pbm, Xbm, Qt };
+    InputFile file_;
+    Kind kind_ = Kind::Qt;
+    std::uint8_t head_[16] = {};
+    std::size_t headSize_ = 0;
+};
 
 // Returns the picture as a new one-bit matrix, or throws Error with the text "Cannot open file ",
 // the file's full path in double quotes, a full stop and the reason: the system's own (no such

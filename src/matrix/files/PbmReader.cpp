@@ -116,10 +116,18 @@ bool isPbmSignature(const std::uint8_t* head, std::size_t n) noexcept {
            (isSpace(head[2]) || head[2] == '#');
 }
 
-MatrixBitmap readPbm(const InputFile& file) {
-    InputScanner in(file, 0);
+namespace {
+
+struct PbmHeader {
+    bool plain = false;
+    int width = 0;
+    int height = 0;
+};
+
+PbmHeader readHeader(const InputFile& file, InputScanner& in) {
     in.get();
-    const bool plain = in.get() == '1';
+    PbmHeader h;
+    h.plain = in.get() == '1';
     const Number width = readNumber(in);
     const Number height = width.found ? readNumber(in) : Number();
     if (!height.found)
@@ -131,8 +139,24 @@ MatrixBitmap readPbm(const InputFile& file) {
         file.refuse(
             QStringLiteral("The picture is %1 x %2 pixels; the matrix takes 1 to 32767 pixels a side.")
                 .arg(width.text, height.text));
-    if (plain)
-        return readPlain(file, in, int(width.value), int(height.value));
+    h.width = int(width.value);
+    h.height = int(height.value);
+    return h;
+}
+
+} // namespace
+
+PictureFacts readPbmFacts(const InputFile& file) {
+    InputScanner in(file, 0);
+    const PbmHeader h = readHeader(file, in);
+    return {QStringLiteral("PBM"), h.width, h.height, 1};
+}
+
+MatrixBitmap readPbm(const InputFile& file) {
+    InputScanner in(file, 0);
+    const PbmHeader h = readHeader(file, in);
+    if (h.plain)
+        return readPlain(file, in, h.width, h.height);
     // Binary data starts after the one whitespace character that ends the height, or after a
     // comment written in its place.
     const int end = in.get();
@@ -142,7 +166,7 @@ MatrixBitmap readPbm(const InputFile& file) {
         file.refuse(
             QStringLiteral("Its PBM header has the byte 0x%1 after the height where whitespace should be.")
                 .arg(end, 2, 16, QLatin1Char('0')));
-    return readBinary(file, int(width.value), int(height.value), in.position());
+    return readBinary(file, h.width, h.height, in.position());
 }
 
 } // namespace bitloom

@@ -10,6 +10,7 @@
 // with or without whitespace between them, and comments may stand anywhere among them. Only the
 // first picture of a file holding several is read.
 
+#include "PictureFacts.h"
 #include "base/InputFile.h"
 #include "matrix/MatrixBitmap.h"
 
@@ -23,5 +24,7 @@ bool isPbmSignature(const std::uint8_t* head, std::size_t n) noexcept;
 
 // Throws Error (the import's message) for any file it can't read whole.
 MatrixBitmap readPbm(const InputFile& file);
+// The header alone, checked as readPbm checks it.
+PictureFacts readPbmFacts(const InputFile& file);
 
 } // namespace bitloom

@@ -220,6 +220,12 @@ bool isXbmText(const InputFile& file) {
     return n >= i + 7 && std::equal(define, define + 7, head + i);
 }
 
+PictureFacts readXbmFacts(const InputFile& file) {
+    XbmText text(file);
+    const XbmHeader h = readHeader(file, text);
+    return {QStringLiteral("XBM"), int(h.width), int(h.height), 1};
+}
+
 MatrixBitmap readXbm(const InputFile& file) {
     XbmText text(file);
     const XbmHeader h = readHeader(file, text);

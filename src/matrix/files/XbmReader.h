@@ -13,6 +13,7 @@
 // Before the matrix is allocated, the size is checked against the matrix's limits and against
 // the text left in the file, at least two characters for every value.
 
+#include "PictureFacts.h"
 #include "base/InputFile.h"
 #include "matrix/MatrixBitmap.h"
 
@@ -23,5 +24,7 @@ bool isXbmText(const InputFile& file);
 
 // Throws Error (the import's message) for any file it can't read whole.
 MatrixBitmap readXbm(const InputFile& file);
+// The header alone, checked as readXbm checks it.
+PictureFacts readXbmFacts(const InputFile& file);
 
 } // namespace bitloom

@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include "base/Errors.h"
+#include "base/InputFile.h"
 #include "base/PosixFile.h"
 
 #include <QCoreApplication>
@@ -88,30 +89,18 @@ SectionSpan findSection(const QList<QByteArray>& lines) {
 
 // The whole file, or an error text; refuses what is not a plain file (a FIFO would block).
 bool readWhole(const QString& path, QByteArray& content, QString& error) {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        error = QStringLiteral("Not a regular file");
+    try {
+        const InputFile file(path);
+        if (file.size() > std::uint64_t(kMaxFileSize)) {
+            error = QStringLiteral("File too large");
+            return false;
+        }
+        content = QByteArray::fromStdString(file.readAll());
+        return true;
+    } catch (const FileError& e) {
+        error = e.reason();
         return false;
     }
-    if (info.size() > kMaxFileSize) {
-        error = QStringLiteral("File too large");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    content = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
-    if (content.size() > kMaxFileSize) {
-        error = QStringLiteral("File too large");
-        return false;
-    }
-    return true;
 }
 
 [[noreturn]] void throwSaveError(const QString& file, const QString& reason) {
@@ -288,7 +277,8 @@ void savePlacement(const QString& file, const WindowPlacement& placement) {
         if (!readWhole(file, existing, error))
             throwSaveError(file, error);
     } else {
-        QDir().mkpath(QFileInfo(file).absolutePath()); // the per-user folder may not exist yet
+        // The per-user folder may not exist yet.
+        createFolder(QFile::encodeName(QFileInfo(file).absolutePath()).toStdString(), true);
     }
     // Through a temporary file beside it, which replaces the file only when complete: a full disk
     // or a size limit leaves the old file as it was.

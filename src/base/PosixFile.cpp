@@ -243,6 +243,21 @@ bool canCreateIn(const std::string& folder) noexcept {
            ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+bool createFolder(const std::string& path, bool parents) noexcept {
+    if (path.empty())
+        return false;
+    if (parents) {
+        // Each folder on the way, from the top: "a/b/c" makes "a", "a/b", then "a/b/c".
+        for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+             slash = path.find('/', slash + 1))
+            if (::mkdir(path.substr(0, slash).c_str(), 0777) != 0 && errno != EEXIST)
+                break;
+    }
+    struct stat st;
+    return (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) && ::stat(path.c_str(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
 bool tryRemoveFile(const std::string& path) noexcept {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }

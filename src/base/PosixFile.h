@@ -49,6 +49,11 @@ std::optional<int> descriptorPath(const std::string& path);
 // not show to root.
 bool canCreateIn(const std::string& folder) noexcept;
 
+// Creates a folder (with mode 0777 less the umask); with parents, the missing folders above it
+// too. Whether the folder is there afterwards is the answer: a caller that can't use it finds out
+// on its first write, with the reason.
+bool createFolder(const std::string& path, bool parents = false) noexcept;
+
 // Removes a file; a missing file is no failure.
 void removeFile(const std::string& path);
 // The same on a path that is already failing, where only the first error counts: whether it

@@ -41,9 +41,9 @@ void ensureWorkFolder() {
         return;
     const QString executableDir = QCoreApplication::applicationDirPath();
     if (QFileInfo(folder).absolutePath() == QDir(executableDir).absolutePath())
-        QDir().mkdir(folder); // one level, beside the executable
+        createFolder(QFile::encodeName(folder).toStdString()); // one level, beside the executable
     else
-        QDir().mkpath(folder);
+        createFolder(QFile::encodeName(folder).toStdString(), true);
 }
 
 } // namespace bitloom

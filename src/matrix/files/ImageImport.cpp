@@ -1,6 +1,7 @@
 #include "ImageImport.h"
 
 #include "BmpReader.h"
+#include "GifCheck.h"
 #include "PbmReader.h"
 #include "PngCheck.h"
 #include "XbmReader.h"
@@ -39,6 +40,8 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
     PngLayout pngLayout;
     if (png)
         pngLayout = checkPngStructure(file);
+    if (headSize >= 4 && std::memcmp(head, "GIF8", 4) == 0)
+        checkGifStructure(file);
 
     QFile device;
     if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))

@@ -570,6 +570,147 @@ private slots:
         }
     }
 
+    // A code file written with the "Binary Format:" items reads back with them: when told which
+    // items it starts with, or by itself when its byte count is exactly the items plus the picture
+    // they describe.
+    void codeFileHeaders_data() {
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<bool>("scanMode"); // written with the scan mode byte
+        QTest::addColumn<bool>("size");     // written with the size
+        QTest::addColumn<bool>("told");     // the request names the items
+        for (const Layout& layout : everyLayout())
+            for (const bool told : {true, false})
+                QTest::addRow("scan mode and size, %s, %s", layoutRowName(layout).constData(),
+                              told ? "told" : "found")
+                    << layout << true << true << told;
+        for (const bool told : {true, false}) {
+            QTest::addRow("size, rows, %s", told ? "told" : "found")
+                << Layout::classic(ScanMode::Rows) << false << true << told;
+            QTest::addRow("size, pages, %s", told ? "told" : "found")
+                << findLayoutPreset("pages")->layout << false << true << told;
+        }
+        QTest::newRow("scan mode, columns, told")
+            << Layout::classic(ScanMode::Columns) << true << false << true;
+        QTest::newRow("scan mode, rows-lsb, told")
+            << findLayoutPreset("rows-lsb")->layout << true << false << true;
+    }
+
+    void codeFileHeaders() {
+        QFETCH(Layout, layout);
+        QFETCH(bool, scanMode);
+        QFETCH(bool, size);
+        QFETCH(bool, told);
+        TABLE_ROW({
+            MatrixBitmap matrix = testpics::randomPicture(13, 9, 5);
+            MatrixBitmap copy;
+            GenerateSettings settings;
+            settings.codeMode = CodeMode::Binary;
+            settings.layout = layout;
+            settings.recScanMode = scanMode;
+            settings.recSize = size;
+            StringSink memo;
+            ByteBuffer bytes;
+            makeCode(matrix, copy, settings, memo, nullptr, QDateTime(), bytes);
+            ArrayFile file;
+            file.binary = true;
+            file.arrays.resize(1);
+            file.arrays[0].bytes = bytes.bytes();
+            DecodeRequest request;
+            if (told)
+                request.header = CodeFileHeader{scanMode, size};
+            if (!size) { // only the size items state the size
+                request.width = 13;
+                request.height = 9;
+            }
+            if (!scanMode && layout != Layout{})
+                request.layout = layout;
+            const DecodedArray decoded = decodeArray(file, request);
+            QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(copy));
+            QVERIFY(decoded.layout == layout);
+            QVERIFY(decoded.header == (CodeFileHeader{scanMode, size}));
+        });
+    }
+
+    // Header items are found only where they fit the bytes, the size and the layout given, and
+    // only where the bytes make no picture as they are; told items that can't be read say why.
+    void codeFileHeaderFailures_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("request"); // width, height, layout, header items ("scan", "size")
+        QTest::addColumn<QString>("outcome");     // the picture's size and layout, or the error
+        const QByteArray header = QByteArray::fromHex("0002000100"); // rows, 2 x 1
+        QTest::newRow("found: 5 bytes of header, 1 of picture")
+            << header + QByteArray(1, '\xC0') << QStringList() << QStringLiteral("2 x 1 Rows ##");
+        QTest::newRow("bare when the bytes fit the size given")
+            << header + QByteArray(1, '\xC0') << QStringList{QStringLiteral("8"), QStringLiteral("6")}
+            << QStringLiteral("8 x 6 Rows");
+        QTest::newRow("not found when the width given differs")
+            << header + QByteArray(1, '\xC0') << QStringList{QStringLiteral("3"), QStringLiteral("1")}
+            << QStringLiteral("The file holds 6 bytes; a 3 x 1 picture");
+        QTest::newRow("not found when the layout given differs")
+            << header + QByteArray(1, '\xC0') << QStringList{QString(), QString(), QStringLiteral("columns")}
+            << QStringLiteral("The file states no size: give a width and a height.");
+        QTest::newRow("not found when a byte is missing")
+            << header << QStringList()
+            << QStringLiteral("The file states no size: give a width and a height.");
+        QTest::newRow("not found with a scan mode byte no layout has")
+            << QByteArray::fromHex("0902000100C0") << QStringList()
+            << QStringLiteral("The file states no size: give a width and a height.");
+        QTest::newRow("told: too few bytes")
+            << QByteArray::fromHex("0002")
+            << QStringList{QString(), QString(), QString(), QStringLiteral("scan size")}
+            << QStringLiteral(
+                   "The file holds 2 bytes, fewer than its header items (the scan mode byte and the "
+                   "size) take: 5.");
+        QTest::newRow("told: a scan mode byte no layout has")
+            << QByteArray::fromHex("17C0")
+            << QStringList{QStringLiteral("2"), QStringLiteral("1"), QString(), QStringLiteral("scan")}
+            << QStringLiteral("The file begins with the scan mode byte 23, which names no layout.");
+        QTest::newRow("told: the count after the header")
+            << header + QByteArray(3, '\0')
+            << QStringList{QString(), QString(), QString(), QStringLiteral("scan size")}
+            << QStringLiteral(
+                   "The file, after its 5 bytes of header items, holds 3 bytes; a 2 x 1 picture in the "
+                   "layout \"Rows (8 pixels across a byte, leftmost in the MSB)\" needs 1.");
+        QTest::newRow("told: a size of 0")
+            << QByteArray::fromHex("00000001")
+            << QStringList{QString(), QString(), QString(), QStringLiteral("size")}
+            << QStringLiteral("A picture of 0 x 256 pixels can't be decoded");
+    }
+
+    void codeFileHeaderFailures() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, request);
+        QFETCH(QString, outcome);
+        ArrayFile file;
+        file.binary = true;
+        file.arrays.resize(1);
+        file.arrays[0].bytes.assign(bytes.begin(), bytes.end());
+        request.resize(4);
+        DecodeRequest asked;
+        if (!request[0].isEmpty())
+            asked.width = request[0].toInt();
+        if (!request[1].isEmpty())
+            asked.height = request[1].toInt();
+        if (!request[2].isEmpty())
+            asked.layout = findLayoutPreset(request[2].toStdString())->layout;
+        if (!request[3].isEmpty())
+            asked.header = CodeFileHeader{request[3].contains(QStringLiteral("scan")),
+                                          request[3].contains(QStringLiteral("size"))};
+        QString got;
+        try {
+            const DecodedArray decoded = decodeArray(file, asked);
+            got = QStringLiteral("%1 x %2 %3")
+                      .arg(decoded.matrix.Width())
+                      .arg(decoded.matrix.Height())
+                      .arg(decoded.layout == Layout{} ? QStringLiteral("Rows") : QStringLiteral("other"));
+            if (decoded.matrix.Width() * decoded.matrix.Height() <= 2)
+                got += QLatin1Char(' ') + testpics::rows(decoded.matrix);
+        } catch (const std::exception& e) {
+            got = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(got.startsWith(outcome), qPrintable(got));
+    }
+
     // Two headers, two arrays: each header speaks for the array after it, and a header's size
     // reaches no array past the next.
     void headerGoesWithTheNextArray() {

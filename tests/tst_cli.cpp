@@ -156,6 +156,53 @@ private slots:
                 !o.render.italic && o.generate.hex);
     }
 
+    // What --decode is asked for: the size, the layout and the header items as given, and
+    // nothing where nothing is given (the file's own statements then count).
+    void parsesDecodeRequests_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("request"); // "width height layout header", "-" for unset
+        QTest::newRow("nothing given") << cliArgs("--decode a.bin -o a.bmp") << QStringLiteral("- - - -");
+        QTest::newRow("--columns") << cliArgs("--decode a.h --columns -o a.bmp")
+                                   << QStringLiteral("- - columns -");
+        QTest::newRow("--layout columns")
+            << cliArgs("--decode a.h --layout columns -o a.bmp") << QStringLiteral("- - columns -");
+        QTest::newRow("--layout pages and a size")
+            << cliArgs("--decode a.h --layout=pages --width 12 --height 10 -o a.bmp")
+            << QStringLiteral("12 10 pages -");
+        QTest::newRow("--layout rows-msb")
+            << cliArgs("--decode a.h --layout rows-msb -o a.bmp") << QStringLiteral("- - rows-msb -");
+        QTest::newRow("--bin-scan-mode --bin-size")
+            << cliArgs("--decode a.bin --bin-scan-mode --bin-size -o a.bmp")
+            << QStringLiteral("- - - scan+size");
+        QTest::newRow("--bin-size with --columns")
+            << cliArgs("--decode a.bin --bin-size --columns -o a.bmp") << QStringLiteral("- - columns size");
+        QTest::newRow("--bin-scan-mode with a size")
+            << cliArgs("--decode a.bin --bin-scan-mode --width 8 --height 4 -o a.bmp")
+            << QStringLiteral("8 4 - scan");
+    }
+
+    void parsesDecodeRequests() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, request);
+        TABLE_ROW({
+            const DecodeRequest r = parseCliOptions(args).decodeRequest;
+            QString layout = QStringLiteral("-");
+            for (const LayoutPreset& preset : layoutPresets())
+                if (r.layout && *r.layout == preset.layout && layout == QStringLiteral("-"))
+                    layout = QString::fromLatin1(preset.name);
+            const QString header = !r.header                              ? QStringLiteral("-")
+                                   : r.header->scanMode && r.header->size ? QStringLiteral("scan+size")
+                                   : r.header->scanMode                   ? QStringLiteral("scan")
+                                   : r.header->size                       ? QStringLiteral("size")
+                                                                          : QStringLiteral("none");
+            const QString got =
+                QStringLiteral("%1 %2 %3 %4")
+                    .arg(r.width ? QString::number(*r.width) : QStringLiteral("-"),
+                         r.height ? QString::number(*r.height) : QStringLiteral("-"), layout, header);
+            QCOMPARE(got, request);
+        });
+    }
+
     void refusesBadOptions_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("named");
@@ -828,6 +875,48 @@ private slots:
         QVERIFY(readPictureFile(out) == readPictureFile(in));
     }
 
+    // A code file written with header items reads back, with the same options or without.
+    void decodesItsCodeFile_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("told");
+        for (const LayoutPreset& preset : layoutPresets())
+            for (const bool told : {true, false})
+                QTest::addRow("%s, scan mode and size, %s", preset.name, told ? "told" : "found")
+                    << QString::fromLatin1(preset.name)
+                    << QStringList{QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size")} << told;
+        QTest::newRow("columns, size, told")
+            << QStringLiteral("columns") << QStringList{QStringLiteral("--bin-size")} << true;
+        QTest::newRow("rows, size, found")
+            << QStringLiteral("rows") << QStringList{QStringLiteral("--bin-size")} << false;
+    }
+
+    void decodesItsCodeFile() {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, items);
+        QFETCH(bool, told);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.bmp"));
+        QVERIFY(savePicture(in));
+        const QString code = dir.filePath(QStringLiteral("code.bin"));
+        QCOMPARE(runCli(QStringList{QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
+                                    QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("-o"),
+                                    code} +
+                        items)
+                     .exitCode,
+                 0);
+        const QString out = dir.filePath(QStringLiteral("out.pbm"));
+        QStringList decode{QStringLiteral("--decode"), code, QStringLiteral("-o"), out};
+        if (told)
+            decode += items;
+        if (!items.contains(QStringLiteral("--bin-scan-mode"))) // the size alone states no layout
+            decode += QStringList{QStringLiteral("--layout"), layout};
+        const Run r = runCli(decode);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(readPictureFile(out) == readPictureFile(in));
+    }
+
     // Failures of --decode: what is wrong, the status, and no picture written.
     void decodeFailures_data() {
         QTest::addColumn<QStringList>("args");
@@ -859,6 +948,10 @@ private slots:
         QTest::newRow("generation option")
             << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--lang"), QStringLiteral("c")}
             << 2 << QStringLiteral("--lang has no effect with --decode");
+        QTest::newRow("header items that don't fit")
+            << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--bin-scan-mode")} << 1
+            << QStringLiteral(
+                   "The array \"oled_arrow\" begins with the scan mode byte 120, which names no layout.");
         QTest::newRow("bad layout") << QStringList{QStringLiteral("--decode"), xxd,
                                                    QStringLiteral("--layout"), QStringLiteral("page")}
                                     << 2 << QStringLiteral("rows, columns, pages, rows-lsb, rows-msb");

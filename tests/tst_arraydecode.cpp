@@ -140,10 +140,12 @@ private slots:
     void sourceArrays() {
         QFETCH(QByteArray, source);
         QFETCH(QStringList, arrays);
-        const std::vector<SourceArray> found = readSourceArrays(source.toStdString());
-        QCOMPARE(described(found), arrays);
-        for (const SourceArray& a : found)
-            QVERIFY2(a.error.empty(), a.error.c_str());
+        TABLE_ROW({
+            const std::vector<SourceArray> found = readSourceArrays(source.toStdString());
+            QCOMPARE(described(found), arrays);
+            for (const SourceArray& a : found)
+                QVERIFY2(a.error.empty(), a.error.c_str());
+        });
     }
 
     // Where each array starts, counted from 1.
@@ -187,28 +189,30 @@ private slots:
     void valueErrors() {
         QFETCH(QByteArray, source);
         QFETCH(QString, expected);
-        ArrayFile file;
-        file.arrays = readSourceArrays(source.toStdString());
-        const auto a = std::find_if(file.arrays.begin(), file.arrays.end(),
-                                    [](const SourceArray& s) { return s.name == "a"; });
-        QVERIFY(a != file.arrays.end());
-        QVERIFY2(QString::fromStdString(a->error).contains(expected), a->error.c_str());
-        QVERIFY(a->bytes.empty());
-        DecodeRequest request;
-        request.width = 8;
-        request.height = 1;
-        request.arrayName = "a";
-        try {
-            decodeArray(file, request);
-            QFAIL("decoding an array with a bad value succeeded");
-        } catch (const Error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QString::fromStdString(a->error));
-        }
-        request.arrayName = "ok";
-        QCOMPARE(decodeArray(file, request).matrix.planeBitCount(), 0u);
-        // Asked for no name, the first array without an error is the one.
-        request.arrayName.clear();
-        QCOMPARE(decodeArray(file, request).name, std::string("ok"));
+        TABLE_ROW({
+            ArrayFile file;
+            file.arrays = readSourceArrays(source.toStdString());
+            const auto a = std::find_if(file.arrays.begin(), file.arrays.end(),
+                                        [](const SourceArray& s) { return s.name == "a"; });
+            QVERIFY(a != file.arrays.end());
+            QVERIFY2(QString::fromStdString(a->error).contains(expected), a->error.c_str());
+            QVERIFY(a->bytes.empty());
+            DecodeRequest request;
+            request.width = 8;
+            request.height = 1;
+            request.arrayName = "a";
+            try {
+                decodeArray(file, request);
+                QFAIL("decoding an array with a bad value succeeded");
+            } catch (const Error& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), QString::fromStdString(a->error));
+            }
+            request.arrayName = "ok";
+            QCOMPARE(decodeArray(file, request).matrix.planeBitCount(), 0u);
+            // Asked for no name, the first array without an error is the one.
+            request.arrayName.clear();
+            QCOMPARE(decodeArray(file, request).name, std::string("ok"));
+        });
     }
 
     // Each preset and the layouts without one, against bytes worked out by hand for a small
@@ -240,27 +244,29 @@ private slots:
     void knownBytes() {
         QFETCH(Layout, layout);
         QFETCH(QByteArray, bytes);
-        const MatrixBitmap expected = testpics::picture({
-            "#.......",
-            "##......",
-            "........",
-            "........",
-            "........",
-            "........",
-            "........",
-            "........",
-            "........",
-            "...#....",
-            "........",
-            "........",
-            "........",
-            "........",
-            "........",
-            ".......#",
+        TABLE_ROW({
+            const MatrixBitmap expected = testpics::picture({
+                "#.......",
+                "##......",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "...#....",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                ".......#",
+            });
+            const std::vector<std::uint8_t> data = hexBytes(bytes.constData());
+            QCOMPARE(testpics::rows(decodeMatrix(data.data(), data.size(), 8, 16, layout)),
+                     testpics::rows(expected));
         });
-        const std::vector<std::uint8_t> data = hexBytes(bytes.constData());
-        QCOMPARE(testpics::rows(decodeMatrix(data.data(), data.size(), 8, 16, layout)),
-                 testpics::rows(expected));
     }
 
     // The decoder against a plain per-pixel reference, at sizes around byte boundaries, with
@@ -280,19 +286,21 @@ private slots:
         QFETCH(Layout, layout);
         QFETCH(int, width);
         QFETCH(int, height);
-        QRandomGenerator random(quint32(width * 1000 + height * 10 + layout.code()));
-        std::vector<std::uint8_t> bytes(std::size_t(layoutGeometry(width, height, layout).byteCount()));
-        for (std::uint8_t& b : bytes)
-            b = std::uint8_t(random.bounded(256));
-        const MatrixBitmap decoded = decodeMatrix(bytes.data(), bytes.size(), width, height, layout);
-        QCOMPARE(decoded.pixelFormat(), PixelFormat::pf1bit);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const BitPosition p = bitPosition(x, y, width, height, layout);
-                const bool ink = (bytes[std::size_t(p.byte)] >> p.bit) & 1;
-                if ((decoded.GetPixel(x, y) == kBlack) != ink)
-                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
-            }
+        TABLE_ROW({
+            QRandomGenerator random(quint32(width * 1000 + height * 10 + layout.code()));
+            std::vector<std::uint8_t> bytes(std::size_t(layoutGeometry(width, height, layout).byteCount()));
+            for (std::uint8_t& b : bytes)
+                b = std::uint8_t(random.bounded(256));
+            const MatrixBitmap decoded = decodeMatrix(bytes.data(), bytes.size(), width, height, layout);
+            QCOMPARE(decoded.pixelFormat(), PixelFormat::pf1bit);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const BitPosition p = bitPosition(x, y, width, height, layout);
+                    const bool ink = (bytes[std::size_t(p.byte)] >> p.bit) & 1;
+                    if ((decoded.GetPixel(x, y) == kBlack) != ink)
+                        QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+                }
+        });
     }
 
     // For every layout, at sizes around byte boundaries: what the generator writes (the array
@@ -312,47 +320,49 @@ private slots:
         QFETCH(Layout, layout);
         QFETCH(int, width);
         QFETCH(int, height);
-        const MatrixBitmap picture = testpics::randomPicture(width, height, quint32(width * 31 + height));
+        TABLE_ROW({
+            const MatrixBitmap picture = testpics::randomPicture(width, height, quint32(width * 31 + height));
 
-        // The array text alone: no header, so the size and layout are given.
-        for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic}) {
-            ArrayTextSettings text;
-            text.codeMode = mode;
-            text.layout = layout;
-            text.hex = mode != CodeMode::Pascal;
-            text.comment = mode != CodeMode::Basic;
-            const QByteArray source = testsupport::arrayText(picture, text);
-            const std::vector<SourceArray> arrays = readSourceArrays(source.toStdString());
-            QCOMPARE(int(arrays.size()), 1);
-            QVERIFY(!arrays[0].width && !arrays[0].layout);
-            const MatrixBitmap decoded =
-                decodeMatrix(arrays[0].bytes.data(), arrays[0].bytes.size(), width, height, layout);
-            QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
-        }
-
-        // Our whole files: the header says the size and layout.
-        for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic, CodeMode::Binary}) {
-            MatrixBitmap matrix = picture;
-            MatrixBitmap copy;
-            GenerateSettings settings;
-            settings.codeMode = mode;
-            settings.layout = layout;
-            StringSink memo;
-            ByteBuffer bytes;
-            makeCode(matrix, copy, settings, memo, nullptr,
-                     QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()), bytes);
-            MatrixBitmap decoded;
-            if (mode == CodeMode::Binary) {
-                decoded = decodeMatrix(bytes.bytes().data(), bytes.bytes().size(), width, height, layout);
-            } else {
-                ArrayFile file;
-                file.arrays = readSourceArrays(memo.str());
-                const DecodedArray d = decodeArray(file, DecodeRequest{});
-                QVERIFY(d.layout == layout);
-                decoded = d.matrix;
+            // The array text alone: no header, so the size and layout are given.
+            for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic}) {
+                ArrayTextSettings text;
+                text.codeMode = mode;
+                text.layout = layout;
+                text.hex = mode != CodeMode::Pascal;
+                text.comment = mode != CodeMode::Basic;
+                const QByteArray source = testsupport::arrayText(picture, text);
+                const std::vector<SourceArray> arrays = readSourceArrays(source.toStdString());
+                QCOMPARE(int(arrays.size()), 1);
+                QVERIFY(!arrays[0].width && !arrays[0].layout);
+                const MatrixBitmap decoded =
+                    decodeMatrix(arrays[0].bytes.data(), arrays[0].bytes.size(), width, height, layout);
+                QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
             }
-            QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
-        }
+
+            // Our whole files: the header says the size and layout.
+            for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic, CodeMode::Binary}) {
+                MatrixBitmap matrix = picture;
+                MatrixBitmap copy;
+                GenerateSettings settings;
+                settings.codeMode = mode;
+                settings.layout = layout;
+                StringSink memo;
+                ByteBuffer bytes;
+                makeCode(matrix, copy, settings, memo, nullptr,
+                         QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()), bytes);
+                MatrixBitmap decoded;
+                if (mode == CodeMode::Binary) {
+                    decoded = decodeMatrix(bytes.bytes().data(), bytes.bytes().size(), width, height, layout);
+                } else {
+                    ArrayFile file;
+                    file.arrays = readSourceArrays(memo.str());
+                    const DecodedArray d = decodeArray(file, DecodeRequest{});
+                    QVERIFY(d.layout == layout);
+                    decoded = d.matrix;
+                }
+                QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
+            }
+        });
     }
 
     // One 12 x 10 arrow as other tools write it: each decodes to the hand-drawn picture.
@@ -379,20 +389,22 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(bool, sizeGiven);
         QFETCH(bool, binary);
-        const ArrayFile read = readArrayFile(kData + file);
-        QCOMPARE(read.binary, binary);
-        DecodeRequest request;
-        request.arrayName = array.toStdString();
-        if (sizeGiven) {
-            request.width = 12;
-            request.height = 10;
-        }
-        if (!layout.isEmpty())
-            request.layout = findLayoutPreset(layout.toStdString())->layout;
-        const DecodedArray decoded = decodeArray(read, request);
-        QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(arrow()));
-        if (layout.isEmpty())
-            QVERIFY(decoded.layout == findLayoutPreset("rows-lsb")->layout);
+        TABLE_ROW({
+            const ArrayFile read = readArrayFile(kData + file);
+            QCOMPARE(read.binary, binary);
+            DecodeRequest request;
+            request.arrayName = array.toStdString();
+            if (sizeGiven) {
+                request.width = 12;
+                request.height = 10;
+            }
+            if (!layout.isEmpty())
+                request.layout = findLayoutPreset(layout.toStdString())->layout;
+            const DecodedArray decoded = decodeArray(read, request);
+            QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(arrow()));
+            if (layout.isEmpty())
+                QVERIFY(decoded.layout == findLayoutPreset("rows-lsb")->layout);
+        });
     }
 
     // Every form an XBM file comes in gives one picture, opened as a picture (Open Image,
@@ -526,31 +538,33 @@ private slots:
         QFETCH(Layout, layout);
         QFETCH(bool, comment);
         QFETCH(bool, hex);
-        MatrixBitmap matrix = testpics::randomPicture(13, 9, 7);
-        MatrixBitmap copy;
-        GenerateSettings settings;
-        settings.codeMode = mode;
-        settings.layout = layout;
-        settings.comment = comment;
-        settings.hex = hex;
-        StringSink memo;
-        ByteBuffer noBytes;
-        makeCode(matrix, copy, settings, memo, nullptr, QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()),
-                 noBytes);
+        TABLE_ROW({
+            MatrixBitmap matrix = testpics::randomPicture(13, 9, 7);
+            MatrixBitmap copy;
+            GenerateSettings settings;
+            settings.codeMode = mode;
+            settings.layout = layout;
+            settings.comment = comment;
+            settings.hex = hex;
+            StringSink memo;
+            ByteBuffer noBytes;
+            makeCode(matrix, copy, settings, memo, nullptr,
+                     QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()), noBytes);
 
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("picture.txt"));
-        QVERIFY(writeFile(path, QByteArray::fromStdString(memo.str())));
-        const ArrayFile file = readArrayFile(path);
-        QVERIFY(!file.binary);
-        QCOMPARE(int(file.arrays.size()), 1);
-        QCOMPARE(file.arrays[0].name, std::string("image_code"));
-        QCOMPARE(file.arrays[0].width, std::optional<int>(13));
-        QCOMPARE(file.arrays[0].height, std::optional<int>(9));
-        QVERIFY(file.arrays[0].layout == layout);
-        const DecodedArray decoded = decodeArray(file, DecodeRequest{});
-        QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(copy));
-        QVERIFY(decoded.layout == layout);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("picture.txt"));
+            QVERIFY(writeFile(path, QByteArray::fromStdString(memo.str())));
+            const ArrayFile file = readArrayFile(path);
+            QVERIFY(!file.binary);
+            QCOMPARE(int(file.arrays.size()), 1);
+            QCOMPARE(file.arrays[0].name, std::string("image_code"));
+            QCOMPARE(file.arrays[0].width, std::optional<int>(13));
+            QCOMPARE(file.arrays[0].height, std::optional<int>(9));
+            QVERIFY(file.arrays[0].layout == layout);
+            const DecodedArray decoded = decodeArray(file, DecodeRequest{});
+            QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(copy));
+            QVERIFY(decoded.layout == layout);
+        });
     }
 
     // Our binary output, decoded with its size and layout given.
@@ -743,37 +757,40 @@ private slots:
     // The count found and the count needed, and the matrix as it was.
     void byteCountErrors() {
         QFETCH(int, count);
-        ArrayFile file;
-        file.arrays.resize(1);
-        file.arrays[0].name = "image_code";
-        file.arrays[0].bytes.assign(std::size_t(count), 0xFF);
-        DecodeRequest request;
-        request.width = 32;
-        request.height = 16;
-        const MatrixBitmap before = testpics::randomPicture(5, 5, 1);
-        MatrixBitmap matrix = before;
-        try {
-            matrix = decodeArray(file, request).matrix;
-            QFAIL("a wrong byte count decoded");
-        } catch (const ByteCountError& e) {
-            QCOMPARE(
-                QString::fromUtf8(e.what()),
-                QStringLiteral("The array \"image_code\" holds %1 bytes; a 32 x 16 picture in the layout "
-                               "\"Rows (8 pixels across a byte, leftmost in the MSB)\" needs 64.")
-                    .arg(count));
-        }
-        QVERIFY(matrix == before);
-        QVERIFY_THROWS_EXCEPTION(ByteCountError, decodeMatrix(file.arrays[0].bytes.data(),
-                                                              file.arrays[0].bytes.size(), 32, 16, Layout{}));
-        file.binary = true;
-        try {
-            decodeArray(file, request);
-            QFAIL("a wrong byte count decoded");
-        } catch (const ByteCountError& e) {
-            QVERIFY2(QString::fromUtf8(e.what()).startsWith(
-                         QStringLiteral("The file holds %1 bytes; ").arg(count)),
-                     e.what());
-        }
+        TABLE_ROW({
+            ArrayFile file;
+            file.arrays.resize(1);
+            file.arrays[0].name = "image_code";
+            file.arrays[0].bytes.assign(std::size_t(count), 0xFF);
+            DecodeRequest request;
+            request.width = 32;
+            request.height = 16;
+            const MatrixBitmap before = testpics::randomPicture(5, 5, 1);
+            MatrixBitmap matrix = before;
+            try {
+                matrix = decodeArray(file, request).matrix;
+                QFAIL("a wrong byte count decoded");
+            } catch (const ByteCountError& e) {
+                QCOMPARE(
+                    QString::fromUtf8(e.what()),
+                    QStringLiteral("The array \"image_code\" holds %1 bytes; a 32 x 16 picture in the layout "
+                                   "\"Rows (8 pixels across a byte, leftmost in the MSB)\" needs 64.")
+                        .arg(count));
+            }
+            QVERIFY(matrix == before);
+            QVERIFY_THROWS_EXCEPTION(
+                ByteCountError,
+                decodeMatrix(file.arrays[0].bytes.data(), file.arrays[0].bytes.size(), 32, 16, Layout{}));
+            file.binary = true;
+            try {
+                decodeArray(file, request);
+                QFAIL("a wrong byte count decoded");
+            } catch (const ByteCountError& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                             QStringLiteral("The file holds %1 bytes; ").arg(count)),
+                         e.what());
+            }
+        });
     }
 
     // Without a name the first array is read; when another one has the bytes the size needs, the
@@ -837,12 +854,14 @@ private slots:
         QFETCH(bool, binary);
         QFETCH(QString, arrays);
         QFETCH(QString, name);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(name);
-        QVERIFY(writeFile(path, content));
-        const ArrayFile file = readArrayFile(path, ArrayFileKind(kind));
-        QCOMPARE(file.binary, binary);
-        QCOMPARE(described(file.arrays), QStringList{arrays});
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString path = dir.filePath(name);
+            QVERIFY(writeFile(path, content));
+            const ArrayFile file = readArrayFile(path, ArrayFileKind(kind));
+            QCOMPARE(file.binary, binary);
+            QCOMPARE(described(file.arrays), QStringList{arrays});
+        });
     }
 
     void fileErrors_data() {
@@ -872,26 +891,29 @@ private slots:
     void fileErrors() {
         QFETCH(QString, name);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.h")), {}));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("text.h")), "int main() { return 0; }\n"));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("names.h")), "const char* n[] = {a, b};\n"));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop.h")), dir.filePath(QStringLiteral("loop.h"))));
-        // Sparse: refused by its size before a byte is read.
-        QFile huge(dir.filePath(QStringLiteral("huge.bin")));
-        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
-        huge.close();
-        const QString path = dir.filePath(name);
-        try {
-            readArrayFile(path);
-            QFAIL("the file was read");
-        } catch (const Error& e) {
-            const QString message = QString::fromUtf8(e.what());
-            QVERIFY2(message.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), e.what());
-            QVERIFY2(message.contains(reason), e.what());
-        }
+        TABLE_ROW({
+            QTemporaryDir dir;
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+            QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.h")), {}));
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("text.h")), "int main() { return 0; }\n"));
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("names.h")), "const char* n[] = {a, b};\n"));
+            QVERIFY(
+                QFile::link(dir.filePath(QStringLiteral("loop.h")), dir.filePath(QStringLiteral("loop.h"))));
+            // Sparse: refused by its size before a byte is read.
+            QFile huge(dir.filePath(QStringLiteral("huge.bin")));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
+            huge.close();
+            const QString path = dir.filePath(name);
+            try {
+                readArrayFile(path);
+                QFAIL("the file was read");
+            } catch (const Error& e) {
+                const QString message = QString::fromUtf8(e.what());
+                QVERIFY2(message.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), e.what());
+                QVERIFY2(message.contains(reason), e.what());
+            }
+        });
     }
 };
 

@@ -308,19 +308,21 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(TextRenderSettings, render);
         QFETCH(GenerateSettings, generate);
-        QTemporaryDir dir;
-        const QByteArray expected = coreOutput(render, generate);
-        QVERIFY(!expected.isEmpty());
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QByteArray expected = coreOutput(render, generate);
+            QVERIFY(!expected.isEmpty());
 
-        const Run toStdout = runCli(args);
-        QCOMPARE(toStdout.exitCode, 0);
-        QCOMPARE(toStdout.out, expected);
+            const Run toStdout = runCli(args);
+            QCOMPARE(toStdout.exitCode, 0);
+            QCOMPARE(toStdout.out, expected);
 
-        const QString out = dir.filePath(QStringLiteral("result.out"));
-        const Run toFile = runCli(args + QStringList{QStringLiteral("-o"), out});
-        QCOMPARE(toFile.exitCode, 0);
-        QVERIFY(toFile.out.isEmpty());
-        QCOMPARE(readFile(out), expected);
+            const QString out = dir.filePath(QStringLiteral("result.out"));
+            const Run toFile = runCli(args + QStringList{QStringLiteral("-o"), out});
+            QCOMPARE(toFile.exitCode, 0);
+            QVERIFY(toFile.out.isEmpty());
+            QCOMPARE(readFile(out), expected);
+        });
     }
 
     // --bold shows at the sizes where Tahoma Bold's own bitmaps equal the regular ones: other
@@ -332,23 +334,26 @@ private slots:
     }
     void boldChangesTheBytes() {
         QFETCH(QString, points);
-        const QStringList args{QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("--size"),
-                               points};
-        const Run regular = runCli(args);
-        const Run bold = runCli(args + QStringList{QStringLiteral("--bold")});
-        QCOMPARE(regular.exitCode, 0);
-        QCOMPARE(bold.exitCode, 0);
-        QCOMPARE(bold.out.size(), regular.out.size());
-        QVERIFY(bold.out != regular.out);
-        const auto inkBits = [](const QByteArray& bytes) {
-            int bits = 0;
-            for (char byte : bytes)
-                bits += qPopulationCount(quint8(byte));
-            return bits;
-        };
-        QVERIFY2(inkBits(bold.out) > inkBits(regular.out),
-                 qPrintable(
-                     QStringLiteral("bold %1, regular %2").arg(inkBits(bold.out)).arg(inkBits(regular.out))));
+        TABLE_ROW({
+            const QStringList args{QStringLiteral("--lang"), QStringLiteral("binary"),
+                                   QStringLiteral("--size"), points};
+            const Run regular = runCli(args);
+            const Run bold = runCli(args + QStringList{QStringLiteral("--bold")});
+            QCOMPARE(regular.exitCode, 0);
+            QCOMPARE(bold.exitCode, 0);
+            QCOMPARE(bold.out.size(), regular.out.size());
+            QVERIFY(bold.out != regular.out);
+            const auto inkBits = [](const QByteArray& bytes) {
+                int bits = 0;
+                for (char byte : bytes)
+                    bits += qPopulationCount(quint8(byte));
+                return bits;
+            };
+            QVERIFY2(
+                inkBits(bold.out) > inkBits(regular.out),
+                qPrintable(
+                    QStringLiteral("bold %1, regular %2").arg(inkBits(bold.out)).arg(inkBits(regular.out))));
+        });
     }
 
     void defaultOutputStartsWithTheHeader() {
@@ -401,22 +406,24 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, path);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        QFile junk(dir.filePath(QStringLiteral("junk.bmp")));
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write("this is no picture");
-        junk.close();
-        for (QString& a : args)
-            a.replace(QLatin1Char('@'), dir.path());
-        path.replace(QLatin1Char('@'), dir.path());
+        TABLE_ROW({
+            QTemporaryDir dir;
+            QFile junk(dir.filePath(QStringLiteral("junk.bmp")));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("this is no picture");
+            junk.close();
+            for (QString& a : args)
+                a.replace(QLatin1Char('@'), dir.path());
+            path.replace(QLatin1Char('@'), dir.path());
 
-        const Run r = runCli(args);
-        QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(path.toUtf8()), r.err.constData());
-        QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
-        QVERIFY(r.out.isEmpty());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList{QStringLiteral("junk.bmp")});
+            const Run r = runCli(args);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(path.toUtf8()), r.err.constData());
+            QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                     QStringList{QStringLiteral("junk.bmp")});
+        });
     }
 
     // A failed run leaves a file already at the output path as it was.
@@ -445,14 +452,16 @@ private slots:
     // Every spelling of the output option writes the named file and nothing to standard output.
     void outputOptionForms() {
         QFETCH(QStringList, arguments);
-        static const QByteArray expected = runCli({}).out;
-        QTemporaryDir dir;
-        const QString out = dir.filePath(QStringLiteral("image.h"));
-        arguments.replaceInStrings(QStringLiteral("@"), out);
-        const Run r = runCli(arguments);
-        QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.out.isEmpty());
-        QCOMPARE(readFile(out), expected);
+        TABLE_ROW({
+            static const QByteArray expected = runCli({}).out;
+            QTemporaryDir dir;
+            const QString out = dir.filePath(QStringLiteral("image.h"));
+            arguments.replaceInStrings(QStringLiteral("@"), out);
+            const Run r = runCli(arguments);
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(readFile(out), expected);
+        });
     }
 
     // "-" and paths that are no regular file are written straight through; a link to a file
@@ -555,22 +564,24 @@ private slots:
     void outputOverInputRefused() {
         QFETCH(QString, output);
         QFETCH(QString, lang);
-        QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in.bmp"));
-        QVERIFY(savePicture(in));
-        const QByteArray picture = readFile(in);
-        QVERIFY(QFile::link(in, dir.filePath(QStringLiteral("link.bmp"))));
-        QCOMPARE(::link(QFile::encodeName(in).constData(),
-                        QFile::encodeName(dir.filePath(QStringLiteral("hard.bmp"))).constData()),
-                 0);
-        const Run r = runCli({QStringLiteral("--image"), in, QStringLiteral("--lang"), lang,
-                              QStringLiteral("-o"), dir.filePath(output)});
-        QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.contains("-o") && r.err.contains("--image"), r.err.constData());
-        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
-        QCOMPARE(readFile(in), picture);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(),
-                 3);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QByteArray picture = readFile(in);
+            QVERIFY(QFile::link(in, dir.filePath(QStringLiteral("link.bmp"))));
+            QCOMPARE(::link(QFile::encodeName(in).constData(),
+                            QFile::encodeName(dir.filePath(QStringLiteral("hard.bmp"))).constData()),
+                     0);
+            const Run r = runCli({QStringLiteral("--image"), in, QStringLiteral("--lang"), lang,
+                                  QStringLiteral("-o"), dir.filePath(output)});
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.contains("-o") && r.err.contains("--image"), r.err.constData());
+            QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
+            QCOMPARE(readFile(in), picture);
+            QCOMPARE(
+                QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 3);
+        });
     }
 
     // A chain of links is followed to its end, where the file is replaced; a loop is an error.
@@ -639,25 +650,27 @@ private slots:
     // A run stopped part way leaves neither its temporary file nor an output.
     void signalRemovesTemporaryFile() {
         QFETCH(int, signal);
-        QTemporaryDir dir;
-        QProcess p;
-        p.setProcessEnvironment(cliEnvironment(kEpoch));
-        // About 180 MB of text: long enough to be caught while it is written.
-        p.start(QStringLiteral(BITLOOM_CLI),
-                {QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--height"),
-                 QStringLiteral("2048"), QStringLiteral("-o"), dir.filePath(QStringLiteral("big.h"))});
-        QVERIFY(p.waitForStarted());
-        const auto names = [&dir] {
-            return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-        };
-        bool seen = false;
-        while (!seen && !p.waitForFinished(1))
-            seen = !names().isEmpty();
-        QVERIFY2(seen, "the run ended before its temporary file was seen");
-        QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(names(), QStringList());
+        TABLE_ROW({
+            QTemporaryDir dir;
+            QProcess p;
+            p.setProcessEnvironment(cliEnvironment(kEpoch));
+            // About 180 MB of text: long enough to be caught while it is written.
+            p.start(QStringLiteral(BITLOOM_CLI),
+                    {QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--height"),
+                     QStringLiteral("2048"), QStringLiteral("-o"), dir.filePath(QStringLiteral("big.h"))});
+            QVERIFY(p.waitForStarted());
+            const auto names = [&dir] {
+                return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+            };
+            bool seen = false;
+            while (!seen && !p.waitForFinished(1))
+                seen = !names().isEmpty();
+            QVERIFY2(seen, "the run ended before its temporary file was seen");
+            QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(names(), QStringList());
+        });
     }
 
     // Any name the system takes works: the longest one, and one that is no valid UTF-8.
@@ -837,15 +850,17 @@ private slots:
     void decodes() {
         QFETCH(QStringList, args);
         QFETCH(QString, picture);
-        QTemporaryDir dir;
-        const QString out = dir.filePath(picture);
-        const Run r = runCli(args + QStringList{QStringLiteral("-o"), out});
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.err, QByteArray());
-        QCOMPARE(r.out, QByteArray());
-        const MatrixBitmap expected =
-            readPictureFile(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-p1.pbm"));
-        QVERIFY(readPictureFile(out) == expected);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString out = dir.filePath(picture);
+            const Run r = runCli(args + QStringList{QStringLiteral("-o"), out});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.err, QByteArray());
+            QCOMPARE(r.out, QByteArray());
+            const MatrixBitmap expected =
+                readPictureFile(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-p1.pbm"));
+            QVERIFY(readPictureFile(out) == expected);
+        });
     }
 
     // What it generates in a layout, it reads back to the picture it was made from.
@@ -861,18 +876,20 @@ private slots:
     void decodesWhatItGenerates() {
         QFETCH(QString, layout);
         QFETCH(QString, lang);
-        QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in.bmp"));
-        QVERIFY(savePicture(in));
-        const QString code = dir.filePath(QStringLiteral("code.txt"));
-        QCOMPARE(runCli({QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
-                         QStringLiteral("--lang"), lang, QStringLiteral("-o"), code})
-                     .exitCode,
-                 0);
-        const QString out = dir.filePath(QStringLiteral("out.pbm"));
-        const Run r = runCli({QStringLiteral("--decode"), code, QStringLiteral("-o"), out});
-        QCOMPARE(r.exitCode, 0);
-        QVERIFY(readPictureFile(out) == readPictureFile(in));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QString code = dir.filePath(QStringLiteral("code.txt"));
+            QCOMPARE(runCli({QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
+                             QStringLiteral("--lang"), lang, QStringLiteral("-o"), code})
+                         .exitCode,
+                     0);
+            const QString out = dir.filePath(QStringLiteral("out.pbm"));
+            const Run r = runCli({QStringLiteral("--decode"), code, QStringLiteral("-o"), out});
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(readPictureFile(out) == readPictureFile(in));
+        });
     }
 
     // A code file written with header items reads back, with the same options or without.
@@ -895,26 +912,28 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QStringList, items);
         QFETCH(bool, told);
-        QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in.bmp"));
-        QVERIFY(savePicture(in));
-        const QString code = dir.filePath(QStringLiteral("code.bin"));
-        QCOMPARE(runCli(QStringList{QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
-                                    QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("-o"),
-                                    code} +
-                        items)
-                     .exitCode,
-                 0);
-        const QString out = dir.filePath(QStringLiteral("out.pbm"));
-        QStringList decode{QStringLiteral("--decode"), code, QStringLiteral("-o"), out};
-        if (told)
-            decode += items;
-        if (!items.contains(QStringLiteral("--bin-scan-mode"))) // the size alone states no layout
-            decode += QStringList{QStringLiteral("--layout"), layout};
-        const Run r = runCli(decode);
-        QCOMPARE(r.err, QByteArray());
-        QCOMPARE(r.exitCode, 0);
-        QVERIFY(readPictureFile(out) == readPictureFile(in));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QString code = dir.filePath(QStringLiteral("code.bin"));
+            QCOMPARE(runCli(QStringList{QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
+                                        QStringLiteral("--lang"), QStringLiteral("binary"),
+                                        QStringLiteral("-o"), code} +
+                            items)
+                         .exitCode,
+                     0);
+            const QString out = dir.filePath(QStringLiteral("out.pbm"));
+            QStringList decode{QStringLiteral("--decode"), code, QStringLiteral("-o"), out};
+            if (told)
+                decode += items;
+            if (!items.contains(QStringLiteral("--bin-scan-mode"))) // the size alone states no layout
+                decode += QStringList{QStringLiteral("--layout"), layout};
+            const Run r = runCli(decode);
+            QCOMPARE(r.err, QByteArray());
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(readPictureFile(out) == readPictureFile(in));
+        });
     }
 
     // Failures of --decode: what is wrong, the status, and no picture written.
@@ -961,16 +980,18 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        const QString out = dir.filePath(QStringLiteral("out.bmp"));
-        const Run r = runCli(args + (message.startsWith(QStringLiteral("--decode needs"))
-                                         ? QStringList()
-                                         : QStringList{QStringLiteral("-o"), out}));
-        QCOMPARE(r.exitCode, status);
-        QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
-        QCOMPARE(r.err.count('\n'), 1);
-        QVERIFY(r.out.isEmpty());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString out = dir.filePath(QStringLiteral("out.bmp"));
+            const Run r = runCli(args + (message.startsWith(QStringLiteral("--decode needs"))
+                                             ? QStringList()
+                                             : QStringList{QStringLiteral("-o"), out}));
+            QCOMPARE(r.exitCode, status);
+            QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+            QCOMPARE(r.err.count('\n'), 1);
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        });
     }
 
     // -o must be a picture file, and not the file being read.
@@ -1003,24 +1024,26 @@ private slots:
     void exportsPicture() {
         QFETCH(QString, lang);
         QFETCH(QString, picture);
-        QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in.bmp"));
-        QVERIFY(savePicture(in));
-        const QString out = dir.filePath(picture);
-        const QStringList args{QStringLiteral("--image"), in, QStringLiteral("--lang"), lang};
-        const Run r = runCli(args + QStringList{QStringLiteral("--export-picture"), out});
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, runCli(args).out);
-        QVERIFY(readPictureFile(out) == readPictureFile(in));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QString out = dir.filePath(picture);
+            const QStringList args{QStringLiteral("--image"), in, QStringLiteral("--lang"), lang};
+            const Run r = runCli(args + QStringList{QStringLiteral("--export-picture"), out});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.out, runCli(args).out);
+            QVERIFY(readPictureFile(out) == readPictureFile(in));
 
-        // Not over the picture it is made from, nor over the code.
-        const QByteArray original = readFile(in);
-        const Run overInput = runCli(args + QStringList{QStringLiteral("--export-picture"), in});
-        QCOMPARE(overInput.exitCode, 2);
-        QCOMPARE(readFile(in), original);
-        const Run overCode =
-            runCli(args + QStringList{QStringLiteral("--export-picture"), out, QStringLiteral("-o"), out});
-        QCOMPARE(overCode.exitCode, 2);
+            // Not over the picture it is made from, nor over the code.
+            const QByteArray original = readFile(in);
+            const Run overInput = runCli(args + QStringList{QStringLiteral("--export-picture"), in});
+            QCOMPARE(overInput.exitCode, 2);
+            QCOMPARE(readFile(in), original);
+            const Run overCode = runCli(
+                args + QStringList{QStringLiteral("--export-picture"), out, QStringLiteral("-o"), out});
+            QCOMPARE(overCode.exitCode, 2);
+        });
     }
 
     void helpAndVersion() {

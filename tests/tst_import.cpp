@@ -22,6 +22,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace bitloom;
 using testbmp::BmpLayout;
@@ -185,6 +186,46 @@ QByteArray palettePng(int depth, const std::vector<std::uint32_t>& palette,
     }
     return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", ihdr) + pngChunk("PLTE", plte) +
            pngChunk("IDAT", qCompress(raw).mid(4)) + pngChunk("IEND", QByteArray());
+}
+
+// A one-bit PNG, grey or with a palette of black and white, all background but its first and
+// last pixels; the rows deflated one at a time, so that the largest picture is written quickly.
+QByteArray oneBitPng(int width, int height, bool palette) {
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<std::uint32_t>(std::uint32_t(width), ihdr.data());
+    qToBigEndian<std::uint32_t>(std::uint32_t(height), ihdr.data() + 4);
+    ihdr[8] = 1;
+    ihdr[9] = char(palette ? 3 : 0);
+    const int rowBytes = (width + 7) / 8;
+    z_stream z{};
+    if (deflateInit(&z, 1) != Z_OK)
+        qFatal("deflateInit failed");
+    QByteArray data;
+    std::vector<std::uint8_t> out(std::size_t(1) << 20);
+    auto feed = [&](std::vector<std::uint8_t>& row, int flush) {
+        z.next_in = row.data();
+        z.avail_in = uInt(row.size());
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    std::vector<std::uint8_t> row(std::size_t(rowBytes) + 1, 0xFF); // 1 is white in both forms
+    row[0] = 0;                                                     // filter type 0
+    for (int y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> r = row;
+        if (y == 0)
+            r[1] = 0x7F; // (0, 0) ink
+        if (y == height - 1)
+            r[std::size_t(1 + (width - 1) / 8)] &= std::uint8_t(~(0x80 >> ((width - 1) % 8)));
+        feed(r, y == height - 1 ? Z_FINISH : Z_NO_FLUSH);
+    }
+    deflateEnd(&z);
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", ihdr) +
+           (palette ? pngChunk("PLTE", QByteArray::fromHex("000000ffffff")) : QByteArray()) +
+           pngChunk("IDAT", data) + pngChunk("IEND", QByteArray());
 }
 
 // A GIF89a of 2 x 1 pixels, black then white, with a graphic control extension before the image;
@@ -358,6 +399,31 @@ private slots:
             const MatrixBitmap m =
                 readPictureFile(writeFile(dir, testbmp::bmp(withPicture(kind(1), picture))));
             QVERIFY(m == picture);
+        });
+    }
+
+    // One-bit PNGs up to the matrix's limit, which Qt's reader judges at 4 bytes a pixel; they
+    // open in memory in proportion to their one-bit size.
+    void largeOneBitPngs_data() {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("palette");
+        QTest::newRow("grey, 16500 x 16500") << 16500 << false;
+        QTest::newRow("palette, 23170 x 23170") << 23170 << true;
+        QTest::newRow("grey, 32767 x 32767") << 32767 << false;
+    }
+
+    void largeOneBitPngs() {
+        QFETCH(int, side);
+        QFETCH(bool, palette);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString path = writeFile(dir, oneBitPng(side, side, palette), QStringLiteral("p.png"));
+            const MatrixBitmap m = readPictureFile(path);
+            QCOMPARE(m.Width(), side);
+            QCOMPARE(m.Height(), side);
+            QCOMPARE(m.planeBitCount(), std::uint64_t(2));
+            QCOMPARE(m.GetPixel(0, 0), kBlack);
+            QCOMPARE(m.GetPixel(side - 1, side - 1), kBlack);
         });
     }
 

@@ -219,19 +219,21 @@ void TestLayouts::datasheetBytes_data() {
 void TestLayouts::datasheetBytes() {
     QFETCH(QByteArray, preset);
     QFETCH(QByteArray, expected);
-    const LayoutPreset* p = findLayoutPreset(preset.toStdString());
-    QVERIFY(p);
-    QCOMPARE(hex(codeFileBytes(letterAndDiagonal(), p->layout)), expected);
+    TABLE_ROW({
+        const LayoutPreset* p = findLayoutPreset(preset.toStdString());
+        QVERIFY(p);
+        QCOMPARE(hex(codeFileBytes(letterAndDiagonal(), p->layout)), expected);
 
-    // The array text holds the same numbers.
-    ArrayTextSettings settings;
-    settings.layout = p->layout;
-    settings.comment = false;
-    const QByteArray text = testsupport::arrayText(letterAndDiagonal(), settings);
-    QByteArray numbers;
-    for (qsizetype at = 0; (at = text.indexOf("0x", at)) >= 0; at += 4)
-        numbers += (numbers.isEmpty() ? "" : " ") + text.mid(at + 2, 2);
-    QCOMPARE(numbers, expected);
+        // The array text holds the same numbers.
+        ArrayTextSettings settings;
+        settings.layout = p->layout;
+        settings.comment = false;
+        const QByteArray text = testsupport::arrayText(letterAndDiagonal(), settings);
+        QByteArray numbers;
+        for (qsizetype at = 0; (at = text.indexOf("0x", at)) >= 0; at += 4)
+            numbers += (numbers.isEmpty() ? "" : " ") + text.mid(at + 2, 2);
+        QCOMPARE(numbers, expected);
+    });
 }
 
 void TestLayouts::displaysDrawThePicture_data() {
@@ -247,17 +249,19 @@ void TestLayouts::displaysDrawThePicture_data() {
 }
 
 void TestLayouts::displaysDrawThePicture() {
-    // Upright, not mirrored, and nothing lit past the picture's edges: the whole last page goes
-    // to the display.
-    QFETCH(QByteArray, preset);
-    QFETCH(Drawer, drawer);
-    QFETCH(int, displayWidth);
-    QFETCH(int, displayHeight);
-    const MatrixBitmap arrow = oddArrow();
-    const std::vector<std::uint8_t> bytes =
-        codeFileBytes(arrow, findLayoutPreset(preset.toStdString())->layout);
-    QCOMPARE(joined(drawer(bytes, arrow.Width(), arrow.Height(), displayWidth, displayHeight)),
-             joined(onDisplay(arrow, displayWidth, displayHeight)));
+    TABLE_ROW({
+        // Upright, not mirrored, and nothing lit past the picture's edges: the whole last page goes
+        // to the display.
+        QFETCH(QByteArray, preset);
+        QFETCH(Drawer, drawer);
+        QFETCH(int, displayWidth);
+        QFETCH(int, displayHeight);
+        const MatrixBitmap arrow = oddArrow();
+        const std::vector<std::uint8_t> bytes =
+            codeFileBytes(arrow, findLayoutPreset(preset.toStdString())->layout);
+        QCOMPARE(joined(drawer(bytes, arrow.Width(), arrow.Height(), displayWidth, displayHeight)),
+                 joined(onDisplay(arrow, displayWidth, displayHeight)));
+    });
 }
 
 void TestLayouts::invertLeavesPaddingUnlit() {
@@ -292,12 +296,14 @@ void TestLayouts::commentsShowPixelsInLayoutOrder_data() {
 void TestLayouts::commentsShowPixelsInLayoutOrder() {
     QFETCH(QByteArray, preset);
     QFETCH(QByteArray, firstLine);
-    ArrayTextSettings settings;
-    settings.layout = findLayoutPreset(preset.toStdString())->layout;
-    const QByteArray text = testsupport::arrayText(picture({"#..#....", "........"}), settings);
-    const QList<QByteArray> lines = text.split('\n');
-    QVERIFY(lines.size() > 2);
-    QCOMPARE(lines[2].chopped(1), firstLine); // after the opening's two lines; CR cut
+    TABLE_ROW({
+        ArrayTextSettings settings;
+        settings.layout = findLayoutPreset(preset.toStdString())->layout;
+        const QByteArray text = testsupport::arrayText(picture({"#..#....", "........"}), settings);
+        const QList<QByteArray> lines = text.split('\n');
+        QVERIFY(lines.size() > 2);
+        QCOMPARE(lines[2].chopped(1), firstLine); // after the opening's two lines; CR cut
+    });
 }
 
 void TestLayouts::headerNamesTheLayout() {

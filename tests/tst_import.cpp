@@ -897,13 +897,15 @@ private slots:
     void fileSystem() {
         QFETCH(QString, name);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
-        writeFile(dir, "plain", QStringLiteral("plain"));
-        const QString path = dir.filePath(name);
-        QCOMPARE(failure(path), expectedMessage(path, reason));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+            QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
+            writeFile(dir, "plain", QStringLiteral("plain"));
+            const QString path = dir.filePath(name);
+            QCOMPARE(failure(path), expectedMessage(path, reason));
+        });
     }
 
     // A file in a folder the user may not enter. Root passes every permission check, so as root
@@ -948,15 +950,17 @@ private slots:
 
     void commandLine() {
         QFETCH(QByteArray, bytes);
-        QTemporaryDir dir;
-        const QString path = writeFile(dir, bytes);
-        QProcess p;
-        p.start(QStringLiteral(BITLOOM_CLI), {QStringLiteral("--image"), path});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY(p.readAllStandardOutput().isEmpty());
-        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
-                 QStringLiteral("bitloom-cli: ") + failure(path) + QLatin1Char('\n'));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString path = writeFile(dir, bytes);
+            QProcess p;
+            p.start(QStringLiteral(BITLOOM_CLI), {QStringLiteral("--image"), path});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 1);
+            QVERIFY(p.readAllStandardOutput().isEmpty());
+            QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                     QStringLiteral("bitloom-cli: ") + failure(path) + QLatin1Char('\n'));
+        });
     }
 };
 

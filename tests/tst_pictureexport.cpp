@@ -351,24 +351,27 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, limit);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        const QString kept = dir.filePath(QStringLiteral("kept.bmp"));
-        writeAll(kept, "old picture");
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        const QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
-        const MatrixBitmap picture = testpics::randomPicture(64, 64, 7);
-        for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm}) {
-            QString message;
-            {
-                const FileSizeLimit guard(limit > 0 ? rlim_t(limit) : RLIM_INFINITY);
-                message = writeFailure(path, picture, format);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString kept = dir.filePath(QStringLiteral("kept.bmp"));
+            writeAll(kept, "old picture");
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+            const QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
+            const MatrixBitmap picture = testpics::randomPicture(64, 64, 7);
+            for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm}) {
+                QString message;
+                {
+                    const FileSizeLimit guard(limit > 0 ? rlim_t(limit) : RLIM_INFINITY);
+                    message = writeFailure(path, picture, format);
+                }
+                QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
+                QCOMPARE(readAll(kept), QByteArray("old picture"));
+                QCOMPARE(
+                    QDir(dir.path())
+                        .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+                    (QStringList{QStringLiteral("folder"), QStringLiteral("kept.bmp")}));
             }
-            QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
-            QCOMPARE(readAll(kept), QByteArray("old picture"));
-            QCOMPARE(QDir(dir.path())
-                         .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
-                     (QStringList{QStringLiteral("folder"), QStringLiteral("kept.bmp")}));
-        }
+        });
     }
 
     // The format from the name: another extension is refused before anything is written.

@@ -308,12 +308,14 @@ void TestPosixFile::descriptorPaths_data() {
 void TestPosixFile::descriptorPaths() {
     QFETCH(QString, path);
     QFETCH(int, fd);
-    QTemporaryDir dir;
-    const std::string link = bytes(dir.filePath(QStringLiteral("link")));
-    QCOMPARE(::symlink("/dev/stdout", link.c_str()), 0);
-    path.replace(QLatin1Char('@'), dir.path() + QLatin1Char('/'));
-    const std::optional<int> found = descriptorPath(bytes(path));
-    QCOMPARE(found.value_or(-1), fd);
+    TABLE_ROW({
+        QTemporaryDir dir;
+        const std::string link = bytes(dir.filePath(QStringLiteral("link")));
+        QCOMPARE(::symlink("/dev/stdout", link.c_str()), 0);
+        path.replace(QLatin1Char('@'), dir.path() + QLatin1Char('/'));
+        const std::optional<int> found = descriptorPath(bytes(path));
+        QCOMPARE(found.value_or(-1), fd);
+    });
 }
 
 void TestPosixFile::createNewNeverFollowsALink() {
@@ -341,34 +343,36 @@ void TestPosixFile::signalRemovesPendingFile_data() {
 // by the signal, as it would have without the clean-up.
 void TestPosixFile::signalRemovesPendingFile() {
     QFETCH(int, signal);
-    QTemporaryDir dir;
-    const std::string target = bytes(dir.filePath(QStringLiteral("out.h")));
-    writeFile(target, "old");
-    int ready[2];
-    QCOMPARE(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    TABLE_ROW({
+        QTemporaryDir dir;
+        const std::string target = bytes(dir.filePath(QStringLiteral("out.h")));
+        writeFile(target, "old");
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            installTemporaryFileCleanup();
+            TemporaryFile temp(target);
+            temp.file().write("half", 4);
+            (void)!::write(ready[1], "r", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
         ::close(ready[0]);
-        installTemporaryFileCleanup();
-        TemporaryFile temp(target);
-        temp.file().write("half", 4);
-        (void)!::write(ready[1], "r", 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char c = 0;
-    QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
-    ::close(ready[0]);
-    QCOMPARE(entries(dir).size(), 2);
-    QCOMPARE(::kill(child, signal), 0);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFSIGNALED(status));
-    QCOMPARE(WTERMSIG(status), signal);
-    QCOMPARE(entries(dir), QStringList{QStringLiteral("out.h")});
-    QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(entries(dir).size(), 2);
+        QCOMPARE(::kill(child, signal), 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+        QCOMPARE(entries(dir), QStringList{QStringLiteral("out.h")});
+        QCOMPARE(readAll(target), QByteArray("old"));
+    });
 }
 
 QTEST_GUILESS_MAIN(TestPosixFile)

@@ -228,6 +228,11 @@ private slots:
         std::vector<std::uint8_t> longer = bytes;
         longer.push_back(0);
         QVERIFY(initialShape(arrayOf(longer), window, true).header == CodeFileHeader{});
+        // Bytes that make a picture of the window's shape as they are stay as they are.
+        const ArrayShape bare = initialShape(array, {8, 29, Layout::classic(ScanMode::Rows)}, true);
+        QVERIFY(bare.header == CodeFileHeader{});
+        QCOMPARE(bare.width, 8);
+        QCOMPARE(bare.height, 29);
 
         ArrayShape told = window;
         told.header = CodeFileHeader{false, true};

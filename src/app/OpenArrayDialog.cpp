@@ -31,13 +31,19 @@ QString byteCount(std::size_t count) {
 
 ArrayShape initialShape(const SourceArray& array, const ArrayShape& window, bool binary) {
     ArrayShape shape = window;
-    shape.header = binary ? recogniseCodeFileHeader(array) : CodeFileHeader{};
     if (array.width)
         shape.width = *array.width;
     if (array.height)
         shape.height = *array.height;
     if (array.layout)
         shape.layout = *array.layout;
+    // Header items are looked for, as bitloom-cli --decode looks for them, where the bytes as
+    // they are make no picture of that shape.
+    const bool fitsAsItIs =
+        std::uint64_t(layoutGeometry(shape.width, shape.height, shape.layout).byteCount()) ==
+        std::uint64_t(array.bytes.size());
+    if (binary && !fitsAsItIs)
+        shape.header = recogniseCodeFileHeader(array);
     return withHeaderValues(array, shape);
 }
 

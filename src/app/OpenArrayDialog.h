@@ -32,9 +32,9 @@ struct ArrayShape {
         , header(items) {}
 };
 
-// The shape the dialog starts with for an array: what the file states of it (in a binary file,
-// the header items it holds by themselves), the rest from the window (the matrix's size and the
-// window's layout).
+// The shape the dialog starts with for an array: what the file states of it, the rest from the
+// window (the matrix's size and the window's layout); in a binary file whose bytes make no
+// picture of that shape, the header items it holds by themselves and what they state.
 ArrayShape initialShape(const SourceArray& array, const ArrayShape& window, bool binary = false);
 
 // The shape with the size and layout that its header items state, where they can be read.

@@ -4,6 +4,7 @@
 // command-line splitter, and the generator's modes as test data.
 
 #include "FileSizeLimit.h"
+#include "TableRow.h"
 #include "codegen/FCODE.h"
 #include "codegen/GeneratorSettings.h"
 #include "codegen/Layout.h"

@@ -140,10 +140,12 @@ private slots:
     void sourceArrays() {
         QFETCH(QByteArray, source);
         QFETCH(QStringList, arrays);
-        const std::vector<SourceArray> found = readSourceArrays(source.toStdString());
-        QCOMPARE(described(found), arrays);
-        for (const SourceArray& a : found)
-            QVERIFY2(a.error.empty(), a.error.c_str());
+        TABLE_ROW({
+            const std::vector<SourceArray> found = readSourceArrays(source.toStdString());
+            QCOMPARE(described(found), arrays);
+            for (const SourceArray& a : found)
+                QVERIFY2(a.error.empty(), a.error.c_str());
+        });
     }
 
     // Where each array starts, counted from 1.
@@ -187,28 +189,30 @@ private slots:
     void valueErrors() {
         QFETCH(QByteArray, source);
         QFETCH(QString, expected);
-        ArrayFile file;
-        file.arrays = readSourceArrays(source.toStdString());
-        const auto a = std::find_if(file.arrays.begin(), file.arrays.end(),
-                                    [](const SourceArray& s) { return s.name == "a"; });
-        QVERIFY(a != file.arrays.end());
-        QVERIFY2(QString::fromStdString(a->error).contains(expected), a->error.c_str());
-        QVERIFY(a->bytes.empty());
-        DecodeRequest request;
-        request.width = 8;
-        request.height = 1;
-        request.arrayName = "a";
-        try {
-            decodeArray(file, request);
-            QFAIL("decoding an array with a bad value succeeded");
-        } catch (const Error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QString::fromStdString(a->error));
-        }
-        request.arrayName = "ok";
-        QCOMPARE(decodeArray(file, request).matrix.planeBitCount(), 0u);
-        // Asked for no name, the first array without an error is the one.
-        request.arrayName.clear();
-        QCOMPARE(decodeArray(file, request).name, std::string("ok"));
+        TABLE_ROW({
+            ArrayFile file;
+            file.arrays = readSourceArrays(source.toStdString());
+            const auto a = std::find_if(file.arrays.begin(), file.arrays.end(),
+                                        [](const SourceArray& s) { return s.name == "a"; });
+            QVERIFY(a != file.arrays.end());
+            QVERIFY2(QString::fromStdString(a->error).contains(expected), a->error.c_str());
+            QVERIFY(a->bytes.empty());
+            DecodeRequest request;
+            request.width = 8;
+            request.height = 1;
+            request.arrayName = "a";
+            try {
+                decodeArray(file, request);
+                QFAIL("decoding an array with a bad value succeeded");
+            } catch (const Error& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), QString::fromStdString(a->error));
+            }
+            request.arrayName = "ok";
+            QCOMPARE(decodeArray(file, request).matrix.planeBitCount(), 0u);
+            // Asked for no name, the first array without an error is the one.
+            request.arrayName.clear();
+            QCOMPARE(decodeArray(file, request).name, std::string("ok"));
+        });
     }
 
     // Each preset and the layouts without one, against bytes worked out by hand for a small
@@ -240,27 +244,29 @@ private slots:
     void knownBytes() {
         QFETCH(Layout, layout);
         QFETCH(QByteArray, bytes);
-        const MatrixBitmap expected = testpics::picture({
-            "#.......",
-            "##......",
-            "........",
-            "........",
-            "........",
-            "........",
-            "........",
-            "........",
-            "........",
-            "...#....",
-            "........",
-            "........",
-            "........",
-            "........",
-            "........",
-            ".......#",
+        TABLE_ROW({
+            const MatrixBitmap expected = testpics::picture({
+                "#.......",
+                "##......",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "...#....",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                ".......#",
+            });
+            const std::vector<std::uint8_t> data = hexBytes(bytes.constData());
+            QCOMPARE(testpics::rows(decodeMatrix(data.data(), data.size(), 8, 16, layout)),
+                     testpics::rows(expected));
         });
-        const std::vector<std::uint8_t> data = hexBytes(bytes.constData());
-        QCOMPARE(testpics::rows(decodeMatrix(data.data(), data.size(), 8, 16, layout)),
-                 testpics::rows(expected));
     }
 
     // The decoder against a plain per-pixel reference, at sizes around byte boundaries, with
@@ -280,19 +286,21 @@ private slots:
         QFETCH(Layout, layout);
         QFETCH(int, width);
         QFETCH(int, height);
-        QRandomGenerator random(quint32(width * 1000 + height * 10 + layout.code()));
-        std::vector<std::uint8_t> bytes(std::size_t(layoutGeometry(width, height, layout).byteCount()));
-        for (std::uint8_t& b : bytes)
-            b = std::uint8_t(random.bounded(256));
-        const MatrixBitmap decoded = decodeMatrix(bytes.data(), bytes.size(), width, height, layout);
-        QCOMPARE(decoded.pixelFormat(), PixelFormat::pf1bit);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const BitPosition p = bitPosition(x, y, width, height, layout);
-                const bool ink = (bytes[std::size_t(p.byte)] >> p.bit) & 1;
-                if ((decoded.GetPixel(x, y) == kBlack) != ink)
-                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
-            }
+        TABLE_ROW({
+            QRandomGenerator random(quint32(width * 1000 + height * 10 + layout.code()));
+            std::vector<std::uint8_t> bytes(std::size_t(layoutGeometry(width, height, layout).byteCount()));
+            for (std::uint8_t& b : bytes)
+                b = std::uint8_t(random.bounded(256));
+            const MatrixBitmap decoded = decodeMatrix(bytes.data(), bytes.size(), width, height, layout);
+            QCOMPARE(decoded.pixelFormat(), PixelFormat::pf1bit);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const BitPosition p = bitPosition(x, y, width, height, layout);
+                    const bool ink = (bytes[std::size_t(p.byte)] >> p.bit) & 1;
+                    if ((decoded.GetPixel(x, y) == kBlack) != ink)
+                        QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+                }
+        });
     }
 
     // For every layout, at sizes around byte boundaries: what the generator writes (the array
@@ -312,47 +320,49 @@ private slots:
         QFETCH(Layout, layout);
         QFETCH(int, width);
         QFETCH(int, height);
-        const MatrixBitmap picture = testpics::randomPicture(width, height, quint32(width * 31 + height));
+        TABLE_ROW({
+            const MatrixBitmap picture = testpics::randomPicture(width, height, quint32(width * 31 + height));
 
-        // The array text alone: no header, so the size and layout are given.
-        for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic}) {
-            ArrayTextSettings text;
-            text.codeMode = mode;
-            text.layout = layout;
-            text.hex = mode != CodeMode::Pascal;
-            text.comment = mode != CodeMode::Basic;
-            const QByteArray source = testsupport::arrayText(picture, text);
-            const std::vector<SourceArray> arrays = readSourceArrays(source.toStdString());
-            QCOMPARE(int(arrays.size()), 1);
-            QVERIFY(!arrays[0].width && !arrays[0].layout);
-            const MatrixBitmap decoded =
-                decodeMatrix(arrays[0].bytes.data(), arrays[0].bytes.size(), width, height, layout);
-            QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
-        }
-
-        // Our whole files: the header says the size and layout.
-        for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic, CodeMode::Binary}) {
-            MatrixBitmap matrix = picture;
-            MatrixBitmap copy;
-            GenerateSettings settings;
-            settings.codeMode = mode;
-            settings.layout = layout;
-            StringSink memo;
-            ByteBuffer bytes;
-            makeCode(matrix, copy, settings, memo, nullptr,
-                     QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()), bytes);
-            MatrixBitmap decoded;
-            if (mode == CodeMode::Binary) {
-                decoded = decodeMatrix(bytes.bytes().data(), bytes.bytes().size(), width, height, layout);
-            } else {
-                ArrayFile file;
-                file.arrays = readSourceArrays(memo.str());
-                const DecodedArray d = decodeArray(file, DecodeRequest{});
-                QVERIFY(d.layout == layout);
-                decoded = d.matrix;
+            // The array text alone: no header, so the size and layout are given.
+            for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic}) {
+                ArrayTextSettings text;
+                text.codeMode = mode;
+                text.layout = layout;
+                text.hex = mode != CodeMode::Pascal;
+                text.comment = mode != CodeMode::Basic;
+                const QByteArray source = testsupport::arrayText(picture, text);
+                const std::vector<SourceArray> arrays = readSourceArrays(source.toStdString());
+                QCOMPARE(int(arrays.size()), 1);
+                QVERIFY(!arrays[0].width && !arrays[0].layout);
+                const MatrixBitmap decoded =
+                    decodeMatrix(arrays[0].bytes.data(), arrays[0].bytes.size(), width, height, layout);
+                QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
             }
-            QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
-        }
+
+            // Our whole files: the header says the size and layout.
+            for (const CodeMode mode : {CodeMode::C, CodeMode::Pascal, CodeMode::Basic, CodeMode::Binary}) {
+                MatrixBitmap matrix = picture;
+                MatrixBitmap copy;
+                GenerateSettings settings;
+                settings.codeMode = mode;
+                settings.layout = layout;
+                StringSink memo;
+                ByteBuffer bytes;
+                makeCode(matrix, copy, settings, memo, nullptr,
+                         QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()), bytes);
+                MatrixBitmap decoded;
+                if (mode == CodeMode::Binary) {
+                    decoded = decodeMatrix(bytes.bytes().data(), bytes.bytes().size(), width, height, layout);
+                } else {
+                    ArrayFile file;
+                    file.arrays = readSourceArrays(memo.str());
+                    const DecodedArray d = decodeArray(file, DecodeRequest{});
+                    QVERIFY(d.layout == layout);
+                    decoded = d.matrix;
+                }
+                QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
+            }
+        });
     }
 
     // One 12 x 10 arrow as other tools write it: each decodes to the hand-drawn picture.
@@ -379,20 +389,22 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(bool, sizeGiven);
         QFETCH(bool, binary);
-        const ArrayFile read = readArrayFile(kData + file);
-        QCOMPARE(read.binary, binary);
-        DecodeRequest request;
-        request.arrayName = array.toStdString();
-        if (sizeGiven) {
-            request.width = 12;
-            request.height = 10;
-        }
-        if (!layout.isEmpty())
-            request.layout = findLayoutPreset(layout.toStdString())->layout;
-        const DecodedArray decoded = decodeArray(read, request);
-        QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(arrow()));
-        if (layout.isEmpty())
-            QVERIFY(decoded.layout == findLayoutPreset("rows-lsb")->layout);
+        TABLE_ROW({
+            const ArrayFile read = readArrayFile(kData + file);
+            QCOMPARE(read.binary, binary);
+            DecodeRequest request;
+            request.arrayName = array.toStdString();
+            if (sizeGiven) {
+                request.width = 12;
+                request.height = 10;
+            }
+            if (!layout.isEmpty())
+                request.layout = findLayoutPreset(layout.toStdString())->layout;
+            const DecodedArray decoded = decodeArray(read, request);
+            QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(arrow()));
+            if (layout.isEmpty())
+                QVERIFY(decoded.layout == findLayoutPreset("rows-lsb")->layout);
+        });
     }
 
     // Every form an XBM file comes in gives one picture, opened as a picture (Open Image,
@@ -526,31 +538,33 @@ private slots:
         QFETCH(Layout, layout);
         QFETCH(bool, comment);
         QFETCH(bool, hex);
-        MatrixBitmap matrix = testpics::randomPicture(13, 9, 7);
-        MatrixBitmap copy;
-        GenerateSettings settings;
-        settings.codeMode = mode;
-        settings.layout = layout;
-        settings.comment = comment;
-        settings.hex = hex;
-        StringSink memo;
-        ByteBuffer noBytes;
-        makeCode(matrix, copy, settings, memo, nullptr, QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()),
-                 noBytes);
+        TABLE_ROW({
+            MatrixBitmap matrix = testpics::randomPicture(13, 9, 7);
+            MatrixBitmap copy;
+            GenerateSettings settings;
+            settings.codeMode = mode;
+            settings.layout = layout;
+            settings.comment = comment;
+            settings.hex = hex;
+            StringSink memo;
+            ByteBuffer noBytes;
+            makeCode(matrix, copy, settings, memo, nullptr,
+                     QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()), noBytes);
 
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("picture.txt"));
-        QVERIFY(writeFile(path, QByteArray::fromStdString(memo.str())));
-        const ArrayFile file = readArrayFile(path);
-        QVERIFY(!file.binary);
-        QCOMPARE(int(file.arrays.size()), 1);
-        QCOMPARE(file.arrays[0].name, std::string("image_code"));
-        QCOMPARE(file.arrays[0].width, std::optional<int>(13));
-        QCOMPARE(file.arrays[0].height, std::optional<int>(9));
-        QVERIFY(file.arrays[0].layout == layout);
-        const DecodedArray decoded = decodeArray(file, DecodeRequest{});
-        QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(copy));
-        QVERIFY(decoded.layout == layout);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("picture.txt"));
+            QVERIFY(writeFile(path, QByteArray::fromStdString(memo.str())));
+            const ArrayFile file = readArrayFile(path);
+            QVERIFY(!file.binary);
+            QCOMPARE(int(file.arrays.size()), 1);
+            QCOMPARE(file.arrays[0].name, std::string("image_code"));
+            QCOMPARE(file.arrays[0].width, std::optional<int>(13));
+            QCOMPARE(file.arrays[0].height, std::optional<int>(9));
+            QVERIFY(file.arrays[0].layout == layout);
+            const DecodedArray decoded = decodeArray(file, DecodeRequest{});
+            QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(copy));
+            QVERIFY(decoded.layout == layout);
+        });
     }
 
     // Our binary output, decoded with its size and layout given.
@@ -568,6 +582,147 @@ private slots:
                 decodeMatrix(bytes.bytes().data(), bytes.bytes().size(), 11, 10, settings.layout);
             QCOMPARE(testpics::rows(decoded), testpics::rows(copy));
         }
+    }
+
+    // A code file written with the "Binary Format:" items reads back with them: when told which
+    // items it starts with, or by itself when its byte count is exactly the items plus the picture
+    // they describe.
+    void codeFileHeaders_data() {
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<bool>("scanMode"); // written with the scan mode byte
+        QTest::addColumn<bool>("size");     // written with the size
+        QTest::addColumn<bool>("told");     // the request names the items
+        for (const Layout& layout : everyLayout())
+            for (const bool told : {true, false})
+                QTest::addRow("scan mode and size, %s, %s", layoutRowName(layout).constData(),
+                              told ? "told" : "found")
+                    << layout << true << true << told;
+        for (const bool told : {true, false}) {
+            QTest::addRow("size, rows, %s", told ? "told" : "found")
+                << Layout::classic(ScanMode::Rows) << false << true << told;
+            QTest::addRow("size, pages, %s", told ? "told" : "found")
+                << findLayoutPreset("pages")->layout << false << true << told;
+        }
+        QTest::newRow("scan mode, columns, told")
+            << Layout::classic(ScanMode::Columns) << true << false << true;
+        QTest::newRow("scan mode, rows-lsb, told")
+            << findLayoutPreset("rows-lsb")->layout << true << false << true;
+    }
+
+    void codeFileHeaders() {
+        QFETCH(Layout, layout);
+        QFETCH(bool, scanMode);
+        QFETCH(bool, size);
+        QFETCH(bool, told);
+        TABLE_ROW({
+            MatrixBitmap matrix = testpics::randomPicture(13, 9, 5);
+            MatrixBitmap copy;
+            GenerateSettings settings;
+            settings.codeMode = CodeMode::Binary;
+            settings.layout = layout;
+            settings.recScanMode = scanMode;
+            settings.recSize = size;
+            StringSink memo;
+            ByteBuffer bytes;
+            makeCode(matrix, copy, settings, memo, nullptr, QDateTime(), bytes);
+            ArrayFile file;
+            file.binary = true;
+            file.arrays.resize(1);
+            file.arrays[0].bytes = bytes.bytes();
+            DecodeRequest request;
+            if (told)
+                request.header = CodeFileHeader{scanMode, size};
+            if (!size) { // only the size items state the size
+                request.width = 13;
+                request.height = 9;
+            }
+            if (!scanMode && layout != Layout{})
+                request.layout = layout;
+            const DecodedArray decoded = decodeArray(file, request);
+            QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(copy));
+            QVERIFY(decoded.layout == layout);
+            QVERIFY(decoded.header == (CodeFileHeader{scanMode, size}));
+        });
+    }
+
+    // Header items are found only where they fit the bytes, the size and the layout given, and
+    // only where the bytes make no picture as they are; told items that can't be read say why.
+    void codeFileHeaderFailures_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("request"); // width, height, layout, header items ("scan", "size")
+        QTest::addColumn<QString>("outcome");     // the picture's size and layout, or the error
+        const QByteArray header = QByteArray::fromHex("0002000100"); // rows, 2 x 1
+        QTest::newRow("found: 5 bytes of header, 1 of picture")
+            << header + QByteArray(1, '\xC0') << QStringList() << QStringLiteral("2 x 1 Rows ##");
+        QTest::newRow("bare when the bytes fit the size given")
+            << header + QByteArray(1, '\xC0') << QStringList{QStringLiteral("8"), QStringLiteral("6")}
+            << QStringLiteral("8 x 6 Rows");
+        QTest::newRow("not found when the width given differs")
+            << header + QByteArray(1, '\xC0') << QStringList{QStringLiteral("3"), QStringLiteral("1")}
+            << QStringLiteral("The file holds 6 bytes; a 3 x 1 picture");
+        QTest::newRow("not found when the layout given differs")
+            << header + QByteArray(1, '\xC0') << QStringList{QString(), QString(), QStringLiteral("columns")}
+            << QStringLiteral("The file states no size: give a width and a height.");
+        QTest::newRow("not found when a byte is missing")
+            << header << QStringList()
+            << QStringLiteral("The file states no size: give a width and a height.");
+        QTest::newRow("not found with a scan mode byte no layout has")
+            << QByteArray::fromHex("0902000100C0") << QStringList()
+            << QStringLiteral("The file states no size: give a width and a height.");
+        QTest::newRow("told: too few bytes")
+            << QByteArray::fromHex("0002")
+            << QStringList{QString(), QString(), QString(), QStringLiteral("scan size")}
+            << QStringLiteral(
+                   "The file holds 2 bytes, fewer than its header items (the scan mode byte and the "
+                   "size) take: 5.");
+        QTest::newRow("told: a scan mode byte no layout has")
+            << QByteArray::fromHex("17C0")
+            << QStringList{QStringLiteral("2"), QStringLiteral("1"), QString(), QStringLiteral("scan")}
+            << QStringLiteral("The file begins with the scan mode byte 23, which names no layout.");
+        QTest::newRow("told: the count after the header")
+            << header + QByteArray(3, '\0')
+            << QStringList{QString(), QString(), QString(), QStringLiteral("scan size")}
+            << QStringLiteral(
+                   "The file, after its 5 bytes of header items, holds 3 bytes; a 2 x 1 picture in the "
+                   "layout \"Rows (8 pixels across a byte, leftmost in the MSB)\" needs 1.");
+        QTest::newRow("told: a size of 0")
+            << QByteArray::fromHex("00000001")
+            << QStringList{QString(), QString(), QString(), QStringLiteral("size")}
+            << QStringLiteral("A picture of 0 x 256 pixels can't be decoded");
+    }
+
+    void codeFileHeaderFailures() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, request);
+        QFETCH(QString, outcome);
+        ArrayFile file;
+        file.binary = true;
+        file.arrays.resize(1);
+        file.arrays[0].bytes.assign(bytes.begin(), bytes.end());
+        request.resize(4);
+        DecodeRequest asked;
+        if (!request[0].isEmpty())
+            asked.width = request[0].toInt();
+        if (!request[1].isEmpty())
+            asked.height = request[1].toInt();
+        if (!request[2].isEmpty())
+            asked.layout = findLayoutPreset(request[2].toStdString())->layout;
+        if (!request[3].isEmpty())
+            asked.header = CodeFileHeader{request[3].contains(QStringLiteral("scan")),
+                                          request[3].contains(QStringLiteral("size"))};
+        QString got;
+        try {
+            const DecodedArray decoded = decodeArray(file, asked);
+            got = QStringLiteral("%1 x %2 %3")
+                      .arg(decoded.matrix.Width())
+                      .arg(decoded.matrix.Height())
+                      .arg(decoded.layout == Layout{} ? QStringLiteral("Rows") : QStringLiteral("other"));
+            if (decoded.matrix.Width() * decoded.matrix.Height() <= 2)
+                got += QLatin1Char(' ') + testpics::rows(decoded.matrix);
+        } catch (const std::exception& e) {
+            got = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(got.startsWith(outcome), qPrintable(got));
     }
 
     // Two headers, two arrays: each header speaks for the array after it, and a header's size
@@ -602,37 +757,40 @@ private slots:
     // The count found and the count needed, and the matrix as it was.
     void byteCountErrors() {
         QFETCH(int, count);
-        ArrayFile file;
-        file.arrays.resize(1);
-        file.arrays[0].name = "image_code";
-        file.arrays[0].bytes.assign(std::size_t(count), 0xFF);
-        DecodeRequest request;
-        request.width = 32;
-        request.height = 16;
-        const MatrixBitmap before = testpics::randomPicture(5, 5, 1);
-        MatrixBitmap matrix = before;
-        try {
-            matrix = decodeArray(file, request).matrix;
-            QFAIL("a wrong byte count decoded");
-        } catch (const ByteCountError& e) {
-            QCOMPARE(
-                QString::fromUtf8(e.what()),
-                QStringLiteral("The array \"image_code\" holds %1 bytes; a 32 x 16 picture in the layout "
-                               "\"Rows (8 pixels across a byte, leftmost in the MSB)\" needs 64.")
-                    .arg(count));
-        }
-        QVERIFY(matrix == before);
-        QVERIFY_THROWS_EXCEPTION(ByteCountError, decodeMatrix(file.arrays[0].bytes.data(),
-                                                              file.arrays[0].bytes.size(), 32, 16, Layout{}));
-        file.binary = true;
-        try {
-            decodeArray(file, request);
-            QFAIL("a wrong byte count decoded");
-        } catch (const ByteCountError& e) {
-            QVERIFY2(QString::fromUtf8(e.what()).startsWith(
-                         QStringLiteral("The file holds %1 bytes; ").arg(count)),
-                     e.what());
-        }
+        TABLE_ROW({
+            ArrayFile file;
+            file.arrays.resize(1);
+            file.arrays[0].name = "image_code";
+            file.arrays[0].bytes.assign(std::size_t(count), 0xFF);
+            DecodeRequest request;
+            request.width = 32;
+            request.height = 16;
+            const MatrixBitmap before = testpics::randomPicture(5, 5, 1);
+            MatrixBitmap matrix = before;
+            try {
+                matrix = decodeArray(file, request).matrix;
+                QFAIL("a wrong byte count decoded");
+            } catch (const ByteCountError& e) {
+                QCOMPARE(
+                    QString::fromUtf8(e.what()),
+                    QStringLiteral("The array \"image_code\" holds %1 bytes; a 32 x 16 picture in the layout "
+                                   "\"Rows (8 pixels across a byte, leftmost in the MSB)\" needs 64.")
+                        .arg(count));
+            }
+            QVERIFY(matrix == before);
+            QVERIFY_THROWS_EXCEPTION(
+                ByteCountError,
+                decodeMatrix(file.arrays[0].bytes.data(), file.arrays[0].bytes.size(), 32, 16, Layout{}));
+            file.binary = true;
+            try {
+                decodeArray(file, request);
+                QFAIL("a wrong byte count decoded");
+            } catch (const ByteCountError& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                             QStringLiteral("The file holds %1 bytes; ").arg(count)),
+                         e.what());
+            }
+        });
     }
 
     // Without a name the first array is read; when another one has the bytes the size needs, the
@@ -696,12 +854,14 @@ private slots:
         QFETCH(bool, binary);
         QFETCH(QString, arrays);
         QFETCH(QString, name);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(name);
-        QVERIFY(writeFile(path, content));
-        const ArrayFile file = readArrayFile(path, ArrayFileKind(kind));
-        QCOMPARE(file.binary, binary);
-        QCOMPARE(described(file.arrays), QStringList{arrays});
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString path = dir.filePath(name);
+            QVERIFY(writeFile(path, content));
+            const ArrayFile file = readArrayFile(path, ArrayFileKind(kind));
+            QCOMPARE(file.binary, binary);
+            QCOMPARE(described(file.arrays), QStringList{arrays});
+        });
     }
 
     void fileErrors_data() {
@@ -731,26 +891,29 @@ private slots:
     void fileErrors() {
         QFETCH(QString, name);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.h")), {}));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("text.h")), "int main() { return 0; }\n"));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("names.h")), "const char* n[] = {a, b};\n"));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop.h")), dir.filePath(QStringLiteral("loop.h"))));
-        // Sparse: refused by its size before a byte is read.
-        QFile huge(dir.filePath(QStringLiteral("huge.bin")));
-        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
-        huge.close();
-        const QString path = dir.filePath(name);
-        try {
-            readArrayFile(path);
-            QFAIL("the file was read");
-        } catch (const Error& e) {
-            const QString message = QString::fromUtf8(e.what());
-            QVERIFY2(message.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), e.what());
-            QVERIFY2(message.contains(reason), e.what());
-        }
+        TABLE_ROW({
+            QTemporaryDir dir;
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+            QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.h")), {}));
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("text.h")), "int main() { return 0; }\n"));
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("names.h")), "const char* n[] = {a, b};\n"));
+            QVERIFY(
+                QFile::link(dir.filePath(QStringLiteral("loop.h")), dir.filePath(QStringLiteral("loop.h"))));
+            // Sparse: refused by its size before a byte is read.
+            QFile huge(dir.filePath(QStringLiteral("huge.bin")));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 30) + 1));
+            huge.close();
+            const QString path = dir.filePath(name);
+            try {
+                readArrayFile(path);
+                QFAIL("the file was read");
+            } catch (const Error& e) {
+                const QString message = QString::fromUtf8(e.what());
+                QVERIFY2(message.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), e.what());
+                QVERIFY2(message.contains(reason), e.what());
+            }
+        });
     }
 };
 

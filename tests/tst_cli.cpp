@@ -156,6 +156,53 @@ private slots:
                 !o.render.italic && o.generate.hex);
     }
 
+    // What --decode is asked for: the size, the layout and the header items as given, and
+    // nothing where nothing is given (the file's own statements then count).
+    void parsesDecodeRequests_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("request"); // "width height layout header", "-" for unset
+        QTest::newRow("nothing given") << cliArgs("--decode a.bin -o a.bmp") << QStringLiteral("- - - -");
+        QTest::newRow("--columns") << cliArgs("--decode a.h --columns -o a.bmp")
+                                   << QStringLiteral("- - columns -");
+        QTest::newRow("--layout columns")
+            << cliArgs("--decode a.h --layout columns -o a.bmp") << QStringLiteral("- - columns -");
+        QTest::newRow("--layout pages and a size")
+            << cliArgs("--decode a.h --layout=pages --width 12 --height 10 -o a.bmp")
+            << QStringLiteral("12 10 pages -");
+        QTest::newRow("--layout rows-msb")
+            << cliArgs("--decode a.h --layout rows-msb -o a.bmp") << QStringLiteral("- - rows-msb -");
+        QTest::newRow("--bin-scan-mode --bin-size")
+            << cliArgs("--decode a.bin --bin-scan-mode --bin-size -o a.bmp")
+            << QStringLiteral("- - - scan+size");
+        QTest::newRow("--bin-size with --columns")
+            << cliArgs("--decode a.bin --bin-size --columns -o a.bmp") << QStringLiteral("- - columns size");
+        QTest::newRow("--bin-scan-mode with a size")
+            << cliArgs("--decode a.bin --bin-scan-mode --width 8 --height 4 -o a.bmp")
+            << QStringLiteral("8 4 - scan");
+    }
+
+    void parsesDecodeRequests() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, request);
+        TABLE_ROW({
+            const DecodeRequest r = parseCliOptions(args).decodeRequest;
+            QString layout = QStringLiteral("-");
+            for (const LayoutPreset& preset : layoutPresets())
+                if (r.layout && *r.layout == preset.layout && layout == QStringLiteral("-"))
+                    layout = QString::fromLatin1(preset.name);
+            const QString header = !r.header                              ? QStringLiteral("-")
+                                   : r.header->scanMode && r.header->size ? QStringLiteral("scan+size")
+                                   : r.header->scanMode                   ? QStringLiteral("scan")
+                                   : r.header->size                       ? QStringLiteral("size")
+                                                                          : QStringLiteral("none");
+            const QString got =
+                QStringLiteral("%1 %2 %3 %4")
+                    .arg(r.width ? QString::number(*r.width) : QStringLiteral("-"),
+                         r.height ? QString::number(*r.height) : QStringLiteral("-"), layout, header);
+            QCOMPARE(got, request);
+        });
+    }
+
     void refusesBadOptions_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("named");
@@ -261,19 +308,21 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(TextRenderSettings, render);
         QFETCH(GenerateSettings, generate);
-        QTemporaryDir dir;
-        const QByteArray expected = coreOutput(render, generate);
-        QVERIFY(!expected.isEmpty());
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QByteArray expected = coreOutput(render, generate);
+            QVERIFY(!expected.isEmpty());
 
-        const Run toStdout = runCli(args);
-        QCOMPARE(toStdout.exitCode, 0);
-        QCOMPARE(toStdout.out, expected);
+            const Run toStdout = runCli(args);
+            QCOMPARE(toStdout.exitCode, 0);
+            QCOMPARE(toStdout.out, expected);
 
-        const QString out = dir.filePath(QStringLiteral("result.out"));
-        const Run toFile = runCli(args + QStringList{QStringLiteral("-o"), out});
-        QCOMPARE(toFile.exitCode, 0);
-        QVERIFY(toFile.out.isEmpty());
-        QCOMPARE(readFile(out), expected);
+            const QString out = dir.filePath(QStringLiteral("result.out"));
+            const Run toFile = runCli(args + QStringList{QStringLiteral("-o"), out});
+            QCOMPARE(toFile.exitCode, 0);
+            QVERIFY(toFile.out.isEmpty());
+            QCOMPARE(readFile(out), expected);
+        });
     }
 
     // --bold shows at the sizes where Tahoma Bold's own bitmaps equal the regular ones: other
@@ -285,23 +334,26 @@ private slots:
     }
     void boldChangesTheBytes() {
         QFETCH(QString, points);
-        const QStringList args{QStringLiteral("--lang"), QStringLiteral("binary"), QStringLiteral("--size"),
-                               points};
-        const Run regular = runCli(args);
-        const Run bold = runCli(args + QStringList{QStringLiteral("--bold")});
-        QCOMPARE(regular.exitCode, 0);
-        QCOMPARE(bold.exitCode, 0);
-        QCOMPARE(bold.out.size(), regular.out.size());
-        QVERIFY(bold.out != regular.out);
-        const auto inkBits = [](const QByteArray& bytes) {
-            int bits = 0;
-            for (char byte : bytes)
-                bits += qPopulationCount(quint8(byte));
-            return bits;
-        };
-        QVERIFY2(inkBits(bold.out) > inkBits(regular.out),
-                 qPrintable(
-                     QStringLiteral("bold %1, regular %2").arg(inkBits(bold.out)).arg(inkBits(regular.out))));
+        TABLE_ROW({
+            const QStringList args{QStringLiteral("--lang"), QStringLiteral("binary"),
+                                   QStringLiteral("--size"), points};
+            const Run regular = runCli(args);
+            const Run bold = runCli(args + QStringList{QStringLiteral("--bold")});
+            QCOMPARE(regular.exitCode, 0);
+            QCOMPARE(bold.exitCode, 0);
+            QCOMPARE(bold.out.size(), regular.out.size());
+            QVERIFY(bold.out != regular.out);
+            const auto inkBits = [](const QByteArray& bytes) {
+                int bits = 0;
+                for (char byte : bytes)
+                    bits += qPopulationCount(quint8(byte));
+                return bits;
+            };
+            QVERIFY2(
+                inkBits(bold.out) > inkBits(regular.out),
+                qPrintable(
+                    QStringLiteral("bold %1, regular %2").arg(inkBits(bold.out)).arg(inkBits(regular.out))));
+        });
     }
 
     void defaultOutputStartsWithTheHeader() {
@@ -354,22 +406,24 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, path);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        QFile junk(dir.filePath(QStringLiteral("junk.bmp")));
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write("this is no picture");
-        junk.close();
-        for (QString& a : args)
-            a.replace(QLatin1Char('@'), dir.path());
-        path.replace(QLatin1Char('@'), dir.path());
+        TABLE_ROW({
+            QTemporaryDir dir;
+            QFile junk(dir.filePath(QStringLiteral("junk.bmp")));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("this is no picture");
+            junk.close();
+            for (QString& a : args)
+                a.replace(QLatin1Char('@'), dir.path());
+            path.replace(QLatin1Char('@'), dir.path());
 
-        const Run r = runCli(args);
-        QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(path.toUtf8()), r.err.constData());
-        QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
-        QVERIFY(r.out.isEmpty());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList{QStringLiteral("junk.bmp")});
+            const Run r = runCli(args);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(path.toUtf8()), r.err.constData());
+            QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                     QStringList{QStringLiteral("junk.bmp")});
+        });
     }
 
     // A failed run leaves a file already at the output path as it was.
@@ -398,14 +452,16 @@ private slots:
     // Every spelling of the output option writes the named file and nothing to standard output.
     void outputOptionForms() {
         QFETCH(QStringList, arguments);
-        static const QByteArray expected = runCli({}).out;
-        QTemporaryDir dir;
-        const QString out = dir.filePath(QStringLiteral("image.h"));
-        arguments.replaceInStrings(QStringLiteral("@"), out);
-        const Run r = runCli(arguments);
-        QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.out.isEmpty());
-        QCOMPARE(readFile(out), expected);
+        TABLE_ROW({
+            static const QByteArray expected = runCli({}).out;
+            QTemporaryDir dir;
+            const QString out = dir.filePath(QStringLiteral("image.h"));
+            arguments.replaceInStrings(QStringLiteral("@"), out);
+            const Run r = runCli(arguments);
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(readFile(out), expected);
+        });
     }
 
     // "-" and paths that are no regular file are written straight through; a link to a file
@@ -508,22 +564,24 @@ private slots:
     void outputOverInputRefused() {
         QFETCH(QString, output);
         QFETCH(QString, lang);
-        QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in.bmp"));
-        QVERIFY(savePicture(in));
-        const QByteArray picture = readFile(in);
-        QVERIFY(QFile::link(in, dir.filePath(QStringLiteral("link.bmp"))));
-        QCOMPARE(::link(QFile::encodeName(in).constData(),
-                        QFile::encodeName(dir.filePath(QStringLiteral("hard.bmp"))).constData()),
-                 0);
-        const Run r = runCli({QStringLiteral("--image"), in, QStringLiteral("--lang"), lang,
-                              QStringLiteral("-o"), dir.filePath(output)});
-        QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.contains("-o") && r.err.contains("--image"), r.err.constData());
-        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
-        QCOMPARE(readFile(in), picture);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(),
-                 3);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QByteArray picture = readFile(in);
+            QVERIFY(QFile::link(in, dir.filePath(QStringLiteral("link.bmp"))));
+            QCOMPARE(::link(QFile::encodeName(in).constData(),
+                            QFile::encodeName(dir.filePath(QStringLiteral("hard.bmp"))).constData()),
+                     0);
+            const Run r = runCli({QStringLiteral("--image"), in, QStringLiteral("--lang"), lang,
+                                  QStringLiteral("-o"), dir.filePath(output)});
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.contains("-o") && r.err.contains("--image"), r.err.constData());
+            QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
+            QCOMPARE(readFile(in), picture);
+            QCOMPARE(
+                QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 3);
+        });
     }
 
     // A chain of links is followed to its end, where the file is replaced; a loop is an error.
@@ -592,25 +650,27 @@ private slots:
     // A run stopped part way leaves neither its temporary file nor an output.
     void signalRemovesTemporaryFile() {
         QFETCH(int, signal);
-        QTemporaryDir dir;
-        QProcess p;
-        p.setProcessEnvironment(cliEnvironment(kEpoch));
-        // About 180 MB of text: long enough to be caught while it is written.
-        p.start(QStringLiteral(BITLOOM_CLI),
-                {QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--height"),
-                 QStringLiteral("2048"), QStringLiteral("-o"), dir.filePath(QStringLiteral("big.h"))});
-        QVERIFY(p.waitForStarted());
-        const auto names = [&dir] {
-            return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-        };
-        bool seen = false;
-        while (!seen && !p.waitForFinished(1))
-            seen = !names().isEmpty();
-        QVERIFY2(seen, "the run ended before its temporary file was seen");
-        QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(names(), QStringList());
+        TABLE_ROW({
+            QTemporaryDir dir;
+            QProcess p;
+            p.setProcessEnvironment(cliEnvironment(kEpoch));
+            // About 180 MB of text: long enough to be caught while it is written.
+            p.start(QStringLiteral(BITLOOM_CLI),
+                    {QStringLiteral("--width"), QStringLiteral("32767"), QStringLiteral("--height"),
+                     QStringLiteral("2048"), QStringLiteral("-o"), dir.filePath(QStringLiteral("big.h"))});
+            QVERIFY(p.waitForStarted());
+            const auto names = [&dir] {
+                return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+            };
+            bool seen = false;
+            while (!seen && !p.waitForFinished(1))
+                seen = !names().isEmpty();
+            QVERIFY2(seen, "the run ended before its temporary file was seen");
+            QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(names(), QStringList());
+        });
     }
 
     // Any name the system takes works: the longest one, and one that is no valid UTF-8.
@@ -790,15 +850,17 @@ private slots:
     void decodes() {
         QFETCH(QStringList, args);
         QFETCH(QString, picture);
-        QTemporaryDir dir;
-        const QString out = dir.filePath(picture);
-        const Run r = runCli(args + QStringList{QStringLiteral("-o"), out});
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.err, QByteArray());
-        QCOMPARE(r.out, QByteArray());
-        const MatrixBitmap expected =
-            readPictureFile(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-p1.pbm"));
-        QVERIFY(readPictureFile(out) == expected);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString out = dir.filePath(picture);
+            const Run r = runCli(args + QStringList{QStringLiteral("-o"), out});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.err, QByteArray());
+            QCOMPARE(r.out, QByteArray());
+            const MatrixBitmap expected =
+                readPictureFile(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-p1.pbm"));
+            QVERIFY(readPictureFile(out) == expected);
+        });
     }
 
     // What it generates in a layout, it reads back to the picture it was made from.
@@ -814,18 +876,64 @@ private slots:
     void decodesWhatItGenerates() {
         QFETCH(QString, layout);
         QFETCH(QString, lang);
-        QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in.bmp"));
-        QVERIFY(savePicture(in));
-        const QString code = dir.filePath(QStringLiteral("code.txt"));
-        QCOMPARE(runCli({QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
-                         QStringLiteral("--lang"), lang, QStringLiteral("-o"), code})
-                     .exitCode,
-                 0);
-        const QString out = dir.filePath(QStringLiteral("out.pbm"));
-        const Run r = runCli({QStringLiteral("--decode"), code, QStringLiteral("-o"), out});
-        QCOMPARE(r.exitCode, 0);
-        QVERIFY(readPictureFile(out) == readPictureFile(in));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QString code = dir.filePath(QStringLiteral("code.txt"));
+            QCOMPARE(runCli({QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
+                             QStringLiteral("--lang"), lang, QStringLiteral("-o"), code})
+                         .exitCode,
+                     0);
+            const QString out = dir.filePath(QStringLiteral("out.pbm"));
+            const Run r = runCli({QStringLiteral("--decode"), code, QStringLiteral("-o"), out});
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(readPictureFile(out) == readPictureFile(in));
+        });
+    }
+
+    // A code file written with header items reads back, with the same options or without.
+    void decodesItsCodeFile_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("told");
+        for (const LayoutPreset& preset : layoutPresets())
+            for (const bool told : {true, false})
+                QTest::addRow("%s, scan mode and size, %s", preset.name, told ? "told" : "found")
+                    << QString::fromLatin1(preset.name)
+                    << QStringList{QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size")} << told;
+        QTest::newRow("columns, size, told")
+            << QStringLiteral("columns") << QStringList{QStringLiteral("--bin-size")} << true;
+        QTest::newRow("rows, size, found")
+            << QStringLiteral("rows") << QStringList{QStringLiteral("--bin-size")} << false;
+    }
+
+    void decodesItsCodeFile() {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, items);
+        QFETCH(bool, told);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QString code = dir.filePath(QStringLiteral("code.bin"));
+            QCOMPARE(runCli(QStringList{QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
+                                        QStringLiteral("--lang"), QStringLiteral("binary"),
+                                        QStringLiteral("-o"), code} +
+                            items)
+                         .exitCode,
+                     0);
+            const QString out = dir.filePath(QStringLiteral("out.pbm"));
+            QStringList decode{QStringLiteral("--decode"), code, QStringLiteral("-o"), out};
+            if (told)
+                decode += items;
+            if (!items.contains(QStringLiteral("--bin-scan-mode"))) // the size alone states no layout
+                decode += QStringList{QStringLiteral("--layout"), layout};
+            const Run r = runCli(decode);
+            QCOMPARE(r.err, QByteArray());
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(readPictureFile(out) == readPictureFile(in));
+        });
     }
 
     // Failures of --decode: what is wrong, the status, and no picture written.
@@ -859,6 +967,10 @@ private slots:
         QTest::newRow("generation option")
             << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--lang"), QStringLiteral("c")}
             << 2 << QStringLiteral("--lang has no effect with --decode");
+        QTest::newRow("header items that don't fit")
+            << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--bin-scan-mode")} << 1
+            << QStringLiteral(
+                   "The array \"oled_arrow\" begins with the scan mode byte 120, which names no layout.");
         QTest::newRow("bad layout") << QStringList{QStringLiteral("--decode"), xxd,
                                                    QStringLiteral("--layout"), QStringLiteral("page")}
                                     << 2 << QStringLiteral("rows, columns, pages, rows-lsb, rows-msb");
@@ -868,16 +980,18 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        const QString out = dir.filePath(QStringLiteral("out.bmp"));
-        const Run r = runCli(args + (message.startsWith(QStringLiteral("--decode needs"))
-                                         ? QStringList()
-                                         : QStringList{QStringLiteral("-o"), out}));
-        QCOMPARE(r.exitCode, status);
-        QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
-        QCOMPARE(r.err.count('\n'), 1);
-        QVERIFY(r.out.isEmpty());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString out = dir.filePath(QStringLiteral("out.bmp"));
+            const Run r = runCli(args + (message.startsWith(QStringLiteral("--decode needs"))
+                                             ? QStringList()
+                                             : QStringList{QStringLiteral("-o"), out}));
+            QCOMPARE(r.exitCode, status);
+            QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+            QCOMPARE(r.err.count('\n'), 1);
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        });
     }
 
     // -o must be a picture file, and not the file being read.
@@ -910,24 +1024,26 @@ private slots:
     void exportsPicture() {
         QFETCH(QString, lang);
         QFETCH(QString, picture);
-        QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in.bmp"));
-        QVERIFY(savePicture(in));
-        const QString out = dir.filePath(picture);
-        const QStringList args{QStringLiteral("--image"), in, QStringLiteral("--lang"), lang};
-        const Run r = runCli(args + QStringList{QStringLiteral("--export-picture"), out});
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, runCli(args).out);
-        QVERIFY(readPictureFile(out) == readPictureFile(in));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QString out = dir.filePath(picture);
+            const QStringList args{QStringLiteral("--image"), in, QStringLiteral("--lang"), lang};
+            const Run r = runCli(args + QStringList{QStringLiteral("--export-picture"), out});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.out, runCli(args).out);
+            QVERIFY(readPictureFile(out) == readPictureFile(in));
 
-        // Not over the picture it is made from, nor over the code.
-        const QByteArray original = readFile(in);
-        const Run overInput = runCli(args + QStringList{QStringLiteral("--export-picture"), in});
-        QCOMPARE(overInput.exitCode, 2);
-        QCOMPARE(readFile(in), original);
-        const Run overCode =
-            runCli(args + QStringList{QStringLiteral("--export-picture"), out, QStringLiteral("-o"), out});
-        QCOMPARE(overCode.exitCode, 2);
+            // Not over the picture it is made from, nor over the code.
+            const QByteArray original = readFile(in);
+            const Run overInput = runCli(args + QStringList{QStringLiteral("--export-picture"), in});
+            QCOMPARE(overInput.exitCode, 2);
+            QCOMPARE(readFile(in), original);
+            const Run overCode = runCli(
+                args + QStringList{QStringLiteral("--export-picture"), out, QStringLiteral("-o"), out});
+            QCOMPARE(overCode.exitCode, 2);
+        });
     }
 
     void helpAndVersion() {

@@ -148,11 +148,13 @@ void TestCodeFile::header_data() {
 void TestCodeFile::header() {
     QFETCH(CodeFileSettings, settings);
     QFETCH(QByteArray, expected);
-    const QByteArray bytes = run(twelveByTwo(), settings, nullptr, [](TCODE& g) {
-        g.SizeX = 0x1234;
-        g.SizeY = 0xABCD;
+    TABLE_ROW({
+        const QByteArray bytes = run(twelveByTwo(), settings, nullptr, [](TCODE& g) {
+            g.SizeX = 0x1234;
+            g.SizeY = 0xABCD;
+        });
+        QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
     });
-    QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
 }
 
 void TestCodeFile::defaultMatrix() {
@@ -223,21 +225,23 @@ void TestCodeFile::binMode() {
     QFETCH(BinMode, binMode);
     QFETCH(ScanMode, scanMode);
     QFETCH(QByteArray, expected);
-    const std::vector<std::string> delays = {"300", "70000", "-1"};
-    CodeFileSettings settings;
-    settings.recScanMode = true;
-    settings.layout.scan = scanMode;
-    settings.binMode = binMode;
-    settings.delays = &delays;
-    TCODE g;
-    const MatrixBitmap m = twelveByTwo();
-    setUp(g, m, settings);
-    g.StartFile();
-    g.Process();
-    g.Process();
-    QCOMPARE(g.count(), std::int64_t(2));
-    g.StopFile();
-    QCOMPARE(readFile(path_).toHex(' '), expected.toHex(' '));
+    TABLE_ROW({
+        const std::vector<std::string> delays = {"300", "70000", "-1"};
+        CodeFileSettings settings;
+        settings.recScanMode = true;
+        settings.layout.scan = scanMode;
+        settings.binMode = binMode;
+        settings.delays = &delays;
+        TCODE g;
+        const MatrixBitmap m = twelveByTwo();
+        setUp(g, m, settings);
+        g.StartFile();
+        g.Process();
+        g.Process();
+        QCOMPARE(g.count(), std::int64_t(2));
+        g.StopFile();
+        QCOMPARE(readFile(path_).toHex(' '), expected.toHex(' '));
+    });
 }
 
 void TestCodeFile::delayValues() {
@@ -263,21 +267,23 @@ void TestCodeFile::badDelayIsConvertError_data() {
 void TestCodeFile::badDelayIsConvertError() {
     QFETCH(BinMode, binMode);
     QFETCH(QByteArray, item);
-    const std::vector<std::string> delays = {item.toStdString()};
-    const MatrixBitmap m = twelveByTwo();
-    CodeFileSettings settings;
-    settings.binMode = binMode;
-    settings.delays = &delays;
-    {
-        TCODE g;
-        setUp(g, m, settings);
-        QVERIFY_THROWS_EXCEPTION(ConvertError, {
-            g.StartFile();
-            g.Process();
-            g.StopFile();
-        });
-    }
-    QVERIFY(!QFile::exists(path_)); // the failed run leaves nothing to show or export
+    TABLE_ROW({
+        const std::vector<std::string> delays = {item.toStdString()};
+        const MatrixBitmap m = twelveByTwo();
+        CodeFileSettings settings;
+        settings.binMode = binMode;
+        settings.delays = &delays;
+        {
+            TCODE g;
+            setUp(g, m, settings);
+            QVERIFY_THROWS_EXCEPTION(ConvertError, {
+                g.StartFile();
+                g.Process();
+                g.StopFile();
+            });
+        }
+        QVERIFY(!QFile::exists(path_)); // the failed run leaves nothing to show or export
+    });
 }
 
 void TestCodeFile::missingDelayIsListIndexError_data() {
@@ -294,27 +300,29 @@ void TestCodeFile::missingDelayIsListIndexError() {
     QFETCH(BinMode, binMode);
     QFETCH(int, items);
     QFETCH(int, failingFrame);
-    const std::vector<std::string> delays(std::size_t(items), "5");
-    const MatrixBitmap m = twelveByTwo();
-    CodeFileSettings settings;
-    settings.binMode = binMode;
-    settings.delays = &delays;
-    {
+    TABLE_ROW({
+        const std::vector<std::string> delays(std::size_t(items), "5");
+        const MatrixBitmap m = twelveByTwo();
+        CodeFileSettings settings;
+        settings.binMode = binMode;
+        settings.delays = &delays;
+        {
+            TCODE g;
+            setUp(g, m, settings);
+            g.StartFile();
+            for (int f = 0; f < failingFrame; ++f)
+                g.Process();
+            QVERIFY_THROWS_EXCEPTION(ListIndexError, g.Process());
+        }
+        QVERIFY(!QFile::exists(path_));
+
+        // No list at all fails the same way.
+        settings.delays = nullptr;
         TCODE g;
         setUp(g, m, settings);
         g.StartFile();
-        for (int f = 0; f < failingFrame; ++f)
-            g.Process();
         QVERIFY_THROWS_EXCEPTION(ListIndexError, g.Process());
-    }
-    QVERIFY(!QFile::exists(path_));
-
-    // No list at all fails the same way.
-    settings.delays = nullptr;
-    TCODE g;
-    setUp(g, m, settings);
-    g.StartFile();
-    QVERIFY_THROWS_EXCEPTION(ListIndexError, g.Process());
+    });
 }
 
 void TestCodeFile::otherScanModeWritesNothing() {
@@ -388,32 +396,34 @@ void TestCodeFile::failedWriteRemovesFile() {
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(bool, failsInProcess);
-    const MatrixBitmap m(width, height);
-    int code = 0;
-    bool processFailed = false;
-    bool fileLeftAfterError = true;
-    {
-        TCODE g;
-        setUp(g, m);
-        const FileSizeLimit limit(100);
-        try {
-            g.StartFile();
+    TABLE_ROW({
+        const MatrixBitmap m(width, height);
+        int code = 0;
+        bool processFailed = false;
+        bool fileLeftAfterError = true;
+        {
+            TCODE g;
+            setUp(g, m);
+            const FileSizeLimit limit(100);
             try {
-                g.Process();
-            } catch (const IoError&) {
-                processFailed = true;
-                throw;
+                g.StartFile();
+                try {
+                    g.Process();
+                } catch (const IoError&) {
+                    processFailed = true;
+                    throw;
+                }
+                g.StopFile();
+            } catch (const IoError& e) {
+                code = e.code();
+                fileLeftAfterError = QFileInfo::exists(path_);
             }
-            g.StopFile();
-        } catch (const IoError& e) {
-            code = e.code();
-            fileLeftAfterError = QFileInfo::exists(path_);
         }
-    }
-    QCOMPARE(code, EFBIG);
-    QCOMPARE(processFailed, failsInProcess);
-    QVERIFY(!fileLeftAfterError); // removed as soon as the write failed
-    QVERIFY(!QFileInfo::exists(path_));
+        QCOMPARE(code, EFBIG);
+        QCOMPARE(processFailed, failsInProcess);
+        QVERIFY(!fileLeftAfterError); // removed as soon as the write failed
+        QVERIFY(!QFileInfo::exists(path_));
+    });
 }
 
 void TestCodeFile::abandonedRunLeavesNoFile() {
@@ -439,40 +449,42 @@ void TestCodeFile::fileSinkFailedWriteLeavesNothing_data() {
 void TestCodeFile::fileSinkFailedWriteLeavesNothing() {
     QFETCH(int, bytes);
     QFETCH(bool, failsInAppend);
-    const QString target = dir_.filePath(QStringLiteral("out.h"));
-    {
-        QFile old(target);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("precious");
-    }
-    const auto names = [this] {
-        return QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::Files | QDir::Hidden);
-    };
-    const QStringList before = names();
-    int code = 0;
-    bool appendFailed = false;
-    QStringList duringError;
-    {
-        FileSink sink(QFile::encodeName(target).toStdString());
-        const FileSizeLimit limit(100);
-        try {
-            try {
-                sink.append(std::string(std::size_t(bytes), 'x'));
-            } catch (const IoError&) {
-                appendFailed = true;
-                throw;
-            }
-            sink.commit();
-        } catch (const IoError& e) {
-            code = e.code();
-            duringError = names();
+    TABLE_ROW({
+        const QString target = dir_.filePath(QStringLiteral("out.h"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("precious");
         }
-    }
-    QCOMPARE(code, EFBIG);
-    QCOMPARE(appendFailed, failsInAppend);
-    QCOMPARE(duringError, before);
-    QCOMPARE(names(), before);
-    QCOMPARE(readFile(target), QByteArray("precious"));
+        const auto names = [this] {
+            return QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::Files | QDir::Hidden);
+        };
+        const QStringList before = names();
+        int code = 0;
+        bool appendFailed = false;
+        QStringList duringError;
+        {
+            FileSink sink(QFile::encodeName(target).toStdString());
+            const FileSizeLimit limit(100);
+            try {
+                try {
+                    sink.append(std::string(std::size_t(bytes), 'x'));
+                } catch (const IoError&) {
+                    appendFailed = true;
+                    throw;
+                }
+                sink.commit();
+            } catch (const IoError& e) {
+                code = e.code();
+                duringError = names();
+            }
+        }
+        QCOMPARE(code, EFBIG);
+        QCOMPARE(appendFailed, failsInAppend);
+        QCOMPARE(duringError, before);
+        QCOMPARE(names(), before);
+        QCOMPARE(readFile(target), QByteArray("precious"));
+    });
 }
 
 void TestCodeFile::workFolderChoice() {

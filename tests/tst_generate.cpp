@@ -51,9 +51,11 @@ private slots:
     void header() {
         QFETCH(CodeMode, codeMode);
         QFETCH(QByteArray, expected);
-        const std::string got = StartComment(32, 16, Layout{}, codeMode, kMainCaption, QStringLiteral("Test"),
-                                             kAfternoon, QLocale::c());
-        QCOMPARE(QByteArray::fromStdString(got), expected);
+        TABLE_ROW({
+            const std::string got = StartComment(32, 16, Layout{}, codeMode, kMainCaption,
+                                                 QStringLiteral("Test"), kAfternoon, QLocale::c());
+            QCOMPARE(QByteArray::fromStdString(got), expected);
+        });
     }
 
     void headerFields_data() {
@@ -82,12 +84,14 @@ private slots:
         QFETCH(QString, dateLine);
         QFETCH(QString, lengthLine);
         QFETCH(QString, scanLine);
-        const QString got = QString::fromStdString(StartComment(
-            7, 300, Layout::classic(scanMode), CodeMode::C, kMainCaption, text, when, QLocale::c()));
-        QVERIFY2(got.contains(QStringLiteral("\tSize: Width: 7\t\t\tHeight: 300\r\n")), qPrintable(got));
-        QVERIFY2(got.contains(dateLine), qPrintable(got));
-        QVERIFY2(got.contains(lengthLine), qPrintable(got));
-        QVERIFY2(got.contains(scanLine), qPrintable(got));
+        TABLE_ROW({
+            const QString got = QString::fromStdString(StartComment(
+                7, 300, Layout::classic(scanMode), CodeMode::C, kMainCaption, text, when, QLocale::c()));
+            QVERIFY2(got.contains(QStringLiteral("\tSize: Width: 7\t\t\tHeight: 300\r\n")), qPrintable(got));
+            QVERIFY2(got.contains(dateLine), qPrintable(got));
+            QVERIFY2(got.contains(lengthLine), qPrintable(got));
+            QVERIFY2(got.contains(scanLine), qPrintable(got));
+        });
     }
 
     // The text branch: header, then the array; the matrix stays converted.
@@ -154,28 +158,30 @@ private slots:
         QFETCH(CodeMode, codeMode);
         QFETCH(int, length);
         QFETCH(bool, refused);
-        MatrixBitmap matrix(8, 2);
-        MatrixBitmap copy;
-        GenerateSettings settings;
-        settings.codeMode = codeMode;
-        settings.text = QString(length, QLatin1Char('x'));
-        StringSink memo;
-        ByteBuffer bytes;
-        if (!refused) {
-            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, bytes, QLocale::c());
-            if (codeMode != CodeMode::Binary)
-                QVERIFY(memo.str().find("text_length = " + std::to_string(length)) != std::string::npos);
-            return;
-        }
-        try {
-            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, bytes, QLocale::c());
-            QFAIL("a text too long for text_length was accepted");
-        } catch (const Error& e) {
-            QVERIFY2(QByteArray(e.what()).contains(QByteArray::number(length)), e.what());
-            QVERIFY2(QByteArray(e.what()).contains("65535"), e.what());
-        }
-        QCOMPARE(matrix.pixelFormat(), PixelFormat::pf1bit);
-        QVERIFY(memo.str().empty());
+        TABLE_ROW({
+            MatrixBitmap matrix(8, 2);
+            MatrixBitmap copy;
+            GenerateSettings settings;
+            settings.codeMode = codeMode;
+            settings.text = QString(length, QLatin1Char('x'));
+            StringSink memo;
+            ByteBuffer bytes;
+            if (!refused) {
+                makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, bytes, QLocale::c());
+                if (codeMode != CodeMode::Binary)
+                    QVERIFY(memo.str().find("text_length = " + std::to_string(length)) != std::string::npos);
+                return;
+            }
+            try {
+                makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, bytes, QLocale::c());
+                QFAIL("a text too long for text_length was accepted");
+            } catch (const Error& e) {
+                QVERIFY2(QByteArray(e.what()).contains(QByteArray::number(length)), e.what());
+                QVERIFY2(QByteArray(e.what()).contains("65535"), e.what());
+            }
+            QCOMPARE(matrix.pixelFormat(), PixelFormat::pf1bit);
+            QVERIFY(memo.str().empty());
+        });
     }
 
     void binaryBranch_data() {
@@ -196,36 +202,39 @@ private slots:
         QFETCH(bool, recSize);
         QFETCH(QByteArray, head);
         QFETCH(int, length);
-        QTemporaryDir dir;
-        const std::string path = QFile::encodeName(dir.filePath(QStringLiteral("Code.tmp"))).toStdString();
-        {
-            QFile longer(QString::fromStdString(path));
-            QVERIFY(longer.open(QIODevice::WriteOnly));
-            longer.write(QByteArray(1000, 'x'));
-        }
-        MatrixBitmap matrix(32, 16);
-        matrix.SetPixel(0, 0, kBlack);
-        MatrixBitmap copy;
-        GenerateSettings settings;
-        settings.codeMode = CodeMode::Binary;
-        settings.layout = Layout::classic(rows ? ScanMode::Rows : ScanMode::Columns);
-        settings.recScanMode = recScanMode;
-        settings.recSize = recSize;
-        settings.hex = false; // no effect on binary output
-        StringSink memo;
-        memo.append("old text");
-        CodeFile codeFile(path);
-        const GenerateResult result =
-            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, codeFile, QLocale::c());
-        QVERIFY(result.codeFileWritten);
-        QVERIFY(memo.str().empty());
-        QFile file(QString::fromStdString(path));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        QCOMPARE(bytes.size(), length);
-        QCOMPARE(bytes.left(head.size()), head);
-        // Pixel (0, 0) is the top bit of the first row byte, or bit 0 of column 0's last byte.
-        QCOMPARE(quint8(bytes[rows ? head.size() : head.size() + 1]), quint8(rows ? 0x80 : 0x01));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const std::string path =
+                QFile::encodeName(dir.filePath(QStringLiteral("Code.tmp"))).toStdString();
+            {
+                QFile longer(QString::fromStdString(path));
+                QVERIFY(longer.open(QIODevice::WriteOnly));
+                longer.write(QByteArray(1000, 'x'));
+            }
+            MatrixBitmap matrix(32, 16);
+            matrix.SetPixel(0, 0, kBlack);
+            MatrixBitmap copy;
+            GenerateSettings settings;
+            settings.codeMode = CodeMode::Binary;
+            settings.layout = Layout::classic(rows ? ScanMode::Rows : ScanMode::Columns);
+            settings.recScanMode = recScanMode;
+            settings.recSize = recSize;
+            settings.hex = false; // no effect on binary output
+            StringSink memo;
+            memo.append("old text");
+            CodeFile codeFile(path);
+            const GenerateResult result =
+                makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, codeFile, QLocale::c());
+            QVERIFY(result.codeFileWritten);
+            QVERIFY(memo.str().empty());
+            QFile file(QString::fromStdString(path));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QCOMPARE(bytes.size(), length);
+            QCOMPARE(bytes.left(head.size()), head);
+            // Pixel (0, 0) is the top bit of the first row byte, or bit 0 of column 0's last byte.
+            QCOMPARE(quint8(bytes[rows ? head.size() : head.size() + 1]), quint8(rows ? 0x80 : 0x01));
+        });
     }
 
     void binaryIntoMissingFolderFails() {
@@ -281,7 +290,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QDateTime, when);
         QFETCH(QString, line);
-        QCOMPARE(headerDate(when, QLocale(locale)), line);
+        TABLE_ROW({ QCOMPARE(headerDate(when, QLocale(locale)), line); });
     }
 };
 

@@ -126,48 +126,52 @@ void TestGenerator::scannerPathsMatchStatedPacking_data() {
 }
 
 void TestGenerator::scannerPathsMatchStatedPacking() {
-    // The bit-plane path packs a byte at a time, the colour path pixel by pixel; both must
-    // give the stated packing, whatever the background colour and Invert.
-    QFETCH(int, width);
-    QFETCH(int, height);
-    QFETCH(Layout, layout);
-    const MatrixBitmap random = testpics::randomPicture(width, height, quint32(width * 64 + height));
-    MatrixBitmap generated = random;
-    generated.ConvertTo(16); // black and (240, 240, 240), as Generate leaves it
-    MatrixBitmap grey = generated;
-    grey.Clear(); // uniform (42, 42, 42)
-    const Color backs[] = {kWhite, kBlack, rgb(240, 240, 240), rgb(42, 42, 42)};
-    for (const MatrixBitmap* plane :
-         {&random, const_cast<const MatrixBitmap*>(&generated), const_cast<const MatrixBitmap*>(&grey)}) {
-        QVERIFY(plane->isPlane());
-        MatrixBitmap general = *plane;
-        general.forceColorStorage();
-        QVERIFY(!general.isPlane());
-        for (Color back : backs)
-            for (bool invert : {false, true}) {
-                LineScanner fast(*plane, layout, back, invert);
-                LineScanner slow(general, layout, back, invert);
-                const LayoutGeometry geometry = layoutGeometry(width, height, layout);
-                const long long lines = geometry.lines;
-                QCOMPARE(fast.lineCount(), lines);
-                QCOMPARE(slow.lineCount(), lines);
-                QCOMPARE(fast.bytesPerLine(), geometry.bytesPerLine);
-                std::vector<std::uint8_t> a(std::size_t(fast.bytesPerLine())), b(a.size());
-                for (long long l = 0; l < lines; ++l) {
-                    const auto want = statedLine(*plane, layout, l, back, invert);
-                    fast.packLine(l, a.data());
-                    slow.packLine(l, b.data());
-                    QVERIFY2(a == want, qPrintable(QStringLiteral("fast path, line %1, back %2, invert %3")
-                                                       .arg(l)
-                                                       .arg(back, 6, 16, QLatin1Char('0'))
-                                                       .arg(invert)));
-                    QVERIFY2(b == want, qPrintable(QStringLiteral("colour path, line %1, back %2, invert %3")
-                                                       .arg(l)
-                                                       .arg(back, 6, 16, QLatin1Char('0'))
-                                                       .arg(invert)));
+    TABLE_ROW({
+        // The bit-plane path packs a byte at a time, the colour path pixel by pixel; both must
+        // give the stated packing, whatever the background colour and Invert.
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(Layout, layout);
+        const MatrixBitmap random = testpics::randomPicture(width, height, quint32(width * 64 + height));
+        MatrixBitmap generated = random;
+        generated.ConvertTo(16); // black and (240, 240, 240), as Generate leaves it
+        MatrixBitmap grey = generated;
+        grey.Clear(); // uniform (42, 42, 42)
+        const Color backs[] = {kWhite, kBlack, rgb(240, 240, 240), rgb(42, 42, 42)};
+        for (const MatrixBitmap* plane :
+             {&random, const_cast<const MatrixBitmap*>(&generated), const_cast<const MatrixBitmap*>(&grey)}) {
+            QVERIFY(plane->isPlane());
+            MatrixBitmap general = *plane;
+            general.forceColorStorage();
+            QVERIFY(!general.isPlane());
+            for (Color back : backs)
+                for (bool invert : {false, true}) {
+                    LineScanner fast(*plane, layout, back, invert);
+                    LineScanner slow(general, layout, back, invert);
+                    const LayoutGeometry geometry = layoutGeometry(width, height, layout);
+                    const long long lines = geometry.lines;
+                    QCOMPARE(fast.lineCount(), lines);
+                    QCOMPARE(slow.lineCount(), lines);
+                    QCOMPARE(fast.bytesPerLine(), geometry.bytesPerLine);
+                    std::vector<std::uint8_t> a(std::size_t(fast.bytesPerLine())), b(a.size());
+                    for (long long l = 0; l < lines; ++l) {
+                        const auto want = statedLine(*plane, layout, l, back, invert);
+                        fast.packLine(l, a.data());
+                        slow.packLine(l, b.data());
+                        QVERIFY2(a == want,
+                                 qPrintable(QStringLiteral("fast path, line %1, back %2, invert %3")
+                                                .arg(l)
+                                                .arg(back, 6, 16, QLatin1Char('0'))
+                                                .arg(invert)));
+                        QVERIFY2(b == want,
+                                 qPrintable(QStringLiteral("colour path, line %1, back %2, invert %3")
+                                                .arg(l)
+                                                .arg(back, 6, 16, QLatin1Char('0'))
+                                                .arg(invert)));
+                    }
                 }
-            }
-    }
+        }
+    });
 }
 
 void TestGenerator::workedExamples_data() {
@@ -213,17 +217,19 @@ void TestGenerator::workedExamples() {
     QFETCH(bool, hex);
     QFETCH(bool, comment);
     QFETCH(QByteArray, expected);
-    Options o;
-    o.codeMode = codeMode;
-    o.hex = hex;
-    o.comment = comment;
-    o.header = "// header\r\n";
-    QCOMPARE(generate(worked(), o), "// header\r\n" + expected);
-    // The colour form Generate hands over scans the same.
-    MatrixBitmap copy = worked();
-    copy.ConvertTo(16);
-    copy.setPixelFormat(PixelFormat::pf4bit);
-    QCOMPARE(generate(copy, o), "// header\r\n" + expected);
+    TABLE_ROW({
+        Options o;
+        o.codeMode = codeMode;
+        o.hex = hex;
+        o.comment = comment;
+        o.header = "// header\r\n";
+        QCOMPARE(generate(worked(), o), "// header\r\n" + expected);
+        // The colour form Generate hands over scans the same.
+        MatrixBitmap copy = worked();
+        copy.ConvertTo(16);
+        copy.setPixelFormat(PixelFormat::pf4bit);
+        QCOMPARE(generate(copy, o), "// header\r\n" + expected);
+    });
 }
 
 void TestGenerator::edgeCases_data() {
@@ -296,7 +302,7 @@ void TestGenerator::edgeCases() {
     QFETCH(MatrixBitmap, input);
     QFETCH(Options, options);
     QFETCH(QByteArray, expected);
-    QCOMPARE(generate(input, options), expected);
+    TABLE_ROW({ QCOMPARE(generate(input, options), expected); });
 }
 
 void TestGenerator::hexCountGrowsPastFourDigits() {
@@ -392,56 +398,57 @@ void TestGenerator::stopMatchesPlainPatching() {
     QFETCH(ScanMode, scanMode);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, between);
+    TABLE_ROW({
+        const MatrixBitmap m = worked();
+        StringSink sink;
+        TCODE g;
+        g.Bitmap = &m;
+        g.Memo = &sink;
+        g.Clear();
+        g.CodeMode = codeMode;
+        g.ScanMode = scanMode;
+        g.hex = true;
+        g.BackColor = kWhite;
+        g.CodeName = codeName.toStdString();
+        sink.append(header.toStdString());
+        if (start)
+            g.Start();
+        sink.append(before.toStdString());
+        for (int i = 0; i < processCalls; ++i)
+            g.Process();
+        sink.append(between.toStdString());
+        g.Stop();
 
-    const MatrixBitmap m = worked();
-    StringSink sink;
-    TCODE g;
-    g.Bitmap = &m;
-    g.Memo = &sink;
-    g.Clear();
-    g.CodeMode = codeMode;
-    g.ScanMode = scanMode;
-    g.hex = true;
-    g.BackColor = kWhite;
-    g.CodeName = codeName.toStdString();
-    sink.append(header.toStdString());
-    if (start)
-        g.Start();
-    sink.append(before.toStdString());
-    for (int i = 0; i < processCalls; ++i)
-        g.Process();
-    sink.append(between.toStdString());
-    g.Stop();
+        // The same text written plainly, placeholders unfilled.
+        const int mode = static_cast<int>(codeMode);
+        const QByteArray lines = scanMode == kNoScan            ? QByteArray()
+                                 : codeMode == CodeMode::C      ? QByteArray("\t0x81,\r\n\t0x00,\r\n")
+                                 : codeMode == CodeMode::Pascal ? QByteArray("\t$81,\r\n\t$00,\r\n")
+                                                                : QByteArray("Data &h81,\r\nData &h00,\r\n");
+        const char* openings[] = {"const unsigned char %1[]=\r\n{\r\n",
+                                  "const %1: array[1..@@] of byte=\r\n(\r\n", "%1:\t'  basiccount Byte\r\n"};
+        const char* closings[] = {"};", ");", ""};
+        const char* placeholders[] = {"[]", "@@", "basiccount"};
+        QString raw = QString::fromLatin1(header);
+        if (start)
+            raw += QString::fromLatin1(openings[mode]).arg(QString::fromLatin1(codeName));
+        raw += QString::fromLatin1(before);
+        for (int i = 0; i < processCalls; ++i)
+            raw += QString::fromLatin1(lines);
+        raw += QString::fromLatin1(between) + QString::fromLatin1(closings[mode]);
+        const int count = scanMode == kNoScan ? 0 : 2 * processCalls;
+        const QString number = QString::number(count);
+        QString plain = raw;
+        plain.replace(QString::fromLatin1(placeholders[mode]),
+                      codeMode == CodeMode::C ? QLatin1Char('[') + number + QLatin1Char(']') : number,
+                      Qt::CaseInsensitive);
+        const qsizetype comma = plain.lastIndexOf(QLatin1Char(','));
+        if (comma >= 0)
+            plain[comma] = QLatin1Char(' ');
 
-    // The same text written plainly, placeholders unfilled.
-    const int mode = static_cast<int>(codeMode);
-    const QByteArray lines = scanMode == kNoScan            ? QByteArray()
-                             : codeMode == CodeMode::C      ? QByteArray("\t0x81,\r\n\t0x00,\r\n")
-                             : codeMode == CodeMode::Pascal ? QByteArray("\t$81,\r\n\t$00,\r\n")
-                                                            : QByteArray("Data &h81,\r\nData &h00,\r\n");
-    const char* openings[] = {"const unsigned char %1[]=\r\n{\r\n",
-                              "const %1: array[1..@@] of byte=\r\n(\r\n", "%1:\t'  basiccount Byte\r\n"};
-    const char* closings[] = {"};", ");", ""};
-    const char* placeholders[] = {"[]", "@@", "basiccount"};
-    QString raw = QString::fromLatin1(header);
-    if (start)
-        raw += QString::fromLatin1(openings[mode]).arg(QString::fromLatin1(codeName));
-    raw += QString::fromLatin1(before);
-    for (int i = 0; i < processCalls; ++i)
-        raw += QString::fromLatin1(lines);
-    raw += QString::fromLatin1(between) + QString::fromLatin1(closings[mode]);
-    const int count = scanMode == kNoScan ? 0 : 2 * processCalls;
-    const QString number = QString::number(count);
-    QString plain = raw;
-    plain.replace(QString::fromLatin1(placeholders[mode]),
-                  codeMode == CodeMode::C ? QLatin1Char('[') + number + QLatin1Char(']') : number,
-                  Qt::CaseInsensitive);
-    const qsizetype comma = plain.lastIndexOf(QLatin1Char(','));
-    if (comma >= 0)
-        plain[comma] = QLatin1Char(' ');
-
-    QCOMPARE(QString::fromStdString(sink.str()), plain);
-    QCOMPARE(g.count(), std::int64_t(count));
+        QCOMPARE(QString::fromStdString(sink.str()), plain);
+        QCOMPARE(g.count(), std::int64_t(count));
+    });
 }
 
 void TestGenerator::progressPane() {

@@ -2,6 +2,7 @@
 // valid files, and a specific refusal for every broken file and file-system fault.
 
 #include "BmpWriter.h"
+#include "TableRow.h"
 #include "TestPictures.h"
 #include "base/Errors.h"
 #include "matrix/files/ImageImport.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace bitloom;
 using testbmp::BmpLayout;
@@ -161,6 +163,85 @@ QByteArray pngClaiming(std::uint32_t width, std::uint32_t height, char colourTyp
            pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", QByteArray());
 }
 
+// A palette PNG written by hand: `depth` bits an index, the palette as 0xRRGGBB, rows of indexes.
+QByteArray palettePng(int depth, const std::vector<std::uint32_t>& palette,
+                      const std::vector<std::vector<int>>& rows) {
+    const int width = int(rows.front().size());
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<std::uint32_t>(std::uint32_t(width), ihdr.data());
+    qToBigEndian<std::uint32_t>(std::uint32_t(rows.size()), ihdr.data() + 4);
+    ihdr[8] = char(depth);
+    ihdr[9] = 3;
+    QByteArray plte;
+    for (std::uint32_t c : palette)
+        plte += char(c >> 16) + QByteArray(1, char(c >> 8)) + char(c);
+    QByteArray raw;
+    for (const std::vector<int>& row : rows) {
+        QByteArray line((width * depth + 7) / 8 + 1, '\0'); // filter type 0, then the packed indexes
+        for (int x = 0; x < width; ++x) {
+            const int bit = x * depth;
+            line[1 + bit / 8] = char(line[1 + bit / 8] | char(row[std::size_t(x)] << (8 - depth - bit % 8)));
+        }
+        raw += line;
+    }
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", ihdr) + pngChunk("PLTE", plte) +
+           pngChunk("IDAT", qCompress(raw).mid(4)) + pngChunk("IEND", QByteArray());
+}
+
+// A one-bit PNG, grey or with a palette of black and white, all background but its first and
+// last pixels; the rows deflated one at a time, so that the largest picture is written quickly.
+QByteArray oneBitPng(int width, int height, bool palette) {
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<std::uint32_t>(std::uint32_t(width), ihdr.data());
+    qToBigEndian<std::uint32_t>(std::uint32_t(height), ihdr.data() + 4);
+    ihdr[8] = 1;
+    ihdr[9] = char(palette ? 3 : 0);
+    const int rowBytes = (width + 7) / 8;
+    z_stream z{};
+    if (deflateInit(&z, 1) != Z_OK)
+        qFatal("deflateInit failed");
+    QByteArray data;
+    std::vector<std::uint8_t> out(std::size_t(1) << 20);
+    auto feed = [&](std::vector<std::uint8_t>& row, int flush) {
+        z.next_in = row.data();
+        z.avail_in = uInt(row.size());
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    std::vector<std::uint8_t> row(std::size_t(rowBytes) + 1, 0xFF); // 1 is white in both forms
+    row[0] = 0;                                                     // filter type 0
+    for (int y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> r = row;
+        if (y == 0)
+            r[1] = 0x7F; // (0, 0) ink
+        if (y == height - 1)
+            r[std::size_t(1 + (width - 1) / 8)] &= std::uint8_t(~(0x80 >> ((width - 1) % 8)));
+        feed(r, y == height - 1 ? Z_FINISH : Z_NO_FLUSH);
+    }
+    deflateEnd(&z);
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", ihdr) +
+           (palette ? pngChunk("PLTE", QByteArray::fromHex("000000ffffff")) : QByteArray()) +
+           pngChunk("IDAT", data) + pngChunk("IEND", QByteArray());
+}
+
+// A GIF89a of 2 x 1 pixels, black then white, with a graphic control extension before the image;
+// the parts as the format lays them out, to be cut at each.
+struct GifParts {
+    QByteArray header = QByteArray("GIF89a") + QByteArray::fromHex("02000100"
+                                                                   "800000"); // 2 colours
+    QByteArray colours = QByteArray::fromHex("000000ffffff");
+    QByteArray extension = QByteArray::fromHex("21f9040000000000");
+    QByteArray descriptor = QByteArray::fromHex("2c000000000200010000");
+    // LZW, 2-bit codes start at 3 bits: clear, 0, 1, end packed low bit first; one data block.
+    QByteArray image = QByteArray::fromHex("0202440a00");
+    QByteArray trailer = QByteArray::fromHex("3b");
+    QByteArray all() const { return header + colours + extension + descriptor + image + trailer; }
+};
+
 QByteArray pngOf(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -222,9 +303,11 @@ private slots:
     // Each kind of file gives the picture it holds, whatever palette index stands for ink.
     void everyKind() {
         QFETCH(BmpLayout, layout);
-        QTemporaryDir dir;
-        const MatrixBitmap m = readPictureFile(writeFile(dir, testbmp::bmp(layout)));
-        QCOMPARE(testpics::rows(m), testpics::rows(sample()));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const MatrixBitmap m = readPictureFile(writeFile(dir, testbmp::bmp(layout)));
+            QCOMPARE(testpics::rows(m), testpics::rows(sample()));
+        });
     }
 
     void sameAsQt_data() {
@@ -291,9 +374,11 @@ private slots:
         const QByteArray bytes = testbmp::bmp(layout);
         const QImage image = QImage::fromData(bytes, "BMP");
         QVERIFY(!image.isNull());
-        QTemporaryDir dir;
-        const MatrixBitmap ours = readPictureFile(writeFile(dir, bytes));
-        QCOMPARE(testpics::rows(ours), testpics::rows(matrixFromImage(image)));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const MatrixBitmap ours = readPictureFile(writeFile(dir, bytes));
+            QCOMPARE(testpics::rows(ours), testpics::rows(matrixFromImage(image)));
+        });
     }
 
     // Sizes Qt's decoder refused, up to the matrix's limit.
@@ -307,38 +392,98 @@ private slots:
     void largeSides() {
         QFETCH(int, width);
         QFETCH(int, height);
-        MatrixBitmap picture(width, height);
-        picture.SetPixel(width - 1, height - 1, kBlack);
-        QTemporaryDir dir;
-        const MatrixBitmap m = readPictureFile(writeFile(dir, testbmp::bmp(withPicture(kind(1), picture))));
-        QVERIFY(m == picture);
+        TABLE_ROW({
+            MatrixBitmap picture(width, height);
+            picture.SetPixel(width - 1, height - 1, kBlack);
+            QTemporaryDir dir;
+            const MatrixBitmap m =
+                readPictureFile(writeFile(dir, testbmp::bmp(withPicture(kind(1), picture))));
+            QVERIFY(m == picture);
+        });
+    }
+
+    // One-bit PNGs up to the matrix's limit, which Qt's reader judges at 4 bytes a pixel; they
+    // open in memory in proportion to their one-bit size.
+    void largeOneBitPngs_data() {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("palette");
+        QTest::newRow("grey, 16500 x 16500") << 16500 << false;
+        QTest::newRow("palette, 23170 x 23170") << 23170 << true;
+        QTest::newRow("grey, 32767 x 32767") << 32767 << false;
+    }
+
+    void largeOneBitPngs() {
+        QFETCH(int, side);
+        QFETCH(bool, palette);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString path = writeFile(dir, oneBitPng(side, side, palette), QStringLiteral("p.png"));
+            const MatrixBitmap m = readPictureFile(path);
+            QCOMPARE(m.Width(), side);
+            QCOMPARE(m.Height(), side);
+            QCOMPARE(m.planeBitCount(), std::uint64_t(2));
+            QCOMPARE(m.GetPixel(0, 0), kBlack);
+            QCOMPARE(m.GetPixel(side - 1, side - 1), kBlack);
+        });
     }
 
     // Pixels the runs skip are background, even when palette entry 0 is black; runs past the
-    // right edge are cut off; an index beyond the palette is black.
-    void runLengthGaps() {
-        BmpLayout layout = kind(8, Packing::Rle8).layout;
-        layout.palette = {0x000000, 0xFFFFFF};
-        layout.values = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
-        QByteArray bytes = testbmp::bmp(layout);
-        const int offset = qFromLittleEndian<std::uint32_t>(bytes.constData() + 10);
-        bytes.truncate(offset);
+    // right edge are cut off, also where the edge ends a byte of the matrix's row; an index
+    // beyond the palette is black.
+    void runLengthGaps_data() {
+        QTest::addColumn<QList<QByteArray>>("rows");
+        QTest::addColumn<QByteArray>("runs");
+        QTest::addColumn<QString>("expected");
         // Bottom row: 2 white, then skip to the next row's x 3 and draw 7 past the right edge.
         // Middle row from x 3. Top row: index 9, beyond the palette, then the end mark.
-        bytes.append(QByteArray::fromHex("0201"
-                                         "0002"
-                                         "0101"
-                                         "0701"
-                                         "0000"
-                                         "0109"
-                                         "0001"));
-        QTemporaryDir dir;
-        const MatrixBitmap m = readPictureFile(writeFile(dir, bytes));
-        QCOMPARE(testpics::rows(m), testpics::rows(testpics::picture({
-                                        "#....",
-                                        ".....",
-                                        ".....",
-                                    })));
+        QTest::newRow("5 x 3, skips and a run past the edge") << QList<QByteArray>{"11111", "11111", "11111"}
+                                                              << QByteArray::fromHex("0201"
+                                                                                     "0002"
+                                                                                     "0101"
+                                                                                     "0701"
+                                                                                     "0000"
+                                                                                     "0109"
+                                                                                     "0001")
+                                                              << QStringLiteral("#....\n.....\n.....");
+        // The top row's run of 10 ink pixels goes 2 past the edge of a row one byte wide.
+        QTest::newRow("8 x 2, a run 2 past the edge of a whole byte")
+            << QList<QByteArray>{"11111111", "11111111"}
+            << QByteArray::fromHex("0801"
+                                   "0000"
+                                   "0a00"
+                                   "0000"
+                                   "0001")
+            << QStringLiteral("########\n........");
+        QTest::newRow("16 x 2, a literal 3 past the edge")
+            << QList<QByteArray>{QByteArray(16, '1'), QByteArray(16, '1')}
+            << QByteArray::fromHex(QByteArray("1001"
+                                              "0000"
+                                              "0e00"
+                                              "0013") +
+                                   QByteArray(40, '0') + // 19 pixels of index 0 and a pad byte
+                                   "0000"
+                                   "0001")
+            << QStringLiteral("################\n................");
+    }
+
+    void runLengthGaps() {
+        QFETCH(QList<QByteArray>, rows);
+        QFETCH(QByteArray, runs);
+        QFETCH(QString, expected);
+        TABLE_ROW({
+            BmpLayout layout = kind(8, Packing::Rle8).layout;
+            layout.palette = {0x000000, 0xFFFFFF};
+            layout.values.clear();
+            for (const QByteArray& row : rows)
+                layout.values.emplace_back(std::size_t(row.size()), 1);
+            QByteArray bytes = testbmp::bmp(layout);
+            const int offset = qFromLittleEndian<std::uint32_t>(bytes.constData() + 10);
+            bytes.truncate(offset);
+            bytes.append(runs);
+            QTemporaryDir dir;
+            const MatrixBitmap m = readPictureFile(writeFile(dir, bytes));
+            QCOMPARE(testpics::rows(m), expected);
+        });
     }
 
     // PBM and XBM as other tools write them: the ImageMagick XBM and hand-written PBM fixtures,
@@ -397,9 +542,59 @@ private slots:
     void textPictures() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        QTemporaryDir dir;
-        const QString path = writeFile(dir, bytes, QStringLiteral("p"));
-        QCOMPARE(testpics::rows(readPictureFile(path)), expected);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString path = writeFile(dir, bytes, QStringLiteral("p"));
+            QCOMPARE(testpics::rows(readPictureFile(path)), expected);
+        });
+    }
+
+    // Grey, palette and GIF pictures through Qt's readers: greys either side of the threshold
+    // (127 ink, 128 background), palettes as long as their depth allows.
+    void otherPictures_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("PGM, greys 0 127 128 255")
+            << QByteArray("P5\n4 1\n255\n\x00\x7f\x80\xff", 15) << QStringLiteral("##..");
+        QTest::newRow("plain PGM, greys 255 128 127 0")
+            << QByteArray("P2 4 1 255\n255 128 127 0\n") << QStringLiteral("..##");
+        QTest::newRow("PGM of 16-bit greys either side of the middle")
+            << QByteArray("P5 2 1 65535\n\x7f\x7f\x80\x80", 17) << QStringLiteral("#.");
+        QImage grey(4, 2, QImage::Format_Grayscale8);
+        for (int x = 0; x < 4; ++x) {
+            grey.scanLine(0)[x] = uchar(x < 2 ? 127 : 128);
+            grey.scanLine(1)[x] = uchar(x % 2 ? 0 : 255);
+        }
+        QTest::newRow("grey PNG, greys 127 and 128") << pngOf(grey) << QStringLiteral("##..\n.#.#");
+        QTest::newRow("PPM, colours either side of the threshold")
+            << QByteArray("P6 2 1 255\n\x80\x80\x80\x7f\x80\x80", 17) << QStringLiteral(".#");
+        QTest::newRow("PNG, 1 bit, palette of 2: white, black")
+            << palettePng(1, {0xFFFFFF, 0x000000}, {{0, 1, 1}, {1, 0, 0}}) << QStringLiteral(".##\n#..");
+        QTest::newRow("PNG, 2 bits, palette of 4: greys either side of the threshold")
+            << palettePng(2, {0x7F8080, 0x808080, 0x000000, 0xFFFFFF}, {{0, 1, 2, 3}})
+            << QStringLiteral("#.#.");
+        std::vector<std::uint32_t> sixteen(16, 0xFFFFFF);
+        sixteen[15] = 0x000000;
+        QTest::newRow("PNG, 4 bits, palette of 16")
+            << palettePng(4, sixteen, {{15, 0, 15}}) << QStringLiteral("#.#");
+        QTest::newRow("PNG, 8 bits, palette of 256")
+            << palettePng(8, std::vector<std::uint32_t>(256, 0xFFFFFF), {{0, 255, 7}})
+            << QStringLiteral("...");
+        QTest::newRow("GIF, 2 x 1") << GifParts().all() << QStringLiteral("#.");
+        GifParts noExtension;
+        noExtension.extension.clear();
+        QTest::newRow("GIF87a without extensions, bytes after the trailer")
+            << QByteArray("GIF87a") + noExtension.all().mid(6) + "junk" << QStringLiteral("#.");
+    }
+
+    void otherPictures() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString path = writeFile(dir, bytes, QStringLiteral("p"));
+            QCOMPARE(testpics::rows(readPictureFile(path)), expected);
+        });
     }
 
     void brokenFiles_data() {
@@ -427,6 +622,14 @@ private slots:
                                      << QStringLiteral(
                                             "The file is truncated: its palette of 256 colours needs "
                                             "1078 bytes, but the file holds only 154 bytes.");
+        const QByteArray fields = testbmp::bmp(withPicture(kind(16, Packing::BitFields), sample()));
+        QTest::newRow("bit fields cut inside the colour masks")
+            << fields.left(54 + 6)
+            << QStringLiteral("The file is truncated: the header with its colour masks needs 66 bytes, "
+                              "but the file holds only 60 bytes.");
+        QTest::newRow("bit fields cut after the colour masks")
+            << fields.left(54 + 12)
+            << QStringLiteral("Its pixel data offset, 66, lies beyond the end of the file (66 bytes).");
         QTest::newRow("pixel data cut")
             << one.left(one.size() - 5)
             << QStringLiteral("The file is truncated: the pixel data needs 14 bytes "
@@ -460,8 +663,27 @@ private slots:
             << patched(one, 14, 41) << QStringLiteral("Its BMP header size, 41, is none of the sizes");
         QTest::newRow("7 bits per pixel")
             << patched(one, 28, 7, 2) << QStringLiteral("7 bits per pixel is not a BMP colour depth");
-        QTest::newRow("JPEG inside") << patched(one, 30, 4)
-                                     << QStringLiteral("Its BMP compression method 4 with 1 bit per pixel");
+        const QString wrapped =
+            QStringLiteral("It is a BMP file that holds %1 data, a kind of BMP Bitloom does "
+                           "not read.");
+        QTest::newRow("JPEG inside") << patched(one, 30, 4) << wrapped.arg(QStringLiteral("JPEG"));
+        QTest::newRow("JPEG inside, 0 bits per pixel as written")
+            << patched(patched(one, 30, 4), 28, 0, 2) << wrapped.arg(QStringLiteral("JPEG"));
+        QTest::newRow("PNG inside, 0 bits per pixel as written")
+            << patched(patched(one, 30, 5), 28, 0, 2) << wrapped.arg(QStringLiteral("PNG"));
+        QTest::newRow("PNG inside a V5 header")
+            << patched(patched(testbmp::bmp(withPicture(kind(24, Packing::Plain, Header::V5_124), sample())),
+                               30, 5),
+                       28, 0, 2)
+            << wrapped.arg(QStringLiteral("PNG"));
+        QTest::newRow("OS/2 RLE24")
+            << patched(testbmp::bmp(withPicture(kind(24, Packing::Plain, Header::Os2Full64), sample())), 30,
+                       4)
+            << QStringLiteral(
+                   "Its BMP compression method 4 with 24 bits per pixel is not one Bitloom reads.");
+        QTest::newRow("0 bits per pixel")
+            << patched(one, 28, 0, 2)
+            << QStringLiteral("0 bits per pixel is not a BMP colour depth (1, 4, 8, 16, 24 or 32).");
         QTest::newRow("RLE8 at 24 bits")
             << patched(testbmp::bmp(withPicture(kind(24), sample())), 30, 1)
             << QStringLiteral("Its BMP compression method 1 with 24 bits per pixel");
@@ -567,6 +789,76 @@ private slots:
         QTest::newRow("XBM side past 2^32")
             << QByteArray("#define p_width 99999999999\n#define p_height 3\nstatic char p_bits[] = {0};")
             << QStringLiteral("The picture is 99999999999 x 3 pixels");
+        QTest::newRow("XBM cut inside its last value")
+            << xbmHead + "0x01, 0x01, 0xfe, 0x00, 0x44, 0x0"
+            << QStringLiteral("The file is truncated: its XBM data ends after value 6 of 6 without the \"}\" "
+                              "that closes the array.");
+        QTest::newRow("XBM cut after its last value")
+            << xbmHead + "0x01, 0x01, 0xfe, 0x00, 0x44, 0x00,\n"
+            << QStringLiteral("its XBM data ends after value 6 of 6 without the \"}\"");
+        QTest::newRow("XBM cut among values past the picture")
+            << xbmHead + "0x01, 0x01, 0xfe, 0x00, 0x44, 0x00, 0xff, 0x"
+            << QStringLiteral("its XBM data ends after value 6 of 6 without the \"}\"");
+
+        // PNG palettes longer than the depth has indexes, or of no whole entries.
+        QTest::newRow("PNG palette of 3 at 1 bit")
+            << palettePng(1, {0, 0xFFFFFF, 0x808080}, {{0, 1}})
+            << QStringLiteral("Its PNG palette has an invalid length of 9 bytes.");
+        QTest::newRow("PNG palette of 5 at 2 bits")
+            << palettePng(2, {0, 0xFFFFFF, 0, 0, 0}, {{0, 1}})
+            << QStringLiteral("Its PNG palette has an invalid length of 15 bytes.");
+        QTest::newRow("PNG palette of 17 at 4 bits")
+            << palettePng(4, std::vector<std::uint32_t>(17, 0), {{0, 1}})
+            << QStringLiteral("Its PNG palette has an invalid length of 51 bytes.");
+        QByteArray partEntry = palettePng(1, {0, 0xFFFFFF}, {{0, 1}});
+        const int plte = int(partEntry.indexOf("PLTE")) - 4;
+        partEntry.replace(plte, 12 + 6, pngChunk("PLTE", QByteArray::fromHex("00000000")));
+        QTest::newRow("PNG palette of 4 bytes")
+            << partEntry << QStringLiteral("Its PNG palette has an invalid length of 4 bytes.");
+
+        // GIF files cut in each of their parts, and one without its trailer.
+        const GifParts gif;
+        const QByteArray whole = gif.all();
+        const int atColours = int(gif.header.size()), atExtension = atColours + int(gif.colours.size()),
+                  atDescriptor = atExtension + int(gif.extension.size()),
+                  atImage = atDescriptor + int(gif.descriptor.size()),
+                  atTrailer = atImage + int(gif.image.size());
+        const QString cut =
+            QStringLiteral("The file is truncated: the GIF %1 at offset %2 needs the file to be "
+                           "at least %3 bytes long, but it holds only %4 bytes.");
+        QTest::newRow("GIF cut in the header")
+            << whole.left(10) << cut.arg(QStringLiteral("header")).arg(0).arg(13).arg(10);
+        QTest::newRow("GIF cut in the colour table") << whole.left(atColours + 4)
+                                                     << cut.arg(QStringLiteral("global colour table"))
+                                                            .arg(atColours)
+                                                            .arg(atColours + 6)
+                                                            .arg(atColours + 4);
+        QTest::newRow("GIF cut in an extension") << whole.left(atExtension + 5)
+                                                 << cut.arg(QStringLiteral("extension"))
+                                                        .arg(atExtension)
+                                                        .arg(atExtension + 7)
+                                                        .arg(atExtension + 5);
+        QTest::newRow("GIF cut in the image descriptor") << whole.left(atDescriptor + 4)
+                                                         << cut.arg(QStringLiteral("image descriptor"))
+                                                                .arg(atDescriptor)
+                                                                .arg(atDescriptor + 10)
+                                                                .arg(atDescriptor + 4);
+        QTest::newRow("GIF cut in the image data")
+            << whole.left(atImage + 3)
+            << cut.arg(QStringLiteral("image data")).arg(atDescriptor).arg(atImage + 4).arg(atImage + 3);
+        QTest::newRow("GIF cut before the end of its data blocks")
+            << whole.left(atImage + 4)
+            << cut.arg(QStringLiteral("image data")).arg(atDescriptor).arg(atImage + 5).arg(atImage + 4);
+        QTest::newRow("GIF without its trailer")
+            << whole.left(atTrailer)
+            << QStringLiteral("The file is truncated: it ends after %1 bytes, before the GIF trailer.")
+                   .arg(atTrailer);
+        QTest::newRow("GIF with a stray byte among its blocks")
+            << whole.left(atTrailer) + QByteArray("\x00;", 2)
+            << QStringLiteral(
+                   "Its GIF data holds the byte 0x00 at offset %1, where an image, an extension or "
+                   "the trailer should begin.")
+                   .arg(atTrailer);
         QTest::newRow("PGM cut") << QByteArray("P5\n4 4\n255\nabc")
                                  << QStringLiteral("Its PGM data can't be decoded");
     }
@@ -575,16 +867,18 @@ private slots:
     void brokenFiles() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        const QString path = writeFile(dir, bytes);
-        const QString message = failure(path);
-        if (reason.isEmpty()) {
-            QVERIFY2(message.isEmpty(), qPrintable(message));
-            return;
-        }
-        QVERIFY2(message.startsWith(expectedMessage(path, QString())), qPrintable(message));
-        QVERIFY2(message.contains(reason), qPrintable(message));
-        QVERIFY2(message.endsWith(QLatin1Char('.')), qPrintable(message));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString path = writeFile(dir, bytes);
+            const QString message = failure(path);
+            if (reason.isEmpty()) {
+                QVERIFY2(message.isEmpty(), qPrintable(message));
+                return;
+            }
+            QVERIFY2(message.startsWith(expectedMessage(path, QString())), qPrintable(message));
+            QVERIFY2(message.contains(reason), qPrintable(message));
+            QVERIFY2(message.endsWith(QLatin1Char('.')), qPrintable(message));
+        });
     }
 
     void fileSystem_data() {
@@ -603,13 +897,15 @@ private slots:
     void fileSystem() {
         QFETCH(QString, name);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
-        writeFile(dir, "plain", QStringLiteral("plain"));
-        const QString path = dir.filePath(name);
-        QCOMPARE(failure(path), expectedMessage(path, reason));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+            QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
+            writeFile(dir, "plain", QStringLiteral("plain"));
+            const QString path = dir.filePath(name);
+            QCOMPARE(failure(path), expectedMessage(path, reason));
+        });
     }
 
     // A file in a folder the user may not enter. Root passes every permission check, so as root
@@ -654,15 +950,17 @@ private slots:
 
     void commandLine() {
         QFETCH(QByteArray, bytes);
-        QTemporaryDir dir;
-        const QString path = writeFile(dir, bytes);
-        QProcess p;
-        p.start(QStringLiteral(BITLOOM_CLI), {QStringLiteral("--image"), path});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY(p.readAllStandardOutput().isEmpty());
-        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
-                 QStringLiteral("bitloom-cli: ") + failure(path) + QLatin1Char('\n'));
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString path = writeFile(dir, bytes);
+            QProcess p;
+            p.start(QStringLiteral(BITLOOM_CLI), {QStringLiteral("--image"), path});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 1);
+            QVERIFY(p.readAllStandardOutput().isEmpty());
+            QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                     QStringLiteral("bitloom-cli: ") + failure(path) + QLatin1Char('\n'));
+        });
     }
 };
 

@@ -111,6 +111,20 @@ std::vector<std::string> drawBitmap(const std::vector<std::uint8_t>& bytes, int 
     return shown;
 }
 
+// u8g2's drawBitmap: rows of `cnt` = (width + 7) / 8 bytes, each byte drawn whole as 8 pixels,
+// leftmost in bit 7: a row lights every set bit, the bits past the picture's edge too.
+std::vector<std::string> u8g2DrawBitmap(const std::vector<std::uint8_t>& bytes, int width, int height,
+                                        int displayWidth, int displayHeight) {
+    std::vector<std::string> shown = blank(displayWidth, displayHeight);
+    const int cnt = (width + 7) / 8;
+    for (int y = 0; y < height; ++y)
+        for (int b = 0; b < cnt; ++b)
+            for (int bit = 0; bit < 8; ++bit)
+                if (bytes.at(std::size_t(y * cnt + b)) & (0x80 >> bit))
+                    shown.at(std::size_t(y)).at(std::size_t(b * 8 + bit)) = '#';
+    return shown;
+}
+
 // The picture as the display shows it at its top left corner.
 std::vector<std::string> onDisplay(const MatrixBitmap& m, int displayWidth, int displayHeight) {
     std::vector<std::string> shown = blank(displayWidth, displayHeight);
@@ -177,9 +191,10 @@ void TestLayouts::titlesAndCodesNameEveryLayout() {
         QVERIFY(Layout::fromCode(layout.code(), back) && back == layout);
         codes.push_back(layout.code());
     }
-    QCOMPARE(codes, (std::vector<std::uint8_t>{0, 1, 4, 5, 2, 6, 3, 7}));
+    QCOMPARE(codes, (std::vector<std::uint8_t>{0, 1, 4, 5, 2, 6, 3, 7, 8}));
     Layout unchanged = Layout::classic(ScanMode::Columns);
-    QVERIFY(!Layout::fromCode(8, unchanged));
+    QVERIFY(!Layout::fromCode(9, unchanged));
+    QVERIFY(!Layout::fromCode(16, unchanged));
     QVERIFY(!layoutFromTitle("Diagonal", unchanged));
     QVERIFY(unchanged == Layout::classic(ScanMode::Columns));
 }
@@ -204,19 +219,21 @@ void TestLayouts::datasheetBytes_data() {
 void TestLayouts::datasheetBytes() {
     QFETCH(QByteArray, preset);
     QFETCH(QByteArray, expected);
-    const LayoutPreset* p = findLayoutPreset(preset.toStdString());
-    QVERIFY(p);
-    QCOMPARE(hex(codeFileBytes(letterAndDiagonal(), p->layout)), expected);
+    TABLE_ROW({
+        const LayoutPreset* p = findLayoutPreset(preset.toStdString());
+        QVERIFY(p);
+        QCOMPARE(hex(codeFileBytes(letterAndDiagonal(), p->layout)), expected);
 
-    // The array text holds the same numbers.
-    ArrayTextSettings settings;
-    settings.layout = p->layout;
-    settings.comment = false;
-    const QByteArray text = testsupport::arrayText(letterAndDiagonal(), settings);
-    QByteArray numbers;
-    for (qsizetype at = 0; (at = text.indexOf("0x", at)) >= 0; at += 4)
-        numbers += (numbers.isEmpty() ? "" : " ") + text.mid(at + 2, 2);
-    QCOMPARE(numbers, expected);
+        // The array text holds the same numbers.
+        ArrayTextSettings settings;
+        settings.layout = p->layout;
+        settings.comment = false;
+        const QByteArray text = testsupport::arrayText(letterAndDiagonal(), settings);
+        QByteArray numbers;
+        for (qsizetype at = 0; (at = text.indexOf("0x", at)) >= 0; at += 4)
+            numbers += (numbers.isEmpty() ? "" : " ") + text.mid(at + 2, 2);
+        QCOMPARE(numbers, expected);
+    });
 }
 
 void TestLayouts::displaysDrawThePicture_data() {
@@ -227,20 +244,24 @@ void TestLayouts::displaysDrawThePicture_data() {
     QTest::newRow("SSD1306 page writes") << QByteArray("pages") << Drawer(pageWriteLoop) << 16 << 16;
     QTest::newRow("u8g2 drawXBM") << QByteArray("rows-lsb") << Drawer(drawXbm) << 16 << 16;
     QTest::newRow("Adafruit GFX drawBitmap") << QByteArray("rows-msb") << Drawer(drawBitmap) << 16 << 16;
+    QTest::newRow("u8g2 drawBitmap, whole bytes")
+        << QByteArray("rows-msb") << Drawer(u8g2DrawBitmap) << 16 << 16;
 }
 
 void TestLayouts::displaysDrawThePicture() {
-    // Upright, not mirrored, and nothing lit past the picture's edges: the whole last page goes
-    // to the display.
-    QFETCH(QByteArray, preset);
-    QFETCH(Drawer, drawer);
-    QFETCH(int, displayWidth);
-    QFETCH(int, displayHeight);
-    const MatrixBitmap arrow = oddArrow();
-    const std::vector<std::uint8_t> bytes =
-        codeFileBytes(arrow, findLayoutPreset(preset.toStdString())->layout);
-    QCOMPARE(joined(drawer(bytes, arrow.Width(), arrow.Height(), displayWidth, displayHeight)),
-             joined(onDisplay(arrow, displayWidth, displayHeight)));
+    TABLE_ROW({
+        // Upright, not mirrored, and nothing lit past the picture's edges: the whole last page goes
+        // to the display.
+        QFETCH(QByteArray, preset);
+        QFETCH(Drawer, drawer);
+        QFETCH(int, displayWidth);
+        QFETCH(int, displayHeight);
+        const MatrixBitmap arrow = oddArrow();
+        const std::vector<std::uint8_t> bytes =
+            codeFileBytes(arrow, findLayoutPreset(preset.toStdString())->layout);
+        QCOMPARE(joined(drawer(bytes, arrow.Width(), arrow.Height(), displayWidth, displayHeight)),
+                 joined(onDisplay(arrow, displayWidth, displayHeight)));
+    });
 }
 
 void TestLayouts::invertLeavesPaddingUnlit() {
@@ -250,6 +271,10 @@ void TestLayouts::invertLeavesPaddingUnlit() {
     QCOMPARE(hex(codeFileBytes(m, findLayoutPreset("rows-lsb")->layout, true)), QByteArray("07 07 07"));
     // The classic layouts complement whole bytes, as they always did.
     QCOMPARE(hex(codeFileBytes(m, findLayoutPreset("rows")->layout, true)), QByteArray("E0 E0 E0"));
+    // Not inverted, the classic rows keep their ink past the edge; rows-msb has none there.
+    QCOMPARE(hex(codeFileBytes(m, findLayoutPreset("rows")->layout)), QByteArray("1F 1F 1F"));
+    QCOMPARE(hex(codeFileBytes(m, findLayoutPreset("rows-msb")->layout)), QByteArray("00 00 00"));
+    QCOMPARE(hex(codeFileBytes(m, findLayoutPreset("rows-msb")->layout, true)), QByteArray("E0 E0 E0"));
 }
 
 void TestLayouts::commentsShowPixelsInLayoutOrder_data() {
@@ -271,12 +296,14 @@ void TestLayouts::commentsShowPixelsInLayoutOrder_data() {
 void TestLayouts::commentsShowPixelsInLayoutOrder() {
     QFETCH(QByteArray, preset);
     QFETCH(QByteArray, firstLine);
-    ArrayTextSettings settings;
-    settings.layout = findLayoutPreset(preset.toStdString())->layout;
-    const QByteArray text = testsupport::arrayText(picture({"#..#....", "........"}), settings);
-    const QList<QByteArray> lines = text.split('\n');
-    QVERIFY(lines.size() > 2);
-    QCOMPARE(lines[2].chopped(1), firstLine); // after the opening's two lines; CR cut
+    TABLE_ROW({
+        ArrayTextSettings settings;
+        settings.layout = findLayoutPreset(preset.toStdString())->layout;
+        const QByteArray text = testsupport::arrayText(picture({"#..#....", "........"}), settings);
+        const QList<QByteArray> lines = text.split('\n');
+        QVERIFY(lines.size() > 2);
+        QCOMPARE(lines[2].chopped(1), firstLine); // after the opening's two lines; CR cut
+    });
 }
 
 void TestLayouts::headerNamesTheLayout() {
@@ -287,11 +314,12 @@ void TestLayouts::headerNamesTheLayout() {
                                                    kMainCaption, QStringLiteral("Hi"), when, QLocale::c()));
         QVERIFY(pages.contains("Layout: Vertical pages (SSD1306, SH1106, ST7565, KS0108, PCD8544)\r\n"));
         QVERIFY(!pages.contains("Scan Mode:"));
-        // The Adafruit preset is the Rows layout: its header is the Rows header.
-        QCOMPARE(StartComment(8, 8, findLayoutPreset("rows-msb")->layout, mode, kMainCaption,
-                              QStringLiteral("Hi"), when, QLocale::c()),
-                 StartComment(8, 8, Layout::classic(ScanMode::Rows), mode, kMainCaption, QStringLiteral("Hi"),
-                              when, QLocale::c()));
+        // The Adafruit preset leaves the edge unlit, unlike the Rows scan mode: its header names it.
+        const QByteArray msb =
+            QByteArray::fromStdString(StartComment(8, 8, findLayoutPreset("rows-msb")->layout, mode,
+                                                   kMainCaption, QStringLiteral("Hi"), when, QLocale::c()));
+        QVERIFY(msb.contains("Layout: Rows, MSB first (Adafruit GFX drawBitmap)\r\n"));
+        QVERIFY(!msb.contains("Scan Mode:"));
     }
 }
 

@@ -1,6 +1,7 @@
 // The matrix bitmap: every operation the program applies, on the bit-plane forms and on the
 // general three-bytes-per-pixel form, which must give the same pixels.
 
+#include "TableRow.h"
 #include "TestPictures.h"
 #include "base/Errors.h"
 #include "matrix/Color.h"
@@ -139,8 +140,10 @@ void TestMatrixBitmap::luminance() {
     QFETCH(int, g);
     QFETCH(int, b);
     QFETCH(int, expected);
-    QCOMPARE(bitloom::luminance(r, g, b), expected);
-    QCOMPARE(bitloom::luminance(rgb(r, g, b)), expected);
+    TABLE_ROW({
+        QCOMPARE(bitloom::luminance(r, g, b), expected);
+        QCOMPARE(bitloom::luminance(rgb(r, g, b)), expected);
+    });
 }
 
 void TestMatrixBitmap::newPictureIsOneBitBackground() {
@@ -165,17 +168,19 @@ void TestMatrixBitmap::sizeOutsideRangeIsRefused_data() {
 void TestMatrixBitmap::sizeOutsideRangeIsRefused() {
     QFETCH(int, width);
     QFETCH(int, height);
-    QVERIFY_THROWS_EXCEPTION(Error, (void)MatrixBitmap(width, height));
+    TABLE_ROW({
+        QVERIFY_THROWS_EXCEPTION(Error, (void)MatrixBitmap(width, height));
 
-    // A refused size change leaves the picture as it was.
-    MatrixBitmap m = picture({"#..", ".#."});
-    const MatrixBitmap before = m;
-    QVERIFY_THROWS_EXCEPTION(Error, m.setSize(width, height));
-    QVERIFY(m == before);
-    MatrixBitmap c = inForm(m, Form::ColourStorage);
-    const MatrixBitmap colourBefore = c;
-    QVERIFY_THROWS_EXCEPTION(Error, c.setSize(width, height));
-    QVERIFY(c == colourBefore);
+        // A refused size change leaves the picture as it was.
+        MatrixBitmap m = picture({"#..", ".#."});
+        const MatrixBitmap before = m;
+        QVERIFY_THROWS_EXCEPTION(Error, m.setSize(width, height));
+        QVERIFY(m == before);
+        MatrixBitmap c = inForm(m, Form::ColourStorage);
+        const MatrixBitmap colourBefore = c;
+        QVERIFY_THROWS_EXCEPTION(Error, c.setSize(width, height));
+        QVERIFY(c == colourBefore);
+    });
 }
 
 void TestMatrixBitmap::sizeChangeKeepsTopLeft_data() {
@@ -199,16 +204,18 @@ void TestMatrixBitmap::sizeChangeKeepsTopLeft() {
     QFETCH(int, form);
     QFETCH(int, width);
     QFETCH(int, height);
-    const MatrixBitmap original = inForm(testpics::randomPicture(13, 9, 7), Form(form));
-    MatrixBitmap m = original;
-    m.setSize(width, height);
-    QCOMPARE(m.Width(), width);
-    QCOMPARE(m.Height(), height);
-    QCOMPARE(m.pixelFormat(), original.pixelFormat());
-    const MatrixBitmap want = expected(width, height, [&](int x, int y) {
-        return x < original.Width() && y < original.Height() ? original.GetPixel(x, y) : kWhite;
+    TABLE_ROW({
+        const MatrixBitmap original = inForm(testpics::randomPicture(13, 9, 7), Form(form));
+        MatrixBitmap m = original;
+        m.setSize(width, height);
+        QCOMPARE(m.Width(), width);
+        QCOMPARE(m.Height(), height);
+        QCOMPARE(m.pixelFormat(), original.pixelFormat());
+        const MatrixBitmap want = expected(width, height, [&](int x, int y) {
+            return x < original.Width() && y < original.Height() ? original.GetPixel(x, y) : kWhite;
+        });
+        QCOMPARE(colours(m), colours(want));
     });
-    QCOMPARE(colours(m), colours(want));
 }
 
 void TestMatrixBitmap::shrinkThenEnlargeBringsBackground() {
@@ -319,27 +326,29 @@ void TestMatrixBitmap::flipMatchesPerPixel_data() {
 void TestMatrixBitmap::flipMatchesPerPixel() {
     QFETCH(int, width);
     QFETCH(int, height);
-    for (Form form : kAllForms) {
-        const MatrixBitmap original =
-            inForm(testpics::randomPicture(width, height, quint32(width * 100 + height)), form);
-        MatrixBitmap m = original;
-        m.Flip(FlipDirection::fdHorizontal);
-        QCOMPARE(colours(m), colours(expected(width, height, [&](int x, int y) {
-                     return original.GetPixel(width - 1 - x, y);
-                 })));
-        if (m.isPlane()) // padding bits stay clear
-            QCOMPARE(m.planeBitCount(), original.planeBitCount());
-        m.Flip(FlipDirection::fdHorizontal);
-        QVERIFY(m == original);
+    TABLE_ROW({
+        for (Form form : kAllForms) {
+            const MatrixBitmap original =
+                inForm(testpics::randomPicture(width, height, quint32(width * 100 + height)), form);
+            MatrixBitmap m = original;
+            m.Flip(FlipDirection::fdHorizontal);
+            QCOMPARE(colours(m), colours(expected(width, height, [&](int x, int y) {
+                         return original.GetPixel(width - 1 - x, y);
+                     })));
+            if (m.isPlane()) // padding bits stay clear
+                QCOMPARE(m.planeBitCount(), original.planeBitCount());
+            m.Flip(FlipDirection::fdHorizontal);
+            QVERIFY(m == original);
 
-        m.Flip(FlipDirection::fdVertical);
-        QCOMPARE(colours(m), colours(expected(width, height, [&](int x, int y) {
-                     return original.GetPixel(x, height - 1 - y);
-                 })));
-        m.Flip(FlipDirection::fdVertical);
-        QVERIFY(m == original);
-        QCOMPARE(m.pixelFormat(), original.pixelFormat());
-    }
+            m.Flip(FlipDirection::fdVertical);
+            QCOMPARE(colours(m), colours(expected(width, height, [&](int x, int y) {
+                         return original.GetPixel(x, height - 1 - y);
+                     })));
+            m.Flip(FlipDirection::fdVertical);
+            QVERIFY(m == original);
+            QCOMPARE(m.pixelFormat(), original.pixelFormat());
+        }
+    });
 }
 
 void TestMatrixBitmap::bayerTable() {
@@ -411,12 +420,14 @@ void TestMatrixBitmap::ditherLevelCountsBackground_data() {
 }
 
 void TestMatrixBitmap::ditherLevelCountsBackground() {
-    // A grey of level L becomes background at exactly L of the 64 positions of the table.
-    QFETCH(int, grey);
-    const int level = grey >= 251 ? 64 : grey / 4;
-    MatrixBitmap m = colourPicture(8, 8, [&](int, int) { return rgb(grey, grey, grey); });
-    m.ConvertTo(1);
-    QCOMPARE(int(64 - m.planeBitCount()), level);
+    TABLE_ROW({
+        // A grey of level L becomes background at exactly L of the 64 positions of the table.
+        QFETCH(int, grey);
+        const int level = grey >= 251 ? 64 : grey / 4;
+        MatrixBitmap m = colourPicture(8, 8, [&](int, int) { return rgb(grey, grey, grey); });
+        m.ConvertTo(1);
+        QCOMPARE(int(64 - m.planeBitCount()), level);
+    });
 }
 
 void TestMatrixBitmap::ditherPlaneMatchesColourStorage() {
@@ -534,11 +545,13 @@ void TestMatrixBitmap::threshold() {
     QFETCH(MatrixBitmap, input);
     QFETCH(int, expectedThreshold);
     QFETCH(QString, expectedRows);
-    QCOMPARE(input.automaticThreshold(), expectedThreshold);
-    MatrixBitmap m = input;
-    m.ConvertToBWThreshold(-1);
-    QCOMPARE(rows(m), expectedRows);
-    QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
+    TABLE_ROW({
+        QCOMPARE(input.automaticThreshold(), expectedThreshold);
+        MatrixBitmap m = input;
+        m.ConvertToBWThreshold(-1);
+        QCOMPARE(rows(m), expectedRows);
+        QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
+    });
 }
 
 void TestMatrixBitmap::thresholdPlaneMatchesColourStorage() {
@@ -643,24 +656,26 @@ void TestMatrixBitmap::packedRowsDropPadding_data() {
 }
 
 void TestMatrixBitmap::packedRowsDropPadding() {
-    // Rows whose bits past the right edge are set, as a decoder or a noise source leaves them:
-    // the picture holds the pixels, and the plane's padding stays 0 (no stray ink is counted).
-    QFETCH(int, width);
-    QFETCH(InkBit, ink);
-    const MatrixBitmap want = testpics::randomPicture(width, 3, quint32(width));
-    MatrixBitmap got(width, 3);
-    std::vector<std::uint8_t> packed(std::size_t(got.stride()));
-    for (int y = 0; y < 3; ++y) {
-        // Every bit ink to begin with, padding included; then background where the picture has it.
-        std::fill(packed.begin(), packed.end(), std::uint8_t(ink == InkBit::One ? 0xFF : 0x00));
-        for (int x = 0; x < width; ++x)
-            if (want.GetPixel(x, y) != kBlack)
-                packed[std::size_t(x / 8)] = std::uint8_t(packed[std::size_t(x / 8)] ^ (0x80 >> (x % 8)));
-        got.setPackedRow(y, packed.data(), ink);
-    }
-    QCOMPARE(rows(got), rows(want));
-    QCOMPARE(got.planeBitCount(), want.planeBitCount());
-    QVERIFY(got == want);
+    TABLE_ROW({
+        // Rows whose bits past the right edge are set, as a decoder or a noise source leaves them:
+        // the picture holds the pixels, and the plane's padding stays 0 (no stray ink is counted).
+        QFETCH(int, width);
+        QFETCH(InkBit, ink);
+        const MatrixBitmap want = testpics::randomPicture(width, 3, quint32(width));
+        MatrixBitmap got(width, 3);
+        std::vector<std::uint8_t> packed(std::size_t(got.stride()));
+        for (int y = 0; y < 3; ++y) {
+            // Every bit ink to begin with, padding included; then background where the picture has it.
+            std::fill(packed.begin(), packed.end(), std::uint8_t(ink == InkBit::One ? 0xFF : 0x00));
+            for (int x = 0; x < width; ++x)
+                if (want.GetPixel(x, y) != kBlack)
+                    packed[std::size_t(x / 8)] = std::uint8_t(packed[std::size_t(x / 8)] ^ (0x80 >> (x % 8)));
+            got.setPackedRow(y, packed.data(), ink);
+        }
+        QCOMPARE(rows(got), rows(want));
+        QCOMPARE(got.planeBitCount(), want.planeBitCount());
+        QVERIFY(got == want);
+    });
 }
 
 void TestMatrixBitmap::importOneBitPalettes_data() {
@@ -683,25 +698,27 @@ void TestMatrixBitmap::importOneBitPalettes_data() {
 }
 
 void TestMatrixBitmap::importOneBitPalettes() {
-    // Each palette order reaches the same reduction: ink where the entry's luminance is below
-    // 128. A paletted PNG keeps the order on disk, so the file route is checked as well.
-    QFETCH(QImage::Format, format);
-    QFETCH(QList<QRgb>, palette);
-    QFETCH(QString, expected);
-    QImage image(9, 2, format);
-    image.setColorTable(palette);
-    image.fill(0);
-    image.setPixel(0, 0, 1);
-    image.setPixel(8, 0, 1);
-    image.setPixel(8, 1, 1);
-    const MatrixBitmap direct = matrixFromImage(image);
-    QCOMPARE(rows(direct), expected);
-    QCOMPARE(direct.planeBitCount(), std::uint64_t(expected.count(QLatin1Char('#'))));
+    TABLE_ROW({
+        // Each palette order reaches the same reduction: ink where the entry's luminance is below
+        // 128. A paletted PNG keeps the order on disk, so the file route is checked as well.
+        QFETCH(QImage::Format, format);
+        QFETCH(QList<QRgb>, palette);
+        QFETCH(QString, expected);
+        QImage image(9, 2, format);
+        image.setColorTable(palette);
+        image.fill(0);
+        image.setPixel(0, 0, 1);
+        image.setPixel(8, 0, 1);
+        image.setPixel(8, 1, 1);
+        const MatrixBitmap direct = matrixFromImage(image);
+        QCOMPARE(rows(direct), expected);
+        QCOMPARE(direct.planeBitCount(), std::uint64_t(expected.count(QLatin1Char('#'))));
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("picture.png"));
-    QVERIFY(image.save(path, "PNG"));
-    QCOMPARE(rows(readPictureFile(path)), expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.png"));
+        QVERIFY(image.save(path, "PNG"));
+        QCOMPARE(rows(readPictureFile(path)), expected);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestMatrixBitmap)

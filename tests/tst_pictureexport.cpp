@@ -3,6 +3,7 @@
 // pictures; a failed write keeps the file that was there.
 
 #include "FileSizeLimit.h"
+#include "TableRow.h"
 #include "TestPictures.h"
 #include "base/Errors.h"
 #include "matrix/files/ImageImport.h"
@@ -89,18 +90,22 @@ private slots:
         QFETCH(PictureFormat, format);
         QFETCH(int, width);
         QFETCH(int, height);
-        const MatrixBitmap picture = testpics::randomPicture(width, height, quint32(width * 40000 + height));
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.") + QLatin1String(pictureFormatSuffix(format)));
-        writePictureFile(path, picture, format);
-        QCOMPARE(readAll(path), bytesOf(picture, format));
-        const MatrixBitmap back = readPictureFile(path);
-        if (width * height <= 1000)
-            QCOMPARE(testpics::rows(back), testpics::rows(picture));
-        QVERIFY(back == picture);
-        const QImage qt(path);
-        QVERIFY(!qt.isNull());
-        QVERIFY(matrixFromImage(qt) == picture);
+        TABLE_ROW({
+            const MatrixBitmap picture =
+                testpics::randomPicture(width, height, quint32(width * 40000 + height));
+            QTemporaryDir dir;
+            const QString path =
+                dir.filePath(QStringLiteral("p.") + QLatin1String(pictureFormatSuffix(format)));
+            writePictureFile(path, picture, format);
+            QCOMPARE(readAll(path), bytesOf(picture, format));
+            const MatrixBitmap back = readPictureFile(path);
+            if (width * height <= 1000)
+                QCOMPARE(testpics::rows(back), testpics::rows(picture));
+            QVERIFY(back == picture);
+            const QImage qt(path);
+            QVERIFY(!qt.isNull());
+            QVERIFY(matrixFromImage(qt) == picture);
+        });
     }
 
     // Every plane row is written whole or inverted; uniform and all-ink pictures come back too.
@@ -116,12 +121,15 @@ private slots:
     void uniformPictures() {
         QFETCH(PictureFormat, format);
         QFETCH(bool, ink);
-        MatrixBitmap picture(13, 5);
-        picture.Fill(ink ? kBlack : kWhite);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.") + QLatin1String(pictureFormatSuffix(format)));
-        writePictureFile(path, picture, format);
-        QCOMPARE(testpics::rows(readPictureFile(path)), testpics::rows(picture));
+        TABLE_ROW({
+            MatrixBitmap picture(13, 5);
+            picture.Fill(ink ? kBlack : kWhite);
+            QTemporaryDir dir;
+            const QString path =
+                dir.filePath(QStringLiteral("p.") + QLatin1String(pictureFormatSuffix(format)));
+            writePictureFile(path, picture, format);
+            QCOMPARE(testpics::rows(readPictureFile(path)), testpics::rows(picture));
+        });
     }
 
     // The exact files, written out by hand: X11's XBM layout of twelve values a line, a P4 PBM,
@@ -172,6 +180,32 @@ private slots:
                                                           "00000000ffffff00" // black, white
                                                           "80800000"         // row 1: .#######.
                                                           "7f000000");       // row 0: #.......#
+        // The bits past the right edge are 0 whatever the last pixel, in the row's last byte and
+        // in the padding after it.
+        QTest::newRow("BMP 1 x 2") << PictureFormat::Bmp << QString() << testpics::picture({"#", "."})
+                                   << QByteArray::fromHex("424d46000000000000003e000000"
+                                                          "28000000010000000200000001000100"
+                                                          "0000000008000000130b0000130b0000"
+                                                          "0200000000000000"
+                                                          "00000000ffffff00"
+                                                          "80000000"   // row 1: .
+                                                          "00000000"); // row 0: #
+        QTest::newRow("BMP 12 x 1, no ink")
+            << PictureFormat::Bmp << QString() << testpics::picture({"............"})
+            << QByteArray::fromHex("424d42000000000000003e000000"
+                                   "280000000c0000000100000001000100"
+                                   "0000000004000000130b0000130b0000"
+                                   "0200000000000000"
+                                   "00000000ffffff00"
+                                   "fff00000");
+        QTest::newRow("BMP 33 x 1, ink at both ends")
+            << PictureFormat::Bmp << QString() << testpics::picture({"#...............................#"})
+            << QByteArray::fromHex("424d46000000000000003e000000"
+                                   "28000000210000000100000001000100"
+                                   "0000000008000000130b0000130b0000"
+                                   "0200000000000000"
+                                   "00000000ffffff00"
+                                   "7fffffff00000000");
     }
 
     void exactBytes() {
@@ -179,7 +213,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(MatrixBitmap, picture);
         QFETCH(QByteArray, expected);
-        QCOMPARE(bytesOf(picture, format, name), expected);
+        TABLE_ROW({ QCOMPARE(bytesOf(picture, format, name), expected); });
     }
 
     // An XBM file is named after the file.
@@ -270,13 +304,15 @@ private slots:
         for (int x = 1; x < 4; ++x)
             picture.SetPixel(x, 0, colours[x]);
         QCOMPARE(picture.isPlane(), plane);
-        for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm}) {
-            QTemporaryDir dir;
-            const QString path =
-                dir.filePath(QStringLiteral("p.") + QLatin1String(pictureFormatSuffix(format)));
-            writePictureFile(path, picture, format);
-            QCOMPARE(testpics::rows(readPictureFile(path)), expected);
-        }
+        TABLE_ROW({
+            for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm}) {
+                QTemporaryDir dir;
+                const QString path =
+                    dir.filePath(QStringLiteral("p.") + QLatin1String(pictureFormatSuffix(format)));
+                writePictureFile(path, picture, format);
+                QCOMPARE(testpics::rows(readPictureFile(path)), expected);
+            }
+        });
     }
 
     // A replaced file keeps its permissions; a link stays a link, and the file it names is
@@ -315,24 +351,27 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, limit);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        const QString kept = dir.filePath(QStringLiteral("kept.bmp"));
-        writeAll(kept, "old picture");
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        const QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
-        const MatrixBitmap picture = testpics::randomPicture(64, 64, 7);
-        for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm}) {
-            QString message;
-            {
-                const FileSizeLimit guard(limit > 0 ? rlim_t(limit) : RLIM_INFINITY);
-                message = writeFailure(path, picture, format);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString kept = dir.filePath(QStringLiteral("kept.bmp"));
+            writeAll(kept, "old picture");
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+            const QString path = name.startsWith(QLatin1Char('/')) ? name : dir.filePath(name);
+            const MatrixBitmap picture = testpics::randomPicture(64, 64, 7);
+            for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Xbm, PictureFormat::Pbm}) {
+                QString message;
+                {
+                    const FileSizeLimit guard(limit > 0 ? rlim_t(limit) : RLIM_INFINITY);
+                    message = writeFailure(path, picture, format);
+                }
+                QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
+                QCOMPARE(readAll(kept), QByteArray("old picture"));
+                QCOMPARE(
+                    QDir(dir.path())
+                        .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+                    (QStringList{QStringLiteral("folder"), QStringLiteral("kept.bmp")}));
             }
-            QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
-            QCOMPARE(readAll(kept), QByteArray("old picture"));
-            QCOMPARE(QDir(dir.path())
-                         .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
-                     (QStringList{QStringLiteral("folder"), QStringLiteral("kept.bmp")}));
-        }
+        });
     }
 
     // The format from the name: another extension is refused before anything is written.

@@ -2,6 +2,7 @@
 // the file it replaces; links followed to the end of their chain; descriptors named by path;
 // and no temporary file left behind by a failure, a drop or a signal.
 
+#include "TableRow.h"
 #include "base/Errors.h"
 #include "base/OutputTarget.h"
 #include "base/PosixFile.h"
@@ -115,23 +116,36 @@ void TestPosixFile::dropLeavesTargetAlone() {
 
 void TestPosixFile::replacedFileKeepsMode_data() {
     QTest::addColumn<int>("mode");
-    QTest::newRow("private 600") << 0600;
-    QTest::newRow("group 640") << 0640;
-    QTest::newRow("executable 755") << 0755;
-    QTest::newRow("read-only 444") << 0444;
+    QTest::addColumn<int>("mask");
+    QTest::newRow("private 600") << 0600 << 022;
+    QTest::newRow("group 640") << 0640 << 022;
+    QTest::newRow("executable 755") << 0755 << 022;
+    QTest::newRow("read-only 444") << 0444 << 022;
+    // A umask that would give the new file other bits than the old one had.
+    QTest::newRow("private 600, umask 277") << 0600 << 0277;
+    QTest::newRow("group 640, umask 077") << 0640 << 077;
+    QTest::newRow("read-only 444, umask 077") << 0444 << 077;
+    QTest::newRow("shared 666, umask 002") << 0666 << 002;
+    QTest::newRow("executable 750, umask 027") << 0750 << 027;
 }
 
 void TestPosixFile::replacedFileKeepsMode() {
     QFETCH(int, mode);
-    QTemporaryDir dir;
-    const std::string target = bytes(dir.filePath(QStringLiteral("out.h")));
-    writeFile(target, "old");
-    QCOMPARE(::chmod(target.c_str(), mode_t(mode)), 0);
-    TemporaryFile temp(target);
-    temp.file().write("new", 3);
-    temp.commit();
-    QCOMPARE(readAll(target), QByteArray("new"));
-    QCOMPARE(int(modeOf(target)), mode);
+    QFETCH(int, mask);
+    TABLE_ROW({
+        QTemporaryDir dir;
+        const std::string target = bytes(dir.filePath(QStringLiteral("out.h")));
+        writeFile(target, "old");
+        QCOMPARE(::chmod(target.c_str(), mode_t(mode)), 0);
+        {
+            const Umask rowMask{mode_t(mask)};
+            TemporaryFile temp(target);
+            temp.file().write("new", 3);
+            temp.commit();
+        }
+        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(int(modeOf(target)), mode);
+    });
 }
 
 void TestPosixFile::newFileTakesUmask() {
@@ -294,12 +308,14 @@ void TestPosixFile::descriptorPaths_data() {
 void TestPosixFile::descriptorPaths() {
     QFETCH(QString, path);
     QFETCH(int, fd);
-    QTemporaryDir dir;
-    const std::string link = bytes(dir.filePath(QStringLiteral("link")));
-    QCOMPARE(::symlink("/dev/stdout", link.c_str()), 0);
-    path.replace(QLatin1Char('@'), dir.path() + QLatin1Char('/'));
-    const std::optional<int> found = descriptorPath(bytes(path));
-    QCOMPARE(found.value_or(-1), fd);
+    TABLE_ROW({
+        QTemporaryDir dir;
+        const std::string link = bytes(dir.filePath(QStringLiteral("link")));
+        QCOMPARE(::symlink("/dev/stdout", link.c_str()), 0);
+        path.replace(QLatin1Char('@'), dir.path() + QLatin1Char('/'));
+        const std::optional<int> found = descriptorPath(bytes(path));
+        QCOMPARE(found.value_or(-1), fd);
+    });
 }
 
 void TestPosixFile::createNewNeverFollowsALink() {
@@ -327,34 +343,36 @@ void TestPosixFile::signalRemovesPendingFile_data() {
 // by the signal, as it would have without the clean-up.
 void TestPosixFile::signalRemovesPendingFile() {
     QFETCH(int, signal);
-    QTemporaryDir dir;
-    const std::string target = bytes(dir.filePath(QStringLiteral("out.h")));
-    writeFile(target, "old");
-    int ready[2];
-    QCOMPARE(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    TABLE_ROW({
+        QTemporaryDir dir;
+        const std::string target = bytes(dir.filePath(QStringLiteral("out.h")));
+        writeFile(target, "old");
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            installTemporaryFileCleanup();
+            TemporaryFile temp(target);
+            temp.file().write("half", 4);
+            (void)!::write(ready[1], "r", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
         ::close(ready[0]);
-        installTemporaryFileCleanup();
-        TemporaryFile temp(target);
-        temp.file().write("half", 4);
-        (void)!::write(ready[1], "r", 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char c = 0;
-    QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
-    ::close(ready[0]);
-    QCOMPARE(entries(dir).size(), 2);
-    QCOMPARE(::kill(child, signal), 0);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFSIGNALED(status));
-    QCOMPARE(WTERMSIG(status), signal);
-    QCOMPARE(entries(dir), QStringList{QStringLiteral("out.h")});
-    QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(entries(dir).size(), 2);
+        QCOMPARE(::kill(child, signal), 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+        QCOMPARE(entries(dir), QStringList{QStringLiteral("out.h")});
+        QCOMPARE(readAll(target), QByteArray("old"));
+    });
 }
 
 QTEST_GUILESS_MAIN(TestPosixFile)

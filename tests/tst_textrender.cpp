@@ -1,6 +1,7 @@
 // Text rendering into the matrix: the canvas font and its measurements, TextOut with clipping,
 // and the whole rendering with its size, offset and mirroring settings.
 
+#include "TableRow.h"
 #include "TestPictures.h"
 #include "base/Errors.h"
 #include "matrix/MatrixBitmap.h"
@@ -151,11 +152,13 @@ private slots:
         QFETCH(int, points);
         QFETCH(int, ppi);
         QFETCH(int, pixels);
-        QCOMPARE(characterHeight(points, ppi), pixels);
-        MatrixBitmap m;
-        Canvas canvas(m, ppi);
-        canvas.Font.Size = points;
-        QCOMPARE(canvas.qfont().pixelSize(), pixels);
+        TABLE_ROW({
+            QCOMPARE(characterHeight(points, ppi), pixels);
+            MatrixBitmap m;
+            Canvas canvas(m, ppi);
+            canvas.Font.Size = points;
+            QCOMPARE(canvas.qfont().pixelSize(), pixels);
+        });
     }
 
     // The picture the program starts with: "Test" in Tahoma 10 pt, line box at (0, 0).
@@ -209,19 +212,21 @@ private slots:
         QTest::newRow("accented capitals") << QStringLiteral("\u00C9\u00C5\u00C2") << QSize(23, 16);
     }
     void autoSizeHoldsTheWholeLine() {
-        REQUIRE_TAHOMA();
-        QFETCH(QString, text);
-        QFETCH(QSize, size);
-        MatrixBitmap m;
-        Canvas canvas(m);
-        const TextRenderResult result = renderText(canvas, autoSized(text, 10, 0));
-        QCOMPARE(QSize(result.width, result.height), size);
-        // Nothing is cut: the same ink as the text drawn with room all round.
-        MatrixBitmap roomy(size.width() + 20, size.height() + 20);
-        Canvas roomyCanvas(roomy);
-        roomyCanvas.Font = canvas.Font;
-        roomyCanvas.TextOut(10, 10, text);
-        QCOMPARE(m.planeBitCount(), roomy.planeBitCount());
+        TABLE_ROW({
+            REQUIRE_TAHOMA();
+            QFETCH(QString, text);
+            QFETCH(QSize, size);
+            MatrixBitmap m;
+            Canvas canvas(m);
+            const TextRenderResult result = renderText(canvas, autoSized(text, 10, 0));
+            QCOMPARE(QSize(result.width, result.height), size);
+            // Nothing is cut: the same ink as the text drawn with room all round.
+            MatrixBitmap roomy(size.width() + 20, size.height() + 20);
+            Canvas roomyCanvas(roomy);
+            roomyCanvas.Font = canvas.Font;
+            roomyCanvas.TextOut(10, 10, text);
+            QCOMPARE(m.planeBitCount(), roomy.planeBitCount());
+        });
     }
 
     // The line of the real Tahoma at a few sizes: each of usWinAscent 2049 and usWinDescent 423
@@ -237,19 +242,21 @@ private slots:
         QTest::newRow("100 pt, 133 px") << 100 << 133 << 27; // 133.06, 27.47
     }
     void tahomaLineMetrics() {
-        REQUIRE_TAHOMA();
-        QFETCH(int, points);
-        QFETCH(int, ascent);
-        QFETCH(int, descent);
-        MatrixBitmap m;
-        Canvas canvas(m);
-        canvas.Font.Size = points;
-        for (int style : {0, int(fsBold), int(fsItalic | fsUnderline)}) {
-            canvas.Font.Style = style;
-            QCOMPARE(canvas.Ascent(), ascent);
-            QCOMPARE(canvas.TextHeight(QStringLiteral("Any")), ascent + descent);
-            QCOMPARE(lineMetrics(canvas.qfont()), (LineMetrics{ascent, descent}));
-        }
+        TABLE_ROW({
+            REQUIRE_TAHOMA();
+            QFETCH(int, points);
+            QFETCH(int, ascent);
+            QFETCH(int, descent);
+            MatrixBitmap m;
+            Canvas canvas(m);
+            canvas.Font.Size = points;
+            for (int style : {0, int(fsBold), int(fsItalic | fsUnderline)}) {
+                canvas.Font.Style = style;
+                QCOMPARE(canvas.Ascent(), ascent);
+                QCOMPARE(canvas.TextHeight(QStringLiteral("Any")), ascent + descent);
+                QCOMPARE(lineMetrics(canvas.qfont()), (LineMetrics{ascent, descent}));
+            }
+        });
     }
 
     // The rule itself, on tables made up for it.
@@ -290,33 +297,35 @@ private slots:
         QFETCH(int, pixelsPerEm);
         QFETCH(int, ascent);
         QFETCH(int, descent);
-        const auto put16 = [](QByteArray& table, int at, int value) {
-            table[at] = char((value >> 8) & 0xFF);
-            table[at + 1] = char(value & 0xFF);
-        };
-        QByteArray head, hhea, os2;
-        if (unitsPerEm >= 0) {
-            head = QByteArray(54, '\0');
-            put16(head, 18, unitsPerEm);
-        }
-        if (hheaAscender != -1 || hheaDescender != -1) {
-            hhea = QByteArray(36, '\0');
-            put16(hhea, 4, hheaAscender);
-            put16(hhea, 6, hheaDescender);
-        }
-        if (os2Size > 0) {
-            os2 = QByteArray(96, '\0');
-            put16(os2, 74, winAscent);
-            put16(os2, 76, winDescent);
-            os2.truncate(os2Size);
-        }
-        const std::optional<LineMetrics> line = windowsLineMetrics(head, hhea, os2, pixelsPerEm);
-        if (ascent < 0) {
-            QVERIFY(!line);
-        } else {
-            QVERIFY(line);
-            QCOMPARE(*line, (LineMetrics{ascent, descent}));
-        }
+        TABLE_ROW({
+            const auto put16 = [](QByteArray& table, int at, int value) {
+                table[at] = char((value >> 8) & 0xFF);
+                table[at + 1] = char(value & 0xFF);
+            };
+            QByteArray head, hhea, os2;
+            if (unitsPerEm >= 0) {
+                head = QByteArray(54, '\0');
+                put16(head, 18, unitsPerEm);
+            }
+            if (hheaAscender != -1 || hheaDescender != -1) {
+                hhea = QByteArray(36, '\0');
+                put16(hhea, 4, hheaAscender);
+                put16(hhea, 6, hheaDescender);
+            }
+            if (os2Size > 0) {
+                os2 = QByteArray(96, '\0');
+                put16(os2, 74, winAscent);
+                put16(os2, 76, winDescent);
+                os2.truncate(os2Size);
+            }
+            const std::optional<LineMetrics> line = windowsLineMetrics(head, hhea, os2, pixelsPerEm);
+            if (ascent < 0) {
+                QVERIFY(!line);
+            } else {
+                QVERIFY(line);
+                QCOMPARE(*line, (LineMetrics{ascent, descent}));
+            }
+        });
     }
 
     // The regular face's glyphs stay exactly as they were recorded, whatever happens to the
@@ -330,12 +339,14 @@ private slots:
             QTest::addRow("%d pt, style %d", f.points, f.style) << f.points << f.style << f.text << f.rows;
     }
     void regularGlyphsStayAsRecorded() {
-        REQUIRE_TAHOMA();
-        QFETCH(int, points);
-        QFETCH(int, style);
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(testpics::rows(onBaseline(points, style, text)), expected);
+        TABLE_ROW({
+            REQUIRE_TAHOMA();
+            QFETCH(int, points);
+            QFETCH(int, style);
+            QFETCH(QString, text);
+            QFETCH(QString, expected);
+            QCOMPARE(testpics::rows(onBaseline(points, style, text)), expected);
+        });
     }
 
     void emptyTextMeasures() {
@@ -374,15 +385,17 @@ private slots:
         QFETCH(int, points);
         QFETCH(QPoint, at);
         QFETCH(QSize, size);
-        MatrixBitmap m(size.width(), size.height());
-        Canvas canvas(m);
-        canvas.Font.Size = points;
-        canvas.Font.Style = style;
-        canvas.TextOut(at.x(), at.y(), text);
-        const MatrixBitmap expected =
-            fullPictureRendering(canvas, size.width(), size.height(), at.x(), at.y(), text);
-        QCOMPARE(testpics::rows(m), testpics::rows(expected));
-        QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
+        TABLE_ROW({
+            MatrixBitmap m(size.width(), size.height());
+            Canvas canvas(m);
+            canvas.Font.Size = points;
+            canvas.Font.Style = style;
+            canvas.TextOut(at.x(), at.y(), text);
+            const MatrixBitmap expected =
+                fullPictureRendering(canvas, size.width(), size.height(), at.x(), at.y(), text);
+            QCOMPARE(testpics::rows(m), testpics::rows(expected));
+            QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
+        });
     }
 
     void offsetsFarOutLeaveBackground_data() {
@@ -396,17 +409,19 @@ private slots:
     void offsetsFarOutLeaveBackground() {
         QFETCH(int, x);
         QFETCH(int, y);
-        MatrixBitmap m(32, 16);
-        Canvas canvas(m);
-        TextRenderSettings s;
-        s.offsetX = x;
-        s.offsetY = y;
-        s.underline = true;
-        const TextRenderResult size = renderText(canvas, s);
-        QCOMPARE(size.width, 32);
-        QCOMPARE(size.height, 16);
-        QCOMPARE(m.Width(), 32);
-        QCOMPARE(m.planeBitCount(), 0u);
+        TABLE_ROW({
+            MatrixBitmap m(32, 16);
+            Canvas canvas(m);
+            TextRenderSettings s;
+            s.offsetX = x;
+            s.offsetY = y;
+            s.underline = true;
+            const TextRenderResult size = renderText(canvas, s);
+            QCOMPARE(size.width, 32);
+            QCOMPARE(size.height, 16);
+            QCOMPARE(m.Width(), 32);
+            QCOMPARE(m.planeBitCount(), 0u);
+        });
     }
 
     // An offset moves the whole picture of the text; what leaves the matrix is cut off.
@@ -418,21 +433,24 @@ private slots:
     }
     void offsetMovesText() {
         QFETCH(QPoint, offset);
-        MatrixBitmap atOrigin(48, 24);
-        Canvas originCanvas(atOrigin);
-        TextRenderSettings s;
-        s.matrixWidth = 48;
-        s.matrixHeight = 24;
-        s.fontSize = 12;
-        renderText(originCanvas, s);
+        TABLE_ROW({
+            MatrixBitmap atOrigin(48, 24);
+            Canvas originCanvas(atOrigin);
+            TextRenderSettings s;
+            s.matrixWidth = 48;
+            s.matrixHeight = 24;
+            s.fontSize = 12;
+            renderText(originCanvas, s);
 
-        MatrixBitmap moved(48, 24);
-        Canvas movedCanvas(moved);
-        s.offsetX = offset.x();
-        s.offsetY = offset.y();
-        renderText(movedCanvas, s);
-        const MatrixBitmap expected = remapped(atOrigin, [&](int x, int y) { return QPoint(x, y) - offset; });
-        QCOMPARE(testpics::rows(moved), testpics::rows(expected));
+            MatrixBitmap moved(48, 24);
+            Canvas movedCanvas(moved);
+            s.offsetX = offset.x();
+            s.offsetY = offset.y();
+            renderText(movedCanvas, s);
+            const MatrixBitmap expected =
+                remapped(atOrigin, [&](int x, int y) { return QPoint(x, y) - offset; });
+            QCOMPARE(testpics::rows(moved), testpics::rows(expected));
+        });
     }
 
     void flips_data() {
@@ -447,27 +465,30 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, style);
         QFETCH(bool, autoSize);
-        TextRenderSettings s = autoSized(text, 14, style);
-        s.autoSize = autoSize;
-        MatrixBitmap m;
-        Canvas canvas(m);
-        renderText(canvas, s);
-        const MatrixBitmap plain = m;
-        const int w = plain.Width(), h = plain.Height();
-        QVERIFY(plain.planeBitCount() > 0);
+        TABLE_ROW({
+            TextRenderSettings s = autoSized(text, 14, style);
+            s.autoSize = autoSize;
+            MatrixBitmap m;
+            Canvas canvas(m);
+            renderText(canvas, s);
+            const MatrixBitmap plain = m;
+            const int w = plain.Width(), h = plain.Height();
+            QVERIFY(plain.planeBitCount() > 0);
 
-        s.flipHorizontal = true;
-        renderText(canvas, s);
-        QCOMPARE(testpics::rows(m),
-                 testpics::rows(remapped(plain, [&](int x, int y) { return QPoint(w - 1 - x, y); })));
-        s.flipVertical = true;
-        renderText(canvas, s);
-        QCOMPARE(testpics::rows(m),
-                 testpics::rows(remapped(plain, [&](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); })));
-        s.flipHorizontal = false;
-        renderText(canvas, s);
-        QCOMPARE(testpics::rows(m),
-                 testpics::rows(remapped(plain, [&](int x, int y) { return QPoint(x, h - 1 - y); })));
+            s.flipHorizontal = true;
+            renderText(canvas, s);
+            QCOMPARE(testpics::rows(m),
+                     testpics::rows(remapped(plain, [&](int x, int y) { return QPoint(w - 1 - x, y); })));
+            s.flipVertical = true;
+            renderText(canvas, s);
+            QCOMPARE(testpics::rows(m), testpics::rows(remapped(plain, [&](int x, int y) {
+                         return QPoint(w - 1 - x, h - 1 - y);
+                     })));
+            s.flipHorizontal = false;
+            renderText(canvas, s);
+            QCOMPARE(testpics::rows(m),
+                     testpics::rows(remapped(plain, [&](int x, int y) { return QPoint(x, h - 1 - y); })));
+        });
     }
 
     void autoSizeIsTextExtent_data() {
@@ -490,18 +511,20 @@ private slots:
         QFETCH(int, points);
         QFETCH(int, style);
         QFETCH(QPoint, offset);
-        TextRenderSettings s = autoSized(text, points, style);
-        s.offsetX = offset.x();
-        s.offsetY = offset.y();
-        MatrixBitmap m(32, 16);
-        Canvas canvas(m);
-        const TextRenderResult size = renderText(canvas, s);
-        // Measured afterwards with the font the rendering set.
-        QCOMPARE(size.width, bitloom::clampMatrixSide(canvas.TextWidth(text)));
-        QCOMPARE(size.height, canvas.TextHeight(text));
-        QCOMPARE(m.Width(), size.width);
-        QCOMPARE(m.Height(), size.height);
-        QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
+        TABLE_ROW({
+            TextRenderSettings s = autoSized(text, points, style);
+            s.offsetX = offset.x();
+            s.offsetY = offset.y();
+            MatrixBitmap m(32, 16);
+            Canvas canvas(m);
+            const TextRenderResult size = renderText(canvas, s);
+            // Measured afterwards with the font the rendering set.
+            QCOMPARE(size.width, bitloom::clampMatrixSide(canvas.TextWidth(text)));
+            QCOMPARE(size.height, canvas.TextHeight(text));
+            QCOMPARE(m.Width(), size.width);
+            QCOMPARE(m.Height(), size.height);
+            QCOMPARE(m.pixelFormat(), PixelFormat::pf1bit);
+        });
     }
 
     void autoSizeKeepsWithinRange() {
@@ -557,23 +580,25 @@ private slots:
     }
     void boldTwiceGivesTheSamePicture() {
         QFETCH(int, points);
-        MatrixBitmap m(64, 32);
-        Canvas canvas(m);
-        canvas.Font.Style = 8; // a bit the rendering does not own stays as it is
-        TextRenderSettings s;
-        s.matrixWidth = 64;
-        s.matrixHeight = 32;
-        s.fontSize = points;
-        renderText(canvas, s);
-        const MatrixBitmap before = m;
-        s.bold = true;
-        renderText(canvas, s);
-        QCOMPARE(canvas.Font.Style, fsBold | 8);
-        QVERIFY(m != before);
-        s.bold = false;
-        renderText(canvas, s);
-        QCOMPARE(canvas.Font.Style, 8);
-        QCOMPARE(testpics::rows(m), testpics::rows(before));
+        TABLE_ROW({
+            MatrixBitmap m(64, 32);
+            Canvas canvas(m);
+            canvas.Font.Style = 8; // a bit the rendering does not own stays as it is
+            TextRenderSettings s;
+            s.matrixWidth = 64;
+            s.matrixHeight = 32;
+            s.fontSize = points;
+            renderText(canvas, s);
+            const MatrixBitmap before = m;
+            s.bold = true;
+            renderText(canvas, s);
+            QCOMPARE(canvas.Font.Style, fsBold | 8);
+            QVERIFY(m != before);
+            s.bold = false;
+            renderText(canvas, s);
+            QCOMPARE(canvas.Font.Style, 8);
+            QCOMPARE(testpics::rows(m), testpics::rows(before));
+        });
     }
 
     // Bold shows at every size: more ink than regular, not only wider spacing. Wine's Tahoma
@@ -636,17 +661,19 @@ private slots:
     void realBoldIsLeftAsItIs() {
         QFETCH(QString, family);
         QFETCH(int, points);
-        if (family == QLatin1String("Tahoma"))
-            REQUIRE_TAHOMA();
-        else if (!QFontDatabase::families().contains(family))
-            QSKIP(qPrintable(family + QStringLiteral(" is not installed")));
-        MatrixBitmap m;
-        Canvas canvas(m);
-        canvas.Font.Name = family;
-        canvas.Font.Size = points;
-        canvas.Font.Style = fsBold;
-        QCOMPARE(canvas.boldStroke(), 0);
-        QCOMPARE(canvas.qfont().letterSpacing(), 0.0);
+        TABLE_ROW({
+            if (family == QLatin1String("Tahoma"))
+                REQUIRE_TAHOMA();
+            else if (!QFontDatabase::families().contains(family))
+                QSKIP(qPrintable(family + QStringLiteral(" is not installed")));
+            MatrixBitmap m;
+            Canvas canvas(m);
+            canvas.Font.Name = family;
+            canvas.Font.Size = points;
+            canvas.Font.Style = fsBold;
+            QCOMPARE(canvas.boldStroke(), 0);
+            QCOMPARE(canvas.qfont().letterSpacing(), 0.0);
+        });
     }
 
     // A rendering never starts another one: with auto size and a mirror the matrix holds the
@@ -662,26 +689,28 @@ private slots:
     void autoSizeWithFlipDrawsOnce() {
         QFETCH(bool, flipH);
         QFETCH(bool, flipV);
-        TextRenderSettings s = autoSized(QStringLiteral("Bitloom"), 16, fsItalic);
-        s.flipHorizontal = flipH;
-        s.flipVertical = flipV;
-        MatrixBitmap m(32, 16);
-        Canvas canvas(m);
-        renderText(canvas, s);
-        renderText(canvas, s); // again over its own result: no trace of the first
+        TABLE_ROW({
+            TextRenderSettings s = autoSized(QStringLiteral("Bitloom"), 16, fsItalic);
+            s.flipHorizontal = flipH;
+            s.flipVertical = flipV;
+            MatrixBitmap m(32, 16);
+            Canvas canvas(m);
+            renderText(canvas, s);
+            renderText(canvas, s); // again over its own result: no trace of the first
 
-        MatrixBitmap manual;
-        Canvas manualCanvas(manual);
-        manualCanvas.Font = canvas.Font;
-        manual.resetToBlank(manualCanvas.TextWidth(s.text), manualCanvas.TextHeight(s.text));
-        manualCanvas.TextOut(0, 0, s.text);
-        const std::uint64_t inkOnce = manual.planeBitCount();
-        if (flipH)
-            manual.Flip(FlipDirection::fdHorizontal);
-        if (flipV)
-            manual.Flip(FlipDirection::fdVertical);
-        QCOMPARE(testpics::rows(m), testpics::rows(manual));
-        QCOMPARE(m.planeBitCount(), inkOnce);
+            MatrixBitmap manual;
+            Canvas manualCanvas(manual);
+            manualCanvas.Font = canvas.Font;
+            manual.resetToBlank(manualCanvas.TextWidth(s.text), manualCanvas.TextHeight(s.text));
+            manualCanvas.TextOut(0, 0, s.text);
+            const std::uint64_t inkOnce = manual.planeBitCount();
+            if (flipH)
+                manual.Flip(FlipDirection::fdHorizontal);
+            if (flipV)
+                manual.Flip(FlipDirection::fdVertical);
+            QCOMPARE(testpics::rows(m), testpics::rows(manual));
+            QCOMPARE(m.planeBitCount(), inkOnce);
+        });
     }
 
     void emptyFontNameKeepsTheFace() {
@@ -743,24 +772,27 @@ private slots:
     void textOutColour() {
         QFETCH(bool, colourStorage);
         QFETCH(uint, colour);
-        MatrixBitmap reference(40, 20);
-        Canvas referenceCanvas(reference);
-        referenceCanvas.TextOut(2, 3, QStringLiteral("Hi!"));
+        TABLE_ROW({
+            MatrixBitmap reference(40, 20);
+            Canvas referenceCanvas(reference);
+            referenceCanvas.TextOut(2, 3, QStringLiteral("Hi!"));
 
-        MatrixBitmap m(40, 20);
-        if (colourStorage) {
-            m.forceColorStorage();
-            m.Fill(rgb(200, 100, 50));
-        } else {
-            m.Fill(kBlack);
-        }
-        const Color untouched = m.GetPixel(0, 0);
-        Canvas canvas(m);
-        canvas.Font.Color = colour;
-        canvas.TextOut(2, 3, QStringLiteral("Hi!"));
-        for (int y = 0; y < m.Height(); ++y)
-            for (int x = 0; x < m.Width(); ++x)
-                QCOMPARE(m.GetPixel(x, y), reference.GetPixel(x, y) == kBlack ? Color(colour) : untouched);
+            MatrixBitmap m(40, 20);
+            if (colourStorage) {
+                m.forceColorStorage();
+                m.Fill(rgb(200, 100, 50));
+            } else {
+                m.Fill(kBlack);
+            }
+            const Color untouched = m.GetPixel(0, 0);
+            Canvas canvas(m);
+            canvas.Font.Color = colour;
+            canvas.TextOut(2, 3, QStringLiteral("Hi!"));
+            for (int y = 0; y < m.Height(); ++y)
+                for (int x = 0; x < m.Width(); ++x)
+                    QCOMPARE(m.GetPixel(x, y),
+                             reference.GetPixel(x, y) == kBlack ? Color(colour) : untouched);
+        });
     }
 
     void settingsOutOfRangeAreRefused_data() {
@@ -776,27 +808,29 @@ private slots:
     void settingsOutOfRangeAreRefused() {
         QFETCH(QString, field);
         QFETCH(int, value);
-        TextRenderSettings s;
-        s.text = QStringLiteral("Other");
-        s.bold = true;
-        if (field == QLatin1String("fontSize"))
-            s.fontSize = value;
-        else if (field == QLatin1String("offsetX"))
-            s.offsetX = value;
-        else if (field == QLatin1String("offsetY"))
-            s.offsetY = value;
-        else if (field == QLatin1String("matrixWidth"))
-            s.matrixWidth = value;
-        else
-            s.matrixHeight = value;
+        TABLE_ROW({
+            TextRenderSettings s;
+            s.text = QStringLiteral("Other");
+            s.bold = true;
+            if (field == QLatin1String("fontSize"))
+                s.fontSize = value;
+            else if (field == QLatin1String("offsetX"))
+                s.offsetX = value;
+            else if (field == QLatin1String("offsetY"))
+                s.offsetY = value;
+            else if (field == QLatin1String("matrixWidth"))
+                s.matrixWidth = value;
+            else
+                s.matrixHeight = value;
 
-        MatrixBitmap m(32, 16);
-        Canvas canvas(m);
-        renderText(canvas, TextRenderSettings());
-        const MatrixBitmap before = m;
-        QVERIFY_THROWS_EXCEPTION(Error, renderText(canvas, s));
-        QVERIFY(m == before);
-        QCOMPARE(canvas.Font.Style, 0);
+            MatrixBitmap m(32, 16);
+            Canvas canvas(m);
+            renderText(canvas, TextRenderSettings());
+            const MatrixBitmap before = m;
+            QVERIFY_THROWS_EXCEPTION(Error, renderText(canvas, s));
+            QVERIFY(m == before);
+            QCOMPARE(canvas.Font.Style, 0);
+        });
     }
 
     void autoSizeIgnoresTheSizeFields() {

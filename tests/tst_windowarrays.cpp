@@ -19,6 +19,7 @@
 #include "output/CodeView.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -202,6 +203,46 @@ private slots:
         QVERIFY(shape.layout == layout);
     }
 
+    // The header items of a binary file: found by themselves, they start the dialog at the size
+    // and layout they state, with their boxes checked; in source text, or where they don't fit
+    // the byte count, nothing is found. Checked by hand, the fields take what they state.
+    void headerItemsInTheDialog() {
+        std::vector<std::uint8_t> bytes = {6, 12, 0, 10, 0}; // pages, 12 x 10
+        bytes.resize(5 + 24, 0x81);
+        const SourceArray array = arrayOf(bytes);
+        const ArrayShape window{32, 16, Layout::classic(ScanMode::Columns)};
+        const ArrayShape found = initialShape(array, window, true);
+        QCOMPARE(found.width, 12);
+        QCOMPARE(found.height, 10);
+        QVERIFY(found.layout == kPages);
+        QVERIFY(found.header == (CodeFileHeader{true, true}));
+        const ArrayFit fit = fitArray(array, found);
+        QVERIFY(fit.fits);
+        QCOMPARE(fit.text,
+                 QStringLiteral("5 bytes of header items, then 24 bytes: a 12 x 10 picture in this layout"));
+        QCOMPARE(fit.picture.Width(), 12);
+
+        const ArrayShape source = initialShape(array, window, false);
+        QCOMPARE(source.width, 32);
+        QVERIFY(source.header == CodeFileHeader{});
+        std::vector<std::uint8_t> longer = bytes;
+        longer.push_back(0);
+        QVERIFY(initialShape(arrayOf(longer), window, true).header == CodeFileHeader{});
+        // Bytes that make a picture of the window's shape as they are stay as they are.
+        const ArrayShape bare = initialShape(array, {8, 29, Layout::classic(ScanMode::Rows)}, true);
+        QVERIFY(bare.header == CodeFileHeader{});
+        QCOMPARE(bare.width, 8);
+        QCOMPARE(bare.height, 29);
+
+        ArrayShape told = window;
+        told.header = CodeFileHeader{false, true};
+        const ArrayShape sized = withHeaderValues(arrayOf({12, 0, 10, 0, 1}), told);
+        QCOMPARE(sized.width, 12);
+        QCOMPARE(sized.height, 10);
+        QVERIFY(sized.layout == window.layout);
+        QVERIFY(!fitArray(arrayOf({12, 0, 10, 0, 1}), sized).fits); // 1 byte is no 12 x 10 picture
+    }
+
     void arrayEntries_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("count");
@@ -279,8 +320,8 @@ private slots:
 
     // ---- The layout choice -------------------------------------------------------------------
 
-    // A layout is found by its first preset (rows before rows-msb, which has the same layout); a
-    // layout no preset has (a hand-edited header may state one) gets an item of its own.
+    // A layout is found by its preset (rows and rows-msb differ past the right edge); a layout no
+    // preset has (a hand-edited header may state one) gets an item of its own.
     void layoutItems() {
         QComboBox box;
         addLayoutPresets(&box);
@@ -289,6 +330,8 @@ private slots:
         QCOMPARE(box.currentData(kShortTextRole).toString(), QStringLiteral("rows"));
         selectLayout(&box, kRowsLsb);
         QCOMPARE(box.currentIndex(), presetIndex("rows-lsb"));
+        selectLayout(&box, findLayoutPreset("rows-msb")->layout);
+        QCOMPARE(box.currentIndex(), presetIndex("rows-msb"));
         const Layout columnsLsb{ScanMode::Columns, BitOrder::LsbFirst, false};
         selectLayout(&box, columnsLsb);
         QCOMPARE(box.count(), int(layoutPresets().size()) + 1);
@@ -521,6 +564,56 @@ private slots:
         answerArrayDialog([](OpenArrayDialog* dialog) { setShapeAndAccept(dialog, 12, 10, "pages"); });
         form->openArray(path);
         QCOMPARE(rows(form->matrix()), rows(arrow()));
+        generate(3);
+        QVERIFY(code.open(QIODevice::ReadOnly));
+        QCOMPARE(code.readAll(), bytes);
+        QCOMPARE(unexpected.text, QString());
+    }
+
+    // A binary file written with the "Binary Format:" items: the dialog finds them and starts at
+    // the size and layout they state; clearing the boxes shows the bytes don't fit; checking them
+    // again takes the size back; F5 writes the same file again.
+    void roundTripBinaryWithHeaderItems() {
+        ErrorBoxWatch unexpected;
+        form->openPicture(fixture("arrow-p1.pbm"));
+        layoutBox()->setCurrentIndex(presetIndex("pages"));
+        get<QAbstractButton>("RzCheckGroup1Item0")->setChecked(true);
+        get<QAbstractButton>("RzCheckGroup1Item1")->setChecked(true);
+        generate(3);
+        QFile code(form->CodeFilePath());
+        QVERIFY(code.open(QIODevice::ReadOnly));
+        const QByteArray bytes = code.readAll();
+        code.close();
+        QCOMPARE(bytes.size(), 5 + 24);
+        const QString path = writeFile("arrow.bin", bytes);
+        click("RzToolButton7");
+        layoutBox()->setCurrentIndex(presetIndex("rows"));
+        ArrayShape shown;
+        bool foundScanMode = false, foundSize = false, fitsWithout = true;
+        answerArrayDialog([&](OpenArrayDialog* dialog) {
+            auto* scanMode = in<QCheckBox>(dialog, "ArrayHeaderScanModeCheckBox");
+            auto* size = in<QCheckBox>(dialog, "ArrayHeaderSizeCheckBox");
+            foundScanMode = scanMode->isChecked();
+            foundSize = size->isChecked();
+            scanMode->click();
+            size->click();
+            fitsWithout =
+                !in<QLabel>(dialog, "ArrayFitLabel")->text().contains(QStringLiteral("picture in this"));
+            in<QSpinBox>(dialog, "ArrayWidthSpinBox")->setValue(3);
+            scanMode->click();
+            size->click();
+            shown = {in<QSpinBox>(dialog, "ArrayWidthSpinBox")->value(),
+                     in<QSpinBox>(dialog, "ArrayHeightSpinBox")->value(), dialog->layout()};
+            dialog->accept();
+        });
+        form->openArray(path);
+        QVERIFY(foundScanMode && foundSize);
+        QVERIFY(fitsWithout);
+        QCOMPARE(shown.width, 12);
+        QCOMPARE(shown.height, 10);
+        QVERIFY(shown.layout == kPages);
+        QCOMPARE(rows(form->matrix()), rows(arrow()));
+        QVERIFY(form->chosenLayout() == kPages);
         generate(3);
         QVERIFY(code.open(QIODevice::ReadOnly));
         QCOMPARE(code.readAll(), bytes);

@@ -4,6 +4,7 @@
 #include "LayoutChoice.h"
 #include "PictureDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -28,7 +29,7 @@ QString byteCount(std::size_t count) {
 
 } // namespace
 
-ArrayShape initialShape(const SourceArray& array, const ArrayShape& window) {
+ArrayShape initialShape(const SourceArray& array, const ArrayShape& window, bool binary) {
     ArrayShape shape = window;
     if (array.width)
         shape.width = *array.width;
@@ -36,6 +37,28 @@ ArrayShape initialShape(const SourceArray& array, const ArrayShape& window) {
         shape.height = *array.height;
     if (array.layout)
         shape.layout = *array.layout;
+    // Header items are looked for, as bitloom-cli --decode looks for them, where the bytes as
+    // they are make no picture of that shape.
+    const bool fitsAsItIs =
+        std::uint64_t(layoutGeometry(shape.width, shape.height, shape.layout).byteCount()) ==
+        std::uint64_t(array.bytes.size());
+    if (binary && !fitsAsItIs)
+        shape.header = recogniseCodeFileHeader(array);
+    return withHeaderValues(array, shape);
+}
+
+ArrayShape withHeaderValues(const SourceArray& array, ArrayShape shape) {
+    try {
+        const CodeFileHeaderValues stated = readCodeFileHeader(array, shape.header);
+        if (stated.width)
+            shape.width = std::clamp(*stated.width, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
+        if (stated.height)
+            shape.height = std::clamp(*stated.height, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
+        if (stated.layout)
+            shape.layout = *stated.layout;
+    } catch (const Error&) {
+        // The fit line says what is wrong with the header items.
+    }
     return shape;
 }
 
@@ -52,9 +75,11 @@ ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape) {
         fit.text = QString::fromStdString(array.error);
         return fit;
     }
+    const std::size_t offset = shape.header.byteCount();
     try {
-        fit.picture =
-            decodeMatrix(array.bytes.data(), array.bytes.size(), shape.width, shape.height, shape.layout);
+        readCodeFileHeader(array, shape.header);
+        fit.picture = decodeMatrix(array.bytes.data() + offset, array.bytes.size() - offset, shape.width,
+                                   shape.height, shape.layout);
     } catch (const Error& e) {
         // Not a failure here: the line tells what the size needs while the user sets it.
         fit.text = QString::fromUtf8(e.what());
@@ -62,9 +87,11 @@ ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape) {
     }
     fit.fits = true;
     fit.text = QStringLiteral("%1: a %2 x %3 picture in this layout")
-                   .arg(byteCount(array.bytes.size()))
+                   .arg(byteCount(array.bytes.size() - offset))
                    .arg(shape.width)
                    .arg(shape.height);
+    if (offset > 0)
+        fit.text = QStringLiteral("%1 of header items, then %2").arg(byteCount(offset), fit.text);
     return fit;
 }
 
@@ -100,6 +127,8 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     , width_(new QSpinBox(this))
     , height_(new QSpinBox(this))
     , layouts_(new QComboBox(this))
+    , headerScanMode_(new QCheckBox(QStringLiteral("Scan Mode"), this))
+    , headerSize_(new QCheckBox(QStringLiteral("Size"), this))
     , fitLine_(new QLabel(this))
     , preview_(new QLabel(this)) {
     setObjectName(QStringLiteral("OpenArrayDialog"));
@@ -123,6 +152,13 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     height_->setObjectName(QStringLiteral("ArrayHeightSpinBox"));
     layouts_->setObjectName(QStringLiteral("ArrayLayoutComboBox"));
     addLayoutPresets(layouts_);
+    // The "Binary Format:" items a code file may have been written with.
+    headerScanMode_->setObjectName(QStringLiteral("ArrayHeaderScanModeCheckBox"));
+    headerScanMode_->setAccessibleName(QStringLiteral("Header item Scan Mode"));
+    headerScanMode_->setToolTip(QStringLiteral("The bytes start with the scan mode byte"));
+    headerSize_->setObjectName(QStringLiteral("ArrayHeaderSizeCheckBox"));
+    headerSize_->setAccessibleName(QStringLiteral("Header item Size"));
+    headerSize_->setToolTip(QStringLiteral("The bytes start with the width and the height"));
     fitLine_->setObjectName(QStringLiteral("ArrayFitLabel"));
     fitLine_->setWordWrap(true);
     preview_->setObjectName(QStringLiteral("ArrayPreview"));
@@ -135,6 +171,11 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     form->addRow(QStringLiteral("Width:"), width_);
     form->addRow(QStringLiteral("Height:"), height_);
     form->addRow(QStringLiteral("Layout:"), layouts_);
+    auto* headerItems = new QHBoxLayout;
+    headerItems->addWidget(headerScanMode_);
+    headerItems->addWidget(headerSize_);
+    headerItems->addStretch(1);
+    form->addRow(QStringLiteral("Header:"), headerItems);
     auto* fields = new QVBoxLayout;
     fields->addLayout(form);
     fields->addWidget(fitLine_);
@@ -153,6 +194,8 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     connect(width_, &QSpinBox::valueChanged, this, &OpenArrayDialog::shapeChanged);
     connect(height_, &QSpinBox::valueChanged, this, &OpenArrayDialog::shapeChanged);
     connect(layouts_, &QComboBox::currentIndexChanged, this, &OpenArrayDialog::shapeChanged);
+    connect(headerScanMode_, &QCheckBox::toggled, this, &OpenArrayDialog::headerChanged);
+    connect(headerSize_, &QCheckBox::toggled, this, &OpenArrayDialog::headerChanged);
     arrayChosen(arrays_->currentIndex());
 }
 
@@ -161,7 +204,8 @@ const SourceArray& OpenArrayDialog::currentArray() const {
 }
 
 ArrayShape OpenArrayDialog::shape() const {
-    return {width_->value(), height_->value(), layoutOf(layouts_)};
+    return {width_->value(), height_->value(), layoutOf(layouts_),
+            CodeFileHeader{headerScanMode_->isChecked(), headerSize_->isChecked()}};
 }
 
 Layout OpenArrayDialog::layout() const {
@@ -170,14 +214,26 @@ Layout OpenArrayDialog::layout() const {
 
 // Another array: the fields take what the file says of it.
 void OpenArrayDialog::arrayChosen(int) {
-    const ArrayShape start = initialShape(currentArray(), window_);
+    showShape(initialShape(currentArray(), window_, file_.binary));
+}
+
+// Header items checked or cleared: the fields take what the items now say.
+void OpenArrayDialog::headerChanged() {
+    showShape(withHeaderValues(currentArray(), shape()));
+}
+
+void OpenArrayDialog::showShape(const ArrayShape& start) {
     {
         const QSignalBlocker quietWidth(width_);
         const QSignalBlocker quietHeight(height_);
         const QSignalBlocker quietLayout(layouts_);
+        const QSignalBlocker quietScanMode(headerScanMode_);
+        const QSignalBlocker quietSize(headerSize_);
         width_->setValue(start.width);
         height_->setValue(start.height);
         selectLayout(layouts_, start.layout);
+        headerScanMode_->setChecked(start.header.scanMode);
+        headerSize_->setChecked(start.header.size);
     }
     shapeChanged();
 }

@@ -10,22 +10,35 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSpinBox;
 
 namespace bitloom {
 
-// A picture's size and the layout its bytes are in.
+// A picture's size, the layout its bytes are in, and the header items before them.
 struct ArrayShape {
     int width = 32;
     int height = 16;
     Layout layout;
+    CodeFileHeader header;
+
+    ArrayShape() = default;
+    ArrayShape(int w, int h, const Layout& l, const CodeFileHeader& items = {})
+        : width(w)
+        , height(h)
+        , layout(l)
+        , header(items) {}
 };
 
 // The shape the dialog starts with for an array: what the file states of it, the rest from the
-// window (the matrix's size and the window's layout).
-ArrayShape initialShape(const SourceArray& array, const ArrayShape& window);
+// window (the matrix's size and the window's layout); in a binary file whose bytes make no
+// picture of that shape, the header items it holds by themselves and what they state.
+ArrayShape initialShape(const SourceArray& array, const ArrayShape& window, bool binary = false);
+
+// The shape with the size and layout that its header items state, where they can be read.
+ArrayShape withHeaderValues(const SourceArray& array, ArrayShape shape);
 
 // The array's entry in the dialog's list: "name (N bytes)". An array without a name goes by the
 // file's name (a binary file) or its line.
@@ -66,6 +79,8 @@ public:
 private:
     void arrayChosen(int index);
     void shapeChanged();
+    void headerChanged();
+    void showShape(const ArrayShape& shape);
     ArrayShape shape() const;
     const SourceArray& currentArray() const;
 
@@ -76,6 +91,8 @@ private:
     QSpinBox* width_;
     QSpinBox* height_;
     QComboBox* layouts_;
+    QCheckBox* headerScanMode_;
+    QCheckBox* headerSize_;
     QLabel* fitLine_;
     QLabel* preview_;
 };

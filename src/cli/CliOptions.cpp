@@ -64,14 +64,13 @@ PictureFormat pictureFormatOf(const QString& option, const QByteArray& file) {
 // Reading an array back renders nothing and generates nothing: every option of those is idle.
 void refuseIdleWithDecode(const QSet<QString>& given) {
     static const QStringList idle = {
-        QStringLiteral("--text"),          QStringLiteral("--font"),          QStringLiteral("--size"),
-        QStringLiteral("--bold"),          QStringLiteral("--italic"),        QStringLiteral("--underline"),
-        QStringLiteral("--auto-size"),     QStringLiteral("--offset-x"),      QStringLiteral("--offset-y"),
-        QStringLiteral("--flip-h"),        QStringLiteral("--flip-v"),        QStringLiteral("--image"),
-        QStringLiteral("--lang"),          QStringLiteral("--decimal"),       QStringLiteral("--no-comment"),
-        QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size"),      QStringLiteral("--send"),
-        QStringLiteral("--baud"),          QStringLiteral("--flow"),          QStringLiteral("--begin"),
-        QStringLiteral("--end"),           QStringLiteral("--export-picture")};
+        QStringLiteral("--text"),      QStringLiteral("--font"),     QStringLiteral("--size"),
+        QStringLiteral("--bold"),      QStringLiteral("--italic"),   QStringLiteral("--underline"),
+        QStringLiteral("--auto-size"), QStringLiteral("--offset-x"), QStringLiteral("--offset-y"),
+        QStringLiteral("--flip-h"),    QStringLiteral("--flip-v"),   QStringLiteral("--image"),
+        QStringLiteral("--lang"),      QStringLiteral("--decimal"),  QStringLiteral("--no-comment"),
+        QStringLiteral("--send"),      QStringLiteral("--baud"),     QStringLiteral("--flow"),
+        QStringLiteral("--begin"),     QStringLiteral("--end"),      QStringLiteral("--export-picture")};
     for (const QString& option : idle)
         if (given.contains(option))
             usage(QStringLiteral("%1 has no effect with --decode").arg(option));
@@ -296,6 +295,9 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
             request.height = r.matrixHeight;
         if (given.contains(QStringLiteral("--layout")) || given.contains(QStringLiteral("--columns")))
             request.layout = g.layout;
+        // The header items the code file was written with.
+        if (g.recScanMode || g.recSize)
+            request.header = CodeFileHeader{g.recScanMode, g.recSize};
         return o;
     }
     for (const QString& option :
@@ -342,7 +344,7 @@ QString cliHelpText() {
         "  --decimal          decimal numbers (default hexadecimal)\n"
         "  --no-comment       no comment after each line (default comments on)\n"
         "  --bin-scan-mode    binary: start with the scan mode byte (the layout's: 0 rows, 1 columns,\n"
-        "                     4 rows-lsb, 6 pages)\n"
+        "                     4 rows-lsb, 6 pages, 8 rows-msb)\n"
         "  --bin-size         binary: then width and height, 16 bits each, low byte first\n"
         "  -o FILE            write to FILE (default standard output)\n"
         "  --export-picture FILE   also write the matrix the code is made from as a picture:\n"
@@ -362,6 +364,10 @@ QString cliHelpText() {
         "  --width N, --height N, --layout NAME\n"
         "                     the picture's size and layout; a file Bitloom wrote states them,\n"
         "                     an XBM file its size (default layout rows)\n"
+        "  --bin-scan-mode, --bin-size\n"
+        "                     the bytes start with these header items, which state the layout\n"
+        "                     and the size (found by themselves in a binary file whose byte count\n"
+        "                     they fit)\n"
         "  --array NAME       the array to read (default the first)\n"
         "  --binary, --source read the file as raw bytes, or as source text (default: raw for\n"
         "                     a .bin file or one with control characters)\n"

@@ -160,33 +160,113 @@ ArrayFile readArrayFile(const QString& path, ArrayFileKind kind) {
     return result;
 }
 
+CodeFileHeaderValues readCodeFileHeader(const SourceArray& array, const CodeFileHeader& header,
+                                        const std::string& subject) {
+    CodeFileHeaderValues values;
+    const std::size_t count = array.bytes.size();
+    if (count < header.byteCount()) {
+        const char* items = header.scanMode && header.size ? "the scan mode byte and the size"
+                            : header.scanMode              ? "the scan mode byte"
+                                                           : "the size";
+        throw Error(subject + " holds " + std::to_string(count) + (count == 1 ? " byte" : " bytes") +
+                    ", fewer than its header items (" + items +
+                    ") take: " + std::to_string(header.byteCount()) + ".");
+    }
+    std::size_t at = 0;
+    if (header.scanMode) {
+        Layout layout;
+        if (!Layout::fromCode(array.bytes[0], layout))
+            throw Error(subject + " begins with the scan mode byte " + std::to_string(array.bytes[0]) +
+                        ", which names no layout.");
+        values.layout = layout;
+        at = 1;
+    }
+    if (header.size) {
+        values.width = array.bytes[at] | array.bytes[at + 1] << 8;
+        values.height = array.bytes[at + 2] | array.bytes[at + 3] << 8;
+    }
+    return values;
+}
+
+CodeFileHeader recogniseCodeFileHeader(const SourceArray& array, std::optional<int> width,
+                                       std::optional<int> height, std::optional<Layout> layout) {
+    for (const CodeFileHeader header : {CodeFileHeader{true, true}, CodeFileHeader{false, true}}) {
+        if (array.bytes.size() < header.byteCount())
+            continue;
+        if (header.scanMode) {
+            Layout stated;
+            if (!Layout::fromCode(array.bytes[0], stated) || (layout && *layout != stated))
+                continue;
+        }
+        const CodeFileHeaderValues values = readCodeFileHeader(array, header);
+        const Layout used = values.layout ? *values.layout : layout ? *layout : Layout{};
+        const int w = *values.width, h = *values.height;
+        if (w < MatrixBitmap::kMinSide || w > MatrixBitmap::kMaxSide || h < MatrixBitmap::kMinSide ||
+            h > MatrixBitmap::kMaxSide || (width && *width != w) || (height && *height != h))
+            continue;
+        if (std::uint64_t(layoutGeometry(w, h, used).byteCount()) == array.bytes.size() - header.byteCount())
+            return header;
+    }
+    return {};
+}
+
 DecodedArray decodeArray(const ArrayFile& file, const DecodeRequest& request) {
-    const SourceArray& array = chooseArray(file, request.arrayName);
-    if (!array.error.empty())
-        throw Error(array.error);
-    const std::optional<int> width = request.width ? request.width : array.width;
-    const std::optional<int> height = request.height ? request.height : array.height;
-    const std::string subject = arrayDescription(file, array);
+    const SourceArray& chosen = chooseArray(file, request.arrayName);
+    if (!chosen.error.empty())
+        throw Error(chosen.error);
+    const std::string subject = arrayDescription(file, chosen);
+    // Header items told, or found in a binary file whose bytes make no picture as they are.
+    CodeFileHeader header;
+    if (request.header) {
+        header = *request.header;
+    } else if (file.binary) {
+        const std::optional<int> width = request.width ? request.width : chosen.width;
+        const std::optional<int> height = request.height ? request.height : chosen.height;
+        const std::optional<Layout> layout = request.layout ? request.layout : chosen.layout;
+        const bool fitsAsItIs =
+            width && height &&
+            std::uint64_t(layoutGeometry(*width, *height, layout ? *layout : Layout{}).byteCount()) ==
+                std::uint64_t(chosen.bytes.size());
+        if (!fitsAsItIs)
+            header = recogniseCodeFileHeader(chosen, request.width, request.height, request.layout);
+    }
+    // The picture's bytes follow the header items, which state its size and layout where the
+    // request doesn't.
+    const std::size_t offset = header.byteCount();
+    const CodeFileHeaderValues stated = readCodeFileHeader(chosen, header, subject);
+    const std::size_t count = chosen.bytes.size() - offset;
+    const std::optional<int> width = request.width  ? request.width
+                                     : stated.width ? stated.width
+                                                    : chosen.width;
+    const std::optional<int> height = request.height  ? request.height
+                                      : stated.height ? stated.height
+                                                      : chosen.height;
     if (!width || !height)
         throw Error(subject + " states no size: give a width and a height.");
-    const Layout layout = request.layout ? *request.layout : array.layout ? *array.layout : Layout{};
+    const Layout layout = request.layout  ? *request.layout
+                          : stated.layout ? *stated.layout
+                          : chosen.layout ? *chosen.layout
+                                          : Layout{};
     checkSize(*width, *height);
     const long long needed = layoutGeometry(*width, *height, layout).byteCount();
-    if (std::uint64_t(needed) != std::uint64_t(array.bytes.size())) {
-        std::string message = byteCountMessage(subject, array.bytes.size(), *width, *height, layout);
+    if (std::uint64_t(needed) != std::uint64_t(count)) {
+        const std::string counted =
+            offset > 0 ? subject + ", after its " + std::to_string(offset) + " bytes of header items,"
+                       : subject;
+        std::string message = byteCountMessage(counted, count, *width, *height, layout);
         // A sketch often holds more arrays than the picture; point at those that would fit.
         std::string fitting;
         if (request.arrayName.empty())
             for (const SourceArray& other : file.arrays)
-                if (&other != &array && other.error.empty() && !other.name.empty() &&
+                if (&other != &chosen && other.error.empty() && !other.name.empty() &&
                     std::uint64_t(other.bytes.size()) == std::uint64_t(needed))
                     fitting += (fitting.empty() ? "\"" : ", \"") + other.name + "\"";
         if (!fitting.empty())
             message += " The file's array " + fitting + " holds that many: choose it by name.";
         throw ByteCountError(message);
     }
-    DecodedArray decoded{decodeMatrix(array.bytes.data(), array.bytes.size(), *width, *height, layout),
-                         layout, array.name};
+    DecodedArray decoded{decodeMatrix(chosen.bytes.data() + offset, count, *width, *height, layout), layout,
+                         chosen.name, header};
     return decoded;
 }
 

@@ -69,6 +69,37 @@ enum class ArrayFileKind { Detect, Source, Binary };
 // is source text with no array) throw Error naming the file.
 ArrayFile readArrayFile(const QString& path, ArrayFileKind kind = ArrayFileKind::Detect);
 
+// The items a code file may hold before the picture's bytes, as the "Binary Format:" items "Scan
+// Mode" and "Size" (bitloom-cli --bin-scan-mode, --bin-size) write them: the layout's code byte,
+// then the width and the height, 16 bits each, low byte first.
+struct CodeFileHeader {
+    bool scanMode = false;
+    bool size = false;
+    std::size_t byteCount() const noexcept { return (scanMode ? 1u : 0u) + (size ? 4u : 0u); }
+    friend bool operator==(const CodeFileHeader& a, const CodeFileHeader& b) noexcept {
+        return a.scanMode == b.scanMode && a.size == b.size;
+    }
+};
+
+// What the header items of an array say.
+struct CodeFileHeaderValues {
+    std::optional<int> width;
+    std::optional<int> height;
+    std::optional<Layout> layout;
+};
+
+// Reads the header items at the start of the array's bytes. An array shorter than the items, or a
+// scan mode byte that names no layout, throws Error beginning with `subject` ("The file").
+CodeFileHeaderValues readCodeFileHeader(const SourceArray& array, const CodeFileHeader& header,
+                                        const std::string& subject = "The array");
+
+// The header items that a binary file holds by themselves: the size, with or without the scan
+// mode byte before it, when the byte count is exactly the items plus a picture of that size in
+// that layout (the stated one, else `layout`, else rows), the size and the scan mode byte are
+// valid, and they agree with the width, height and layout given. No items when none fit so.
+CodeFileHeader recogniseCodeFileHeader(const SourceArray& array, std::optional<int> width = {},
+                                       std::optional<int> height = {}, std::optional<Layout> layout = {});
+
 // What the user asks for; unset fields come from the array's own header, else the defaults
 // (no size: an Error asking for one; no layout: rows).
 struct DecodeRequest {
@@ -76,12 +107,17 @@ struct DecodeRequest {
     std::optional<int> height;
     std::optional<Layout> layout;
     std::string arrayName; // empty: the first array
+    // The header items the bytes start with, which state the size and layout where the fields
+    // above don't. Unset: a binary file whose bytes don't make the picture as they are is
+    // looked at for header items (recogniseCodeFileHeader).
+    std::optional<CodeFileHeader> header;
 };
 
 struct DecodedArray {
     MatrixBitmap matrix;
     Layout layout;
     std::string name;
+    CodeFileHeader header; // the header items read before the picture's bytes
 };
 
 // The array the request names (Error when the file has no such array, listing those it has; the

@@ -126,7 +126,7 @@ std::string replaceAllIgnoringCase(const std::string& text, const std::string& p
 }
 
 Layout TCODE::layout() const noexcept {
-    return Layout{ScanMode, BitOrder, Pages};
+    return Layout{ScanMode, BitOrder, Pages, UnlitEdge};
 }
 
 TextSink& TCODE::memo() const {

@@ -43,6 +43,7 @@ public:
     // With ScanMode, the layout (Layout.h): the bit order and whether bytes hold vertical pages.
     bitloom::BitOrder BitOrder = bitloom::BitOrder::MsbFirst;
     bool Pages = false;
+    bool UnlitEdge = false; // positions past the edge 0 in rows MSB first (Layout::unlitEdge)
     bool Invert = false;
     bitloom::CodeMode CodeMode = bitloom::CodeMode::C;
     Color BackColor = 0;

@@ -16,6 +16,7 @@ void setUpScan(TCODE& code, const MatrixBitmap& picture, TextSink& memo, Progres
     code.ScanMode = layout.scan;
     code.BitOrder = layout.bitOrder;
     code.Pages = layout.pages;
+    code.UnlitEdge = layout.unlitEdge;
     code.Invert = invert;
     code.BackColor = backColor;
 }

@@ -10,6 +10,8 @@ constexpr Layout kRows = Layout::classic(ScanMode::Rows);
 constexpr Layout kColumns = Layout::classic(ScanMode::Columns);
 constexpr Layout kPages{ScanMode::Rows, BitOrder::LsbFirst, true};
 constexpr Layout kRowsLsb{ScanMode::Rows, BitOrder::LsbFirst, false};
+constexpr Layout kRowsMsb{ScanMode::Rows, BitOrder::MsbFirst, false, true};
+constexpr std::uint8_t kRowsMsbCode = 8;
 
 std::string genericTitle(const Layout& layout) {
     std::string words = layout.pages
@@ -21,11 +23,17 @@ std::string genericTitle(const Layout& layout) {
 } // namespace
 
 std::uint8_t Layout::code() const noexcept {
+    if (*this == kRowsMsb)
+        return kRowsMsbCode;
     return static_cast<std::uint8_t>((scan == ScanMode::Columns ? 1 : 0) | (pages ? 2 : 0) |
                                      (bitOrder == BitOrder::LsbFirst ? 4 : 0));
 }
 
 bool Layout::fromCode(std::uint8_t code, Layout& layout) noexcept {
+    if (code == kRowsMsbCode) {
+        layout = kRowsMsb;
+        return true;
+    }
     if (code > 7)
         return false;
     layout = Layout{(code & 1) ? ScanMode::Columns : ScanMode::Rows,
@@ -63,10 +71,15 @@ BitPosition bitPosition(int x, int y, int width, int height, const Layout& layou
 
 const std::vector<Layout>& everyLayout() {
     static const std::vector<Layout> layouts = {
-        {ScanMode::Rows, BitOrder::MsbFirst, false},   {ScanMode::Columns, BitOrder::MsbFirst, false},
-        {ScanMode::Rows, BitOrder::LsbFirst, false},   {ScanMode::Columns, BitOrder::LsbFirst, false},
-        {ScanMode::Rows, BitOrder::MsbFirst, true},    {ScanMode::Rows, BitOrder::LsbFirst, true},
-        {ScanMode::Columns, BitOrder::MsbFirst, true}, {ScanMode::Columns, BitOrder::LsbFirst, true},
+        {ScanMode::Rows, BitOrder::MsbFirst, false},
+        {ScanMode::Columns, BitOrder::MsbFirst, false},
+        {ScanMode::Rows, BitOrder::LsbFirst, false},
+        {ScanMode::Columns, BitOrder::LsbFirst, false},
+        {ScanMode::Rows, BitOrder::MsbFirst, true},
+        {ScanMode::Rows, BitOrder::LsbFirst, true},
+        {ScanMode::Columns, BitOrder::MsbFirst, true},
+        {ScanMode::Columns, BitOrder::LsbFirst, true},
+        kRowsMsb,
     };
     return layouts;
 }
@@ -77,7 +90,7 @@ const std::vector<LayoutPreset>& layoutPresets() {
         {"columns", "Columns (8 pixels down a byte, bottom byte of a column first)", kColumns},
         {"pages", "Vertical pages (SSD1306, SH1106, ST7565, KS0108, PCD8544)", kPages},
         {"rows-lsb", "Rows, LSB first (XBM, u8g2 drawXBM)", kRowsLsb},
-        {"rows-msb", "Rows, MSB first (Adafruit GFX drawBitmap)", kRows},
+        {"rows-msb", "Rows, MSB first (Adafruit GFX drawBitmap)", kRowsMsb},
     };
     return presets;
 }

@@ -14,7 +14,9 @@
 // The two classic layouts, rows and columns MSB first without pages, are what Bitloom has always
 // written: positions past the right or bottom edge are ink, and Invert complements whole bytes.
 // Every other layout writes those positions as 0 (unlit) and Invert leaves them 0, so that a
-// controller fed whole pages shows nothing below the picture.
+// controller fed whole pages shows nothing below the picture, and a library that draws whole
+// bytes nothing right of it. Rows MSB first with an unlit edge is the classic rows layout as
+// Adafruit GFX and u8g2 draw it.
 
 #include "Modes.h"
 
@@ -32,27 +34,33 @@ struct Layout {
     ScanMode scan = ScanMode::Rows;
     BitOrder bitOrder = BitOrder::MsbFirst;
     bool pages = false;
+    // Positions past the edge are 0 in a layout that would otherwise be classic.
+    bool unlitEdge = false;
 
     friend constexpr bool operator==(const Layout& a, const Layout& b) noexcept {
-        return a.scan == b.scan && a.bitOrder == b.bitOrder && a.pages == b.pages;
+        return a.scan == b.scan && a.bitOrder == b.bitOrder && a.pages == b.pages &&
+               a.unlitEdge == b.unlitEdge;
     }
     friend constexpr bool operator!=(const Layout& a, const Layout& b) noexcept { return !(a == b); }
 
     // One of the two layouts of the Rows and Columns scan modes.
-    constexpr bool isClassic() const noexcept { return !pages && bitOrder == BitOrder::MsbFirst; }
+    constexpr bool isClassic() const noexcept {
+        return !pages && bitOrder == BitOrder::MsbFirst && !unlitEdge;
+    }
     static constexpr Layout classic(ScanMode scan) noexcept {
         return Layout{scan, BitOrder::MsbFirst, false};
     }
 
-    // The code file's scan mode byte: bit 0 columns, bit 1 pages, bit 2 LSB first. The classic
-    // layouts keep the scan mode's own values, 0 and 1.
+    // The code file's scan mode byte: bit 0 columns, bit 1 pages, bit 2 LSB first, and 8 for rows
+    // MSB first with an unlit edge. The classic layouts keep the scan mode's own values, 0 and 1.
     std::uint8_t code() const noexcept;
     // The layout of a scan mode byte; false for a byte no layout writes (bits above 2, or a scan
     // mode the generator doesn't scan).
     static bool fromCode(std::uint8_t code, Layout& layout) noexcept;
 };
 
-// All eight layouts: the classic two first, then rows and columns LSB first, then the page layouts.
+// All nine layouts: the classic two first, then rows and columns LSB first, then the page layouts,
+// then rows MSB first with an unlit edge.
 const std::vector<Layout>& everyLayout();
 
 // Where a picture's bytes go: lines of bytes as the array text writes them, one line a row,

@@ -14,7 +14,15 @@ namespace {
 constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr std::size_t kLargestInfoHeader = 124;
 
-enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+enum Compression : std::uint32_t {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3,
+    kJpeg = 4,
+    kPng = 5,
+    kAlphaBitFields = 6
+};
 
 std::uint16_t u16(const std::uint8_t* p) noexcept {
     return std::uint16_t(p[0] | p[1] << 8);
@@ -119,6 +127,13 @@ Header readHeader(const InputFile& file) {
                 .arg(height));
     if (planes != 1)
         file.refuse(QStringLiteral("Its BMP header gives %1 colour planes instead of 1.").arg(planes));
+    // A BMP may wrap a whole JPEG or PNG file (made for printers); such files give 0 bits per
+    // pixel, so they are named before the depth is judged. OS/2 headers use these numbers for
+    // other methods, refused below.
+    if (!core && !os2 && (h.compression == kJpeg || h.compression == kPng))
+        file.refuse(
+            QStringLiteral("It is a BMP file that holds %1 data, a kind of BMP Bitloom does not read.")
+                .arg(h.compression == kJpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG")));
     const int bits = h.bitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         file.refuse(

@@ -1,6 +1,7 @@
 #include "ImageImport.h"
 
 #include "BmpReader.h"
+#include "GifCheck.h"
 #include "PbmReader.h"
 #include "PngCheck.h"
 #include "XbmReader.h"
@@ -39,6 +40,8 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
     PngLayout pngLayout;
     if (png)
         pngLayout = checkPngStructure(file);
+    if (headSize >= 4 && std::memcmp(head, "GIF8", 4) == 0)
+        checkGifStructure(file);
 
     QFile device;
     if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
@@ -79,7 +82,14 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
                 .arg(kQtAllocationLimitMB));
     if (png)
         checkPngPixelData(file, pngLayout);
-    reader.setAllocationLimit(kQtAllocationLimitMB + 1);
+    // Qt's PNG reader decodes a one-bit picture at one bit a pixel, but judges it against its
+    // allocation limit as if it took 4 bytes a pixel: for such a picture, whose size is known
+    // and at most 32767 x 32767, the limit is raised to what that judgement needs.
+    int limitMB = kQtAllocationLimitMB + 1;
+    if (png && decodedFormat == QImage::Format_Mono)
+        limitMB = std::max(limitMB,
+                           int((std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4 >> 20) + 1));
+    reader.setAllocationLimit(limitMB);
     QImage image;
     if (!reader.read(&image))
         file.refuse(QStringLiteral("Its %1 data can't be decoded: %2.")

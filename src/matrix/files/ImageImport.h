@@ -5,8 +5,9 @@
 //
 // BMP, PBM and XBM files go through our own decoders (BmpReader.h, PbmReader.h, XbmReader.h), one
 // bit per pixel from the start. PNG, GIF, PGM and PPM go through Qt's readers after their size has
-// been checked; those decode to a full picture first, at most 4 bytes a pixel (4 GiB for
-// 32767 x 32767), which is then reduced a band of rows at a time.
+// been checked (and a PNG's or GIF's structure walked whole, PngCheck.h, GifCheck.h); those decode
+// to a full picture first, at most 4 bytes a pixel (4 GiB for 32767 x 32767), one bit for a one-bit
+// PNG, which is then reduced a band of rows at a time.
 
 #include "PictureFacts.h"
 #include "base/InputFile.h"

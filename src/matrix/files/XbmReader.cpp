@@ -281,6 +281,22 @@ MatrixBitmap readXbm(const InputFile& file) {
         }
         matrix.setPackedRow(y, row.data());
     }
+    // The array must be closed: a file that ends inside or after its last value, without the
+    // "}", may have lost digits of that value.
+    for (;;) {
+        text.skipSpace(true);
+        const int c = in.peek();
+        if (c == '}')
+            break;
+        if (c < 0)
+            file.refuse(QStringLiteral("The file is truncated: its XBM data ends after value %1 of %2 "
+                                       "without the \"}\" that closes the array.")
+                            .arg(index)
+                            .arg(values));
+        std::uint64_t value = 0;
+        if (!text.number(value, digits))
+            in.get(); // anything else after the picture's values is left as it is
+    }
     return matrix;
 }
 

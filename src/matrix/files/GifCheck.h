@@ -1,0 +1,14 @@
+#pragma once
+// Qt's GIF reader decodes a file that ends early without a word, filling what is missing, so a
+// GIF file is walked here before Qt decodes it: the screen descriptor, the colour tables, every
+// extension and image with its data blocks, and the trailer must all be there whole.
+
+#include "base/InputFile.h"
+
+namespace bitloom {
+
+// Throws Error (the import's message, with the byte counts) for a file cut short or a block no
+// GIF holds.
+void checkGifStructure(const InputFile& file);
+
+} // namespace bitloom

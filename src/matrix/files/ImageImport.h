@@ -4,12 +4,13 @@
 // when its luminance is below 128. Shared by the window's Open Image BMP and bitloom-cli --image.
 //
 // BMP, PBM and XBM files go through our own decoders (BmpReader.h, PbmReader.h, XbmReader.h), one
-// bit per pixel from the start. PNG, GIF, PGM and PPM go through Qt's readers after their size has
-// been checked (and a PNG's or GIF's structure walked whole, PngCheck.h, GifCheck.h); those decode
-// to a full picture first, at most 4 bytes a pixel (4 GiB for 32767 x 32767), one bit for a one-bit
-// PNG, which is then reduced a band of rows at a time.
+// bit per pixel from the start. PNG, GIF, PGM and PPM go through Qt's readers (QtPictures.h) after their size
+// has been checked (and a PNG's or GIF's structure walked whole, PngCheck.h, GifCheck.h); those decode to a
+// full picture first, at most 4 bytes a pixel (4 GiB for 32767 x 32767), one bit for a one-bit PNG, which is
+// then reduced a band of rows at a time.
 
 #include "PictureFacts.h"
+#include "QtPictures.h" // matrixFromImage
 #include "base/InputFile.h"
 #include "matrix/MatrixBitmap.h"
 
@@ -17,8 +18,6 @@
 #include <cstdint>
 
 #include <QString>
-
-class QImage;
 
 namespace bitloom {
 
@@ -44,8 +43,5 @@ private:
 // truncated file with the byte counts, a size of 0 or above 32767 pixels a side, or what the
 // decoder found wrong. Nothing is allocated for the pixels before the size has been checked.
 MatrixBitmap readPictureFile(const QString& path);
-
-// The reduction alone, for a decoded picture.
-MatrixBitmap matrixFromImage(const QImage& image);
 
 } // namespace bitloom

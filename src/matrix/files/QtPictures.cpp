@@ -1,0 +1,188 @@
+#include "QtPictures.h"
+
+#include "GifCheck.h"
+#include "PngCheck.h"
+#include "base/Errors.h"
+#include "base/InputFile.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace bitloom {
+
+namespace {
+
+bool inkColor(QRgb c) {
+    return luminance(qRed(c), qGreen(c), qBlue(c)) < 128;
+}
+
+// Rows converted to 32-bit colour at a time, for formats the reduction can't read directly.
+constexpr int kBandPixels = 1 << 20;
+
+// Qt decodes these formats into a whole picture first. Its own limit (128 MB) would refuse
+// pictures the matrix holds; ours admits every side up to 32767 in one-bit, grey or indexed
+// form, and colour pictures up to 1 GiB decoded (16383 x 16383 at 4 bytes a pixel).
+constexpr int kQtAllocationLimitMB = 1024;
+
+} // namespace
+
+MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize) {
+    static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool png = headSize >= 8 && std::memcmp(head, pngSignature, 8) == 0;
+    PngLayout pngLayout;
+    if (png)
+        pngLayout = checkPngStructure(file);
+    if (headSize >= 4 && std::memcmp(head, "GIF8", 4) == 0)
+        checkGifStructure(file);
+
+    QFile device;
+    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        file.refuse(device.errorString());
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    // PBM and XBM have readers of our own: Qt's decode a picture whose data ends early without a
+    // word, and refuse large ones that the matrix holds.
+    static const QByteArray known[] = {"png", "gif", "pgm", "ppm"};
+    if (std::find(std::begin(known), std::end(known), format) == std::end(known))
+        file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
+                                   "(BMP, PNG, GIF, PBM, PGM, PPM, XBM)."));
+    const QSize size = reader.size();
+    if (!size.isValid())
+        file.refuse(QStringLiteral("Its %1 header gives no size Bitloom can use.")
+                        .arg(QString::fromLatin1(format.toUpper())));
+    if (size.width() < MatrixBitmap::kMinSide || size.width() > MatrixBitmap::kMaxSide ||
+        size.height() < MatrixBitmap::kMinSide || size.height() > MatrixBitmap::kMaxSide)
+        file.refuse(
+            QStringLiteral("The picture is %1 x %2 pixels; the matrix takes 1 to 32767 pixels a side.")
+                .arg(size.width())
+                .arg(size.height()));
+    const QImage::Format decodedFormat = reader.imageFormat();
+    const int depth =
+        decodedFormat == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decodedFormat).bitsPerPixel();
+    const std::uint64_t decodedBytes =
+        std::uint64_t(size.width()) * std::uint64_t(size.height()) * std::uint64_t(depth) / 8;
+    if (decodedBytes > std::uint64_t(kQtAllocationLimitMB) << 20)
+        file.refuse(
+            QStringLiteral("The picture is %1 x %2 pixels at %3 bits a pixel, %4 MiB decoded; Bitloom "
+                           "decodes %5 pictures of at most %6 MiB.")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(depth)
+                .arg(decodedBytes >> 20)
+                .arg(QString::fromLatin1(format.toUpper()))
+                .arg(kQtAllocationLimitMB));
+    if (png)
+        checkPngPixelData(file, pngLayout);
+    // Qt's PNG reader decodes a one-bit picture at one bit a pixel, but judges it against its
+    // allocation limit as if it took 4 bytes a pixel: for such a picture, whose size is known
+    // and at most 32767 x 32767, the limit is raised to what that judgement needs.
+    int limitMB = kQtAllocationLimitMB + 1;
+    if (png && decodedFormat == QImage::Format_Mono)
+        limitMB = std::max(limitMB,
+                           int((std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4 >> 20) + 1));
+    reader.setAllocationLimit(limitMB);
+    QImage image;
+    if (!reader.read(&image))
+        file.refuse(QStringLiteral("Its %1 data can't be decoded: %2.")
+                        .arg(QString::fromLatin1(format.toUpper()), reader.errorString()));
+    if (image.width() != size.width() || image.height() != size.height())
+        file.refuse(QStringLiteral("Its %1 data gives %2 x %3 pixels where the header says %4 x %5.")
+                        .arg(QString::fromLatin1(format.toUpper()))
+                        .arg(image.width())
+                        .arg(image.height())
+                        .arg(size.width())
+                        .arg(size.height()));
+    return matrixFromImage(image);
+}
+
+PictureFacts qtFacts(const InputFile& file) {
+    QFile device;
+    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        file.refuse(device.errorString());
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
+                                   "(BMP, PNG, GIF, PBM, PGM, PPM, XBM)."));
+    return {QString::fromLatin1(reader.format().toUpper()), size.width(), size.height(), 0};
+}
+
+MatrixBitmap matrixFromImage(const QImage& image) {
+    MatrixBitmap matrix(image.width(), image.height());
+    const int w = image.width();
+    const int h = image.height();
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
+        // Two palette entries: copy the bits, inverted when entry 0 is the ink; entries on the
+        // same side of the threshold make a uniform picture.
+        const QImage mono =
+            image.format() == QImage::Format_Mono ? image : image.convertToFormat(QImage::Format_Mono);
+        const QList<QRgb> table = mono.colorTable();
+        const bool inkZero = table.size() > 0 && inkColor(table[0]);
+        const bool inkOne = table.size() > 1 ? inkColor(table[1]) : inkZero;
+        if (inkZero == inkOne) {
+            if (inkOne)
+                matrix.Fill(kBlack);
+            return matrix;
+        }
+        const InkBit ink = inkOne ? InkBit::One : InkBit::Zero;
+        for (int y = 0; y < mono.height(); ++y)
+            matrix.setPackedRow(y, mono.constScanLine(y), ink);
+        return matrix;
+    }
+    auto setInk = [](std::uint8_t* dst, int x) {
+        dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80 >> (x & 7)));
+    };
+    if (image.format() == QImage::Format_Indexed8) {
+        // Indexes beyond the table show black, as Qt's own conversion shows them.
+        bool ink[256];
+        std::fill(std::begin(ink), std::end(ink), true);
+        const QList<QRgb> table = image.colorTable();
+        for (int i = 0; i < std::min<int>(int(table.size()), 256); ++i)
+            ink[i] = inkColor(table[i]);
+        for (int y = 0; y < h; ++y) {
+            const uchar* src = image.constScanLine(y);
+            std::uint8_t* dst = matrix.planeRow(y);
+            for (int x = 0; x < w; ++x)
+                if (ink[src[x]])
+                    setInk(dst, x);
+        }
+        return matrix;
+    }
+    if (image.format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < h; ++y) {
+            const uchar* src = image.constScanLine(y);
+            std::uint8_t* dst = matrix.planeRow(y);
+            for (int x = 0; x < w; ++x)
+                if (src[x] < 128)
+                    setInk(dst, x);
+        }
+        return matrix;
+    }
+    // Other formats: a band of rows at a time in 32-bit colour, never the whole picture.
+    const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    const int band = std::max(1, kBandPixels / std::max(1, w));
+    for (int top = 0; top < h; top += band) {
+        const int rows = std::min(band, h - top);
+        const QImage part =
+            direct ? image : image.copy(0, top, w, rows).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rows; ++y) {
+            const QRgb* src = reinterpret_cast<const QRgb*>(part.constScanLine(direct ? top + y : y));
+            std::uint8_t* dst = matrix.planeRow(top + y);
+            for (int x = 0; x < w; ++x)
+                if (inkColor(src[x]))
+                    setInk(dst, x);
+        }
+    }
+    return matrix;
+}
+
+} // namespace bitloom

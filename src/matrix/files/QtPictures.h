@@ -1,0 +1,27 @@
+#pragma once
+// The picture formats Qt decodes (PNG, GIF, PGM, PPM): the file checked first (PngCheck, GifCheck),
+// its size against the matrix's limits and the memory the decoded picture takes, then decoded by
+// Qt's reader from the open file and reduced to one bit a pixel as the import does. The only part
+// of picture files that needs Qt Gui.
+
+#include "PictureFacts.h"
+#include "base/InputFile.h"
+#include "matrix/MatrixBitmap.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class QImage;
+
+namespace bitloom {
+
+// The picture in the file, decoded by Qt; head holds the file's first bytes. Throws FileError.
+MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize);
+
+// What Qt's reader says of the file's header. Throws FileError for a file it can't read.
+PictureFacts qtFacts(const InputFile& file);
+
+// The reduction alone, for a decoded picture: ink where the luminance is below 128.
+MatrixBitmap matrixFromImage(const QImage& image);
+
+} // namespace bitloom

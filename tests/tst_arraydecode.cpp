@@ -452,13 +452,11 @@ private slots:
         f.write(text);
         f.close();
         const QString want = expected.join(QLatin1Char('\n'));
-        try {
+        TABLE_ROW({
             QCOMPARE(testpics::rows(readPictureFile(path)), want);
             const DecodedArray decoded = decodeArray(readArrayFile(path), DecodeRequest{});
             QCOMPARE(testpics::rows(decoded.matrix), want);
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
+        });
     }
 
     // The sketch's first array is its logo; the arrow is the one named; a wrong name lists both.

@@ -66,7 +66,16 @@ private slots:
         QCOMPARE(child<QGroupBox>(form, "RzGroupBox2")->title(), QStringLiteral("End"));
         QCOMPARE(child<QGroupBox>(form, "RzGroupBox1")->geometry(), QRect(8, 39, 137, 57));
         QCOMPARE(child<QCheckBox>(form, "RzCheckBox1")->text(), QStringLiteral("Enable"));
-        QCOMPARE(child<QCheckBox>(form, "RzCheckBox2")->geometry(), QRect(151, 123, 51, 15));
+        // Each "Enable" box beside its group, its caption whole and inside the dialog.
+        for (const char* name : {"RzCheckBox1", "RzCheckBox2"}) {
+            const QCheckBox* box = child<QCheckBox>(form, name);
+            QVERIFY2(box->width() >= box->sizeHint().width(), name);
+            QVERIFY2(box->height() >= box->sizeHint().height(), name);
+            QVERIFY2(form.rect().contains(box->geometry()), name);
+        }
+        const QRect end = child<QCheckBox>(form, "RzCheckBox2")->geometry();
+        QVERIFY(end.contains(QPoint(151 + 8, 123 + 7)));
+        QVERIFY(end.left() >= child<QGroupBox>(form, "RzGroupBox2")->geometry().right());
         QCOMPARE(child<QPushButton>(form, "RzButton1")->text(), QStringLiteral("OK"));
         QCOMPARE(child<QPushButton>(form, "RzButton2")->text(), QStringLiteral("Port Config"));
         for (const char* name : {"RzSpinEdit1", "RzSpinEdit2"}) {

@@ -56,6 +56,9 @@ QToolButton* addButton(QToolBar* bar, const char* name, const QString& tip, cons
     auto* button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(tip);
+    // An icon button's only words are its tooltip: a screen reader names the button by it.
+    if (!tip.isEmpty())
+        button->setAccessibleName(tip);
     button->setIcon(icon);
     button->setAutoRaise(true);
     bar->addWidget(button);
@@ -84,9 +87,11 @@ QLabel* makePane(const char* name, QWidget* parent, int width) {
     return pane;
 }
 
-QScrollBar* makeOffsetBar(const char* name, Qt::Orientation orientation, QWidget* parent) {
-    auto* bar = new QScrollBar(orientation, parent);
+OffsetBar* makeOffsetBar(const char* name, Qt::Orientation orientation, QWidget* parent,
+                         const QString& accessibleName) {
+    auto* bar = new OffsetBar(orientation, parent);
     bar->setObjectName(QLatin1String(name));
+    bar->setAccessibleName(accessibleName);
     bar->setRange(TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset);
     bar->setValue(0);
     bar->setSingleStep(1);
@@ -109,6 +114,7 @@ SpinEdit* makeSpin(const char* name, QWidget* parent, int low, int high, int sta
     spin->setRange(low, high);
     spin->setValue(start);
     spin->setToolTip(tip);
+    spin->setAccessibleName(tip);
     spin->setFixedWidth(kSpinWidth);
     return spin;
 }
@@ -174,16 +180,20 @@ QWidget* Form1Ui::createTextGroup(QMainWindow* Form1) {
     layout->addWidget(RzToolbar1);
     QToolBar* bar = RzToolbar1;
 
-    addLabel(bar, "RzLabel1", QStringLiteral("Text:"));
+    QLabel* textLabel = addLabel(bar, "RzLabel1", QStringLiteral("Text:"));
     RzEditText = new QLineEdit(QStringLiteral("Test"), bar);
     RzEditText->setObjectName(QStringLiteral("RzEditText"));
+    RzEditText->setAccessibleName(QStringLiteral("Text"));
+    textLabel->setBuddy(RzEditText);
     RzEditText->setFixedWidth(210);
     bar->addWidget(RzEditText);
     addSpacer(bar, kTextGap);
-    addLabel(bar, "RzLabel2", QStringLiteral("Font:"));
+    QLabel* fontLabel = addLabel(bar, "RzLabel2", QStringLiteral("Font:"));
     RzFontComboBox1 = new FontComboBox(bar);
     RzFontComboBox1->setObjectName(QStringLiteral("RzFontComboBox1"));
     RzFontComboBox1->setToolTip(QStringLiteral("Select Font"));
+    RzFontComboBox1->setAccessibleName(QStringLiteral("Font"));
+    fontLabel->setBuddy(RzFontComboBox1);
     RzFontComboBox1->setFixedWidth(145);
     bar->addWidget(RzFontComboBox1);
     addSpacer(bar, kTextGap);
@@ -194,10 +204,11 @@ QWidget* Form1Ui::createTextGroup(QMainWindow* Form1) {
     setStyleButton(RzToolButton2, styleButtonImage(StyleButton::Italic, false));
     setStyleButton(RzToolButton3, styleButtonImage(StyleButton::Underline, false));
     addSpacer(bar, kTextGap);
-    addLabel(bar, "RzLabel3", QStringLiteral("Size:"));
+    QLabel* sizeLabel = addLabel(bar, "RzLabel3", QStringLiteral("Size:"));
     RzSpinFontSize = makeSpin("RzSpinFontSize", bar, TextRenderSettings::kMinFontSize,
                               TextRenderSettings::kMaxFontSize, 10, QStringLiteral("Font Size"));
     RzSpinFontSize->setTypingAllowed(false);
+    sizeLabel->setBuddy(RzSpinFontSize);
     bar->addWidget(RzSpinFontSize);
     addSpacer(bar, kTextGap);
 
@@ -225,13 +236,15 @@ QWidget* Form1Ui::createDisplayGroup() {
     layout->addWidget(RzToolbar2);
     QToolBar* bar = RzToolbar2;
 
-    addLabel(bar, "RzLabel4", QStringLiteral("X:"));
+    QLabel* widthLabel = addLabel(bar, "RzLabel4", QStringLiteral("X:"));
     RzSpinImageX = makeSpin("RzSpinImageX", bar, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide, 32,
                             QStringLiteral("Matrix Width"));
     bar->addWidget(RzSpinImageX);
-    addLabel(bar, "RzLabel5", QStringLiteral("Y:"));
+    widthLabel->setBuddy(RzSpinImageX);
+    QLabel* heightLabel = addLabel(bar, "RzLabel5", QStringLiteral("Y:"));
     RzSpinImageY = makeSpin("RzSpinImageY", bar, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide, 16,
                             QStringLiteral("Matrix Height"));
+    heightLabel->setBuddy(RzSpinImageY);
     bar->addWidget(RzSpinImageY);
     addSpacer(bar);
     RzToolButton4 =
@@ -272,10 +285,11 @@ QWidget* Form1Ui::createDisplayGroup() {
     auto* grid = new QGridLayout(RzPanel1);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    ScrollBar1 = makeOffsetBar("ScrollBar1", Qt::Horizontal, RzPanel1);
-    ScrollBar2 = makeOffsetBar("ScrollBar2", Qt::Vertical, RzPanel1);
+    ScrollBar1 = makeOffsetBar("ScrollBar1", Qt::Horizontal, RzPanel1, QStringLiteral("Offset X"));
+    ScrollBar2 = makeOffsetBar("ScrollBar2", Qt::Vertical, RzPanel1, QStringLiteral("Offset Y"));
     ImageEnVect1 = new MatrixView(RzPanel1);
     ImageEnVect1->setObjectName(QStringLiteral("ImageEnVect1"));
+    ImageEnVect1->setAccessibleName(QStringLiteral("Matrix"));
     auto* viewFrame = new QWidget(RzPanel1);
     auto* viewLayout = new QVBoxLayout(viewFrame);
     viewLayout->setContentsMargins(3, 3, 3, 3);
@@ -396,6 +410,7 @@ QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
         pageLayout->setContentsMargins(0, 0, 0, 0);
         codeViews_[i] = new CodeView(textTabs[i].language, page);
         codeViews_[i]->setObjectName(QLatin1String(textTabs[i].view));
+        codeViews_[i]->setAccessibleName(QLatin1String(textTabs[i].caption) + QStringLiteral(" Code"));
         pageLayout->addWidget(codeViews_[i]);
         RzPageControl1->addTab(page, QLatin1String(textTabs[i].caption));
     }
@@ -419,6 +434,7 @@ QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
     binaryLayout->addWidget(RzCheckGroup1);
     KHexEditor1 = new HexView(TabSheet5);
     KHexEditor1->setObjectName(QStringLiteral("KHexEditor1"));
+    KHexEditor1->setAccessibleName(QStringLiteral("Binary Code"));
     binaryLayout->addWidget(KHexEditor1, 1);
     RzPageControl1->addTab(TabSheet5, QStringLiteral("Binary"));
     RzPageControl1->setCurrentIndex(0);
@@ -431,17 +447,53 @@ QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
     return RzGroupBox3;
 }
 
+// The menus. Captions carry mnemonics (Alt+F opens File); the Copy All and Export buttons own
+// Alt+C and Alt+E, so the Edit menu answers to Alt+D. The shortcuts are the usual ones and
+// differ from F4 and F5.
 void Form1Ui::createMenus(QMainWindow* Form1) {
     QMenuBar* MainMenu1 = Form1->menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* File1 = MainMenu1->addMenu(QStringLiteral("File"));
+    const auto item = [](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys,
+                         const QIcon& icon = {}) {
+        QAction* action = menu->addAction(icon, caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+
+    QMenu* File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Exit1 = File1->addAction(imageList1(ImageList1::Exit), QStringLiteral("Exit"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+    OpenImage1 = item(File1, "OpenImage1", QStringLiteral("&Open Image..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_O), imageList1(ImageList1::OpenPicture));
+    OpenArray1 = item(File1, "OpenArray1", QStringLiteral("Open &Array..."),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), imageList1(ImageList1::OpenArray));
+    SavePicture1 = item(File1, "SavePicture1", QStringLiteral("&Save Picture..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_S), imageList1(ImageList1::SavePicture));
+    Export1 =
+        item(File1, "Export1", QStringLiteral("&Export..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    File1->addSeparator();
+    Recent1 = File1->addMenu(QStringLiteral("&Recent Files"));
+    Recent1->setObjectName(QStringLiteral("Recent1"));
+    File1->addSeparator();
+    Exit1 = item(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                 imageList1(ImageList1::Exit));
+
+    QMenu* Edit1 = MainMenu1->addMenu(QStringLiteral("E&dit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    CopyAll1 = item(Edit1, "CopyAll1", QStringLiteral("&Copy All"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), imageList2(ImageList2::CopyAll));
+
+    QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = Help1->addAction(imageList1(ImageList1::About), QStringLiteral("About"));
-    About1->setObjectName(QStringLiteral("About1"));
+    About1 = item(Help1, "About1", QStringLiteral("&About"), QKeySequence(), imageList1(ImageList1::About));
+
+    // F10 opens the menu bar, as on other desktops.
+    MenuBarKey = new QAction(Form1);
+    MenuBarKey->setObjectName(QStringLiteral("MenuBarKey"));
+    MenuBarKey->setShortcut(Qt::Key_F10);
+    MenuBarKey->setShortcutContext(Qt::WindowShortcut);
+    Form1->addAction(MenuBarKey);
 }
 
 void Form1Ui::createStatusBar(QMainWindow* Form1) {

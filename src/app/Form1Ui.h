@@ -17,7 +17,6 @@ class QListView;
 class QMainWindow;
 class QMenu;
 class QRadioButton;
-class QScrollBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -31,6 +30,7 @@ class FontComboBox;
 class HexView;
 class MatrixView;
 class MemoBuffer;
+class OffsetBar;
 class ProgressStatus;
 class SpinEdit;
 
@@ -72,8 +72,8 @@ struct Form1Ui {
     QToolButton* RzToolButton7 = nullptr;
     QCheckBox* RzCheckH = nullptr;
     QCheckBox* RzCheckV = nullptr;
-    QScrollBar* ScrollBar1 = nullptr;
-    QScrollBar* ScrollBar2 = nullptr;
+    OffsetBar* ScrollBar1 = nullptr; // the text's offsets, not the view's scrolling
+    OffsetBar* ScrollBar2 = nullptr;
     MatrixView* ImageEnVect1 = nullptr;
     QLabel* RzStatusPane5 = nullptr;
     QLabel* RzStatusPane6 = nullptr;
@@ -105,9 +105,16 @@ struct Form1Ui {
     // Actions and menus.
     QAction* TextToBMP = nullptr;
     QAction* MakeCode = nullptr;
+    QAction* OpenImage1 = nullptr;
+    QAction* OpenArray1 = nullptr;
+    QAction* SavePicture1 = nullptr;
+    QAction* Export1 = nullptr;
+    QMenu* Recent1 = nullptr; // the last pictures and arrays opened
     QAction* Exit1 = nullptr;
+    QAction* CopyAll1 = nullptr;
     QAction* About1 = nullptr;
     QAction* Config1 = nullptr;
+    QAction* MenuBarKey = nullptr; // F10
 
 private:
     QWidget* createTextGroup(QMainWindow* Form1);

@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
@@ -92,8 +93,9 @@ void TForm1::wireHandlers() {
     connect(RzSpinFontSize, &QSpinBox::valueChanged, this, textChange);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, textChange);
     connect(ScrollBar2, &QScrollBar::valueChanged, this, textChange);
-    connect(RzCheckH, &QCheckBox::clicked, this, textChange);
-    connect(RzCheckV, &QCheckBox::clicked, this, textChange);
+    // Every change of a flip box renders: a click, the space key, a screen reader's toggle.
+    connect(RzCheckH, &QCheckBox::toggled, this, textChange);
+    connect(RzCheckV, &QCheckBox::toggled, this, textChange);
 
     const auto sizeChange = guarded(this, &TForm1::RzSpinImageXChange);
     connect(RzSpinImageX, &QSpinBox::valueChanged, this, sizeChange);
@@ -142,6 +144,12 @@ void TForm1::wireHandlers() {
     connect(nrComm1, &SerialSender::progress, this, guarded(this, &TForm1::nrComm1Progress));
     connect(nrComm1, &SerialSender::sent, this, guarded(this, &TForm1::nrComm1Sent));
     connect(nrComm1, &SerialSender::finished, this, guarded(this, &TForm1::nrComm1Finished));
+    connect(OpenImage1, &QAction::triggered, this, guarded(this, &TForm1::RzToolButton10Click));
+    connect(OpenArray1, &QAction::triggered, this, guarded(this, &TForm1::OpenArrayButtonClick));
+    connect(SavePicture1, &QAction::triggered, this, guarded(this, &TForm1::SavePictureButtonClick));
+    connect(Export1, &QAction::triggered, this, guarded(this, &TForm1::RzToolButton14Click));
+    connect(CopyAll1, &QAction::triggered, this, guarded(this, &TForm1::RzToolButton12Click));
+    connect(MenuBarKey, &QAction::triggered, this, guarded(this, &TForm1::MenuBarKeyExecute));
     connect(Exit1, &QAction::triggered, this, guarded(this, &TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, guarded(this, &TForm1::About1Click));
 }
@@ -161,7 +169,7 @@ void TForm1::FormCreate() {
     {
         // Selecting the typeface is part of the set-up, not a change the user made.
         const QSignalBlocker quiet(RzFontComboBox1);
-        RzFontComboBox1->setCurrentFont(QFont(ensureDefaultTypeface()));
+        RzFontComboBox1->setCurrentFamily(ensureDefaultTypeface());
     }
     TextToBMPExecute();
     RzStatusPane5->setText(pointerStatusText(0, 0));
@@ -174,6 +182,10 @@ void TForm1::setVisible(bool visible) {
     if (visible && !placed_) {
         placed_ = true;
         runGuarded([this] { placeOnFirstShow(); });
+        runGuarded([this] {
+            recentFiles_ = readRecentFiles(PlacementFiles());
+            fillRecentMenu();
+        });
     }
     QMainWindow::setVisible(visible);
 }
@@ -184,7 +196,7 @@ QStringList TForm1::PlacementFiles() const {
 
 void TForm1::placeOnFirstShow() {
     const WindowPlacement placement = readPlacement(PlacementFiles());
-    if (placement.saved) {
+    if (placementApplies(placement)) {
         restorePlacement(*this, placement, screenGeometries());
         return;
     }
@@ -201,6 +213,37 @@ void TForm1::placeOnFirstShow() {
 void TForm1::closeEvent(QCloseEvent* event) {
     runGuarded([this] { savePlacement(PlacementFiles().first(), capturePlacement(*this)); });
     QMainWindow::closeEvent(event);
+}
+
+// F10: the menu bar opens at its first menu.
+void TForm1::MenuBarKeyExecute() {
+    const QList<QAction*> menus = menuBar()->actions();
+    if (!menus.isEmpty())
+        menuBar()->setActiveAction(menus.front());
+}
+
+// File > Recent Files: the latest first, each under its number.
+void TForm1::fillRecentMenu() {
+    Recent1->clear();
+    for (qsizetype i = 0; i < recentFiles_.size(); ++i) {
+        const RecentFile file = recentFiles_[i];
+        const QString caption = QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(file.path));
+        QAction* item = Recent1->addAction(caption);
+        connect(item, &QAction::triggered, this, guarded([this, file](bool) {
+                    if (file.kind == RecentFile::Kind::Array)
+                        openArray(file.path);
+                    else
+                        openPicture(file.path);
+                }));
+    }
+    Recent1->setEnabled(!recentFiles_.isEmpty());
+}
+
+// A picture or array file opened goes first in the recent files, which are saved at once.
+void TForm1::rememberRecent(RecentFile::Kind kind, const QString& path) {
+    recentFiles_ = withRecentFile(recentFiles_, {kind, QFileInfo(path).absoluteFilePath()});
+    fillRecentMenu();
+    saveRecentFiles(PlacementFiles().first(), recentFiles_);
 }
 
 // File > Exit: ends the program without the closing step, so the placement is not saved.
@@ -236,7 +279,7 @@ TextRenderSettings TForm1::renderSettings() {
     return s;
 }
 
-// "Text To Bitmap" (F4): renders; touches no status pane.
+// "Text To Bitmap" (F4): renders; the size pane shows the size rendered.
 void TForm1::TextToBMPExecute() {
     ScrollBar1->setToolTip(QString::number(ScrollBar1->value()));
     ScrollBar2->setToolTip(QString::number(ScrollBar2->value()));
@@ -248,6 +291,7 @@ void TForm1::TextToBMPExecute() {
         RzSpinImageY->setValueQuietly(result.height);
     }
     ImageEnVect1->updateImage();
+    showSizeStatus();
 }
 
 // Text, typeface, font size, offsets and flips.
@@ -302,8 +346,9 @@ void TForm1::RzToolButton3Click() {
     TextToBMPExecute();
 }
 
+// The matrix's own size, whatever the fields hold.
 void TForm1::showSizeStatus() {
-    RzStatusPane1->setText(sizeStatusText(RzSpinImageX->IntValue(), RzSpinImageY->IntValue()));
+    RzStatusPane1->setText(sizeStatusText(matrix_.Width(), matrix_.Height()));
 }
 
 void TForm1::showOffsetStatus() {
@@ -478,11 +523,13 @@ void TForm1::RzToolButton10Click() {
 void TForm1::openPicture(const QString& path) {
     // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were.
     showOpenedMatrix(readPictureFile(path), path);
+    rememberRecent(RecentFile::Kind::Picture, path);
 }
 
 void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path) {
     matrix_ = std::move(picture);
-    RzStatusPane2->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    picturePathText_ = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    RzStatusPane2->setText(picturePathText_);
     // The fields show the picture's size. Setting them starts no rendering, even when one of them
     // has the focus: a rendering would draw the text over the picture just opened.
     RzSpinImageX->setValueQuietly(matrix_.Width());
@@ -490,6 +537,7 @@ void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path) {
     ImageEnVect1->setZoom(100);
     ImageEnVect1->updateImage();
     ImageEnVect1->setFocus(Qt::OtherFocusReason);
+    showSizeStatus();
 }
 
 void TForm1::OpenArrayButtonClick() {
@@ -509,6 +557,7 @@ void TForm1::openArray(const QString& path) {
     showOpenedMatrix(dialog.takePicture(), path);
     // Generate then writes the bytes that were read.
     chooseLayout(layout);
+    rememberRecent(RecentFile::Kind::Array, path);
 }
 
 void TForm1::SavePictureButtonClick() {
@@ -544,6 +593,11 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
     const QString path = event->mimeData()->urls().value(0).toLocalFile();
+    // A drop that carries no local file (a web address, an empty list) is not ours.
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
     if (opensAsArray(path)) {
         // The dialog waits for the user; the drop is over first, so the dragging program isn't kept
@@ -618,7 +672,7 @@ void TForm1::RzToolButton13Click() {
     if (!QFileInfo::exists(codeFilePath_))
         return;
     sentBytes_->clear();
-    statusBar()->clearMessage();
+    showSendMessage(QString());
     const PortSettings settings = sendForm_ ? sendForm_->portSettings() : PortSettings::defaults();
     const std::optional<std::uint8_t> begin = sendForm_ ? sendForm_->beginByte() : std::nullopt;
     const std::optional<std::uint8_t> end = sendForm_ ? sendForm_->endByte() : std::nullopt;
@@ -649,9 +703,24 @@ void TForm1::nrComm1Finished(bool ok, qint64 bytesSent, const QString& errorText
     if (!errorText.isEmpty())
         throw SerialError(errorText.toStdString());
     if (!ok)
-        // For a while in place of the panes, which come back by themselves.
-        statusBar()->showMessage(SerialSender::stoppedText(bytesSent, nrComm1->totalCount()),
-                                 kStatusMessageMs);
+        showSendMessage(SerialSender::stoppedText(bytesSent, nrComm1->totalCount()));
+}
+
+// A message of Send stands for a while in the path pane, which then shows the path again; the
+// size pane stays. An empty text takes a message away at once.
+void TForm1::showSendMessage(const QString& text) {
+    if (text.isEmpty()) {
+        if (RzStatusPane2->text() == sendMessage_)
+            RzStatusPane2->setText(picturePathText_);
+        sendMessage_.clear();
+        return;
+    }
+    sendMessage_ = text;
+    RzStatusPane2->setText(text);
+    QTimer::singleShot(kStatusMessageMs, this, [this, text] {
+        if (sendMessage_ == text)
+            showSendMessage(QString());
+    });
 }
 
 } // namespace bitloom

@@ -4,6 +4,7 @@
 // wireHandlers(), each through the error guard); a handler reads its controls and calls the core.
 
 #include "Form1Ui.h"
+#include "WindowPlacement.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/text/Canvas.h"
@@ -101,6 +102,7 @@ public:
     void nrComm1Progress(qint64 sent, qint64 total);
     void nrComm1Sent(const QByteArray& bytes);
     void nrComm1Finished(bool ok, qint64 bytesSent, const QString& errorText);
+    void MenuBarKeyExecute();
     void Exit1Click();
     void About1Click();
 
@@ -138,6 +140,9 @@ private:
     void showOpenedMatrix(MatrixBitmap picture, const QString& path);
     void chooseLayout(const Layout& layout);
     void placeOnFirstShow();
+    void fillRecentMenu();
+    void rememberRecent(RecentFile::Kind kind, const QString& path);
+    void showSendMessage(const QString& text);
 
     MatrixBitmap matrix_;
     MatrixBitmap generatorCopy_;
@@ -151,6 +156,9 @@ private:
     SentBytesModel* sentBytes_ = nullptr;
     bool placed_ = false;
     QStringList placementFiles_;
+    QList<RecentFile> recentFiles_; // File > Recent Files, the latest first
+    QString picturePathText_;       // what the path pane shows
+    QString sendMessage_;           // a message of Send the path pane shows for a while
 };
 
 } // namespace bitloom

@@ -1406,6 +1406,8 @@ private slots:
         QTest::newRow("empty list") << QByteArray();
         QTest::newRow("comment only") << QByteArray("# nothing\r\n");
         QTest::newRow("web address") << QByteArray("https://example.org/picture.bmp\r\n");
+        QTest::newRow("file: without a name") << QByteArray("file:\r\n");
+        QTest::newRow("file:// without a name") << QByteArray("file://\r\n");
     }
     void dropsWithoutALocalFile() {
         QFETCH(QByteArray, uriList);

@@ -586,8 +586,9 @@ void TForm1::savePicture(const QString& path) {
 // A source or binary file dropped on the window opens as Open Array opens it, any other file as
 // Open Image BMP opens a picture.
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    // One local file with a name: "file:" or "file://" name none.
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile())
+    if (urls.size() == 1 && urls.front().isLocalFile() && !urls.front().toLocalFile().isEmpty())
         event->acceptProposedAction();
 }
 

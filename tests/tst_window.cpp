@@ -1177,6 +1177,40 @@ private slots:
         }
     }
 
+    // Each shortcut reaches its command wherever the focus is: no field takes it for itself.
+    void shortcutsFromEveryField_data() {
+        QTest::addColumn<QString>("field");
+        for (const char* field : {"RzEditText", "RzSpinImageX", "RzFontComboBox1", "ScrollBar1", "JvHLEditor1"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+    void shortcutsFromEveryField() {
+        QFETCH(QString, field);
+        const struct {
+            const char* action;
+            QKeySequence keys;
+            const char* dialog; // answered with Cancel
+        } commands[] = {
+            {"OpenImage1", QKeySequence(Qt::CTRL | Qt::Key_O), "OpenImageEnDialog1"},
+            {"OpenArray1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), "OpenArrayFileDialog"},
+            {"SavePicture1", QKeySequence(Qt::CTRL | Qt::Key_S), "SavePictureDialog"},
+            {"Export1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), "SaveDialog1"},
+            {"CopyAll1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), nullptr},
+            {"TextToBMP", QKeySequence(Qt::Key_F4), nullptr},
+            {"MakeCode", QKeySequence(Qt::Key_F5), nullptr},
+        };
+        for (const auto& command : commands) {
+            QWidget* w = get<QWidget>(qPrintable(field));
+            QApplication::setActiveWindow(form.get());
+            w->setFocus();
+            QTRY_VERIFY(w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()));
+            QSignalSpy triggered(get<QAction>(command.action), &QAction::triggered);
+            if (command.dialog)
+                answerFileDialog(QLatin1String(command.dialog), QString());
+            QTest::keySequence(QApplication::focusWidget(), command.keys);
+            QVERIFY2(triggered.count() == 1, command.action);
+        }
+    }
+
     // Each command of the menus does what its button does.
     void menuCommands() {
         const QString path = makeBmp("menu.bmp", 14, 6);

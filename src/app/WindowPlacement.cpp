@@ -321,6 +321,7 @@ QList<RecentFile> parseRecentFiles(const QByteArray& iniText) {
     if (span.header < 0)
         return {};
     QList<QByteArray> paths(kMaxRecentFiles), kinds(kMaxRecentFiles);
+    QList<bool> taken(kMaxRecentFiles, false); // the first of repeated keys counts
     for (qsizetype i = span.first; i < span.last; ++i) {
         QByteArray line = lines[i];
         if (line.endsWith('\r'))
@@ -329,10 +330,10 @@ QList<RecentFile> parseRecentFiles(const QByteArray& iniText) {
         // The value is taken as written: a path may begin or end with blanks.
         const QByteArray value = line.mid(line.indexOf('=') + 1);
         for (int n = 1; n <= kMaxRecentFiles; ++n) {
-            if (key.compare(kRecentPath + QByteArray::number(n), Qt::CaseInsensitive) == 0 &&
-                paths[n - 1].isNull())
-                paths[n - 1] = value.isNull() ? QByteArray("") : value;
-            else if (key.compare(kRecentKind + QByteArray::number(n), Qt::CaseInsensitive) == 0)
+            if (key.compare(kRecentPath + QByteArray::number(n), Qt::CaseInsensitive) == 0 && !taken[n - 1]) {
+                paths[n - 1] = value;
+                taken[n - 1] = true;
+            } else if (key.compare(kRecentKind + QByteArray::number(n), Qt::CaseInsensitive) == 0)
                 kinds[n - 1] = value.trimmed();
         }
     }

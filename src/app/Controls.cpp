@@ -196,14 +196,28 @@ void OffsetBar::paintEvent(QPaintEvent* event) {
     small.setBold(true);
     p.setFont(small);
     p.setPen(QColor(120, 72, 0));
-    if (orientation() == Qt::Horizontal) {
-        p.drawText(groove, Qt::AlignCenter, caption());
+    // The word stands in the larger part of the groove beside the handle, so the handle never
+    // covers it.
+    const bool horizontal = orientation() == Qt::Horizontal;
+    QRect before = groove, after = groove;
+    if (horizontal) {
+        before.setRight(slider.left() - 1);
+        after.setLeft(slider.right() + 1);
+    } else {
+        before.setBottom(slider.top() - 1);
+        after.setTop(slider.bottom() + 1);
+    }
+    const auto length = [horizontal](const QRect& r) { return horizontal ? r.width() : r.height(); };
+    const QRect room = length(before) >= length(after) ? before : after;
+    if (horizontal) {
+        p.drawText(room, Qt::AlignCenter, caption());
     } else {
         // Read from bottom to top, as a vertical caption is.
-        p.translate(groove.center());
+        p.translate(room.center());
         p.rotate(-90);
-        const QRect turned(-groove.height() / 2, -groove.width() / 2, groove.height(), groove.width());
-        p.drawText(turned, Qt::AlignCenter, caption());
+        p.drawText(QRect(-room.height() / 2, -room.width() / 2, room.height(), room.width()), Qt::AlignCenter,
+                   caption());
+        p.resetTransform();
     }
     if (hasFocus()) {
         p.setClipping(false);

@@ -1116,8 +1116,10 @@ private slots:
     void menuItems() {
         const auto stripped = [](QString caption) { return caption.remove(QLatin1Char('&')); };
         QStringList bar;
-        for (QAction* menu : form->menuBar()->actions())
+        for (QAction* menu : form->menuBar()->actions()) {
+            QVERIFY2(!QKeySequence::mnemonic(menu->text()).isEmpty(), qPrintable(menu->text()));
             bar.append(stripped(menu->text()));
+        }
         QCOMPARE(bar, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Help")}));
         const QString file =
             QStringLiteral("Open Image...|Open Array...|Save Picture...|Export...||Recent Files||Exit");
@@ -1126,13 +1128,15 @@ private slots:
             QStringList items;
         } menus[] = {{"File1", file.split(QLatin1Char('|'))},
                      {"Edit1", {QStringLiteral("Copy All")}},
-                     {"Help1", {QStringLiteral("About")}}};
+                     {"Help1", {QStringLiteral("About")}},
+                     {"PopupMenu1", {QStringLiteral("Config")}}};
         for (const auto& m : menus) {
             QStringList items;
             QList<QChar> mnemonics;
             for (QAction* item : get<QMenu>(m.menu)->actions()) {
                 items.append(stripped(item->text()));
                 const qsizetype amp = item->text().indexOf(QLatin1Char('&'));
+                QVERIFY2(item->isSeparator() || amp >= 0, qPrintable(item->text())); // every item has one
                 if (amp >= 0) {
                     QVERIFY2(!mnemonics.contains(item->text().at(amp + 1).toLower()),
                              qPrintable(item->text()));
@@ -1180,7 +1184,8 @@ private slots:
     // Each shortcut reaches its command wherever the focus is: no field takes it for itself.
     void shortcutsFromEveryField_data() {
         QTest::addColumn<QString>("field");
-        for (const char* field : {"RzEditText", "RzSpinImageX", "RzFontComboBox1", "ScrollBar1", "JvHLEditor1"})
+        for (const char* field :
+             {"RzEditText", "RzSpinImageX", "RzFontComboBox1", "ScrollBar1", "JvHLEditor1"})
             QTest::newRow(field) << QString::fromLatin1(field);
     }
     void shortcutsFromEveryField() {

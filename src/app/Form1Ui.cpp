@@ -377,7 +377,7 @@ QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
     // Send: a drop-down button with its Config menu, usable on the Binary tab.
     PopupMenu1 = new QMenu(Form1);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Config1 = PopupMenu1->addAction(imageList3(ImageList3::Config), QStringLiteral("Config"));
+    Config1 = PopupMenu1->addAction(imageList3(ImageList3::Config), QStringLiteral("&Config"));
     Config1->setObjectName(QStringLiteral("Config1"));
     RzToolButton13 = new QToolButton(bar);
     RzToolButton13->setObjectName(QStringLiteral("RzToolButton13"));

@@ -5,6 +5,7 @@
 #include "output/SentBytesModel.h"
 #include "output/Unit2.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,24 @@ class TestSendConfig : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every control the keyboard reaches has a name a screen reader reads, each its own.
+    void accessibleNames() {
+        TForm2 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList names;
+        for (QWidget* w : form.findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                continue;
+            const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(w->objectName()));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.append(name);
+        }
+        QVERIFY(names.contains(QStringLiteral("Enable Begin")));
+        QVERIFY(names.contains(QStringLiteral("End Byte")));
+    }
+
     void layout() {
         TForm2 form;
         QCOMPARE(form.objectName(), QStringLiteral("Form2"));

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <tuple>
 
 namespace bitloom {
 
@@ -91,6 +92,15 @@ TForm2::TForm2(QWidget* parent)
     RzCheckBox2->setObjectName(QStringLiteral("RzCheckBox2"));
     RzCheckBox2->setGeometry(151, 123, 51, 15);
     fitCaption(RzCheckBox2);
+
+    // The names a screen reader reads: the two "Enable" boxes and the fields say which byte.
+    for (const auto& [prefix, spin, edit, box] :
+         {std::tuple{QStringLiteral("Begin"), RzSpinEdit1, RzEdit1, RzCheckBox1},
+          std::tuple{QStringLiteral("End"), RzSpinEdit2, RzEdit2, RzCheckBox2}}) {
+        spin->setAccessibleName(prefix + QStringLiteral(" Byte"));
+        edit->setAccessibleName(prefix + QStringLiteral(" Character"));
+        box->setAccessibleName(QStringLiteral("Enable ") + prefix);
+    }
 
     RzButton1 = new QPushButton(QStringLiteral("OK"), this);
     RzButton1->setObjectName(QStringLiteral("RzButton1"));

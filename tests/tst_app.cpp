@@ -99,6 +99,23 @@ private slots:
             qPrintable(text));
         QVERIFY(text.endsWith(QLatin1Char(')')));
     }
+
+    // The error box has a close box and no minimize or maximize buttons.
+    void errorBoxHasACloseBoxOnly() {
+        Qt::WindowFlags flags;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            flags = box->windowFlags();
+            box->accept();
+        });
+        Application::showError(QStringLiteral("Disk full"));
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowMinMaxButtonsHint)));
+    }
 };
 
 int main(int argc, char** argv) {

@@ -86,6 +86,59 @@ class TestPlacement : public QObject {
     Q_OBJECT
 
 private slots:
+    // Only a saved placement whose corner reads as numbers decides the place; else the window
+    // opens centred, as on a first start.
+    void placementApplies_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("applies");
+        QTest::newRow("saved") << QByteArray("[Form1FormState]\nSaved=1\nLeft=10\nTop=20\n") << true;
+        QTest::newRow("never saved") << QByteArray("[Form1FormState]\nSaved=0\nLeft=10\nTop=20\n") << false;
+        QTest::newRow("Left unreadable")
+            << QByteArray("[Form1FormState]\nSaved=1\nLeft=abc\nTop=20\n") << false;
+        QTest::newRow("Top missing") << QByteArray("[Form1FormState]\nSaved=1\nLeft=10\n") << false;
+        QTest::newRow("size unreadable, corner fine")
+            << QByteArray("[Form1FormState]\nSaved=1\nLeft=10\nTop=20\nRight=x\n") << true;
+    }
+    void placementApplies() {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, applies);
+        QCOMPARE(bitloom::placementApplies(parsePlacement(ini)), applies);
+    }
+
+    // The recent files: the latest first, once each, at most eight; written into their own
+    // section, every other line of the file kept; read back as written.
+    void recentFilesList() {
+        QList<RecentFile> list;
+        for (int i = 0; i < 10; ++i)
+            list = withRecentFile(list, {RecentFile::Kind::Picture, QStringLiteral("/p/%1.bmp").arg(i)});
+        list = withRecentFile(list, {RecentFile::Kind::Array, QStringLiteral("/p/5.bmp")});
+        QCOMPARE(list.size(), kMaxRecentFiles);
+        QCOMPARE(list.front().path, QStringLiteral("/p/5.bmp"));
+        QVERIFY(list.front().kind == RecentFile::Kind::Array);
+        QCOMPARE(list.at(1).path, QStringLiteral("/p/9.bmp"));
+        QCOMPARE(list.back().path, QStringLiteral("/p/2.bmp"));
+
+        const QByteArray before(
+            "[Form1FormState]\r\nSaved=1\r\n\r\n[RecentFiles]\r\nFile1=/old\r\nKind1=array\r\n"
+            "\r\n[Other]\r\nKey=1\r\n");
+        QCOMPARE(parseRecentFiles(before).size(), 1);
+        const QList<RecentFile> written = {{RecentFile::Kind::Array, QStringLiteral(" /spaced name .h")},
+                                           {RecentFile::Kind::Picture, QStringLiteral("/a\nb.bmp")},
+                                           {RecentFile::Kind::Picture, QStringLiteral("/p/ü.png")}};
+        const QByteArray after = withRecentFiles(before, written);
+        QVERIFY(after.startsWith(
+            "[Form1FormState]\r\nSaved=1\r\n\r\n[RecentFiles]\r\nFile1= /spaced name .h\r\n"));
+        QVERIFY(after.endsWith("\r\n[Other]\r\nKey=1\r\n"));
+        QVERIFY(!after.contains("/old"));
+        // A path with a line break can't be kept in the file and is left out.
+        const QList<RecentFile> read = parseRecentFiles(after);
+        QCOMPARE(read.size(), 2);
+        QVERIFY(read.at(0) == written.at(0));
+        QVERIFY(read.at(1) == written.at(2));
+        QVERIFY(parsePlacement(after).saved);
+        QVERIFY(parseRecentFiles(withRecentFiles(QByteArray(), written)) == read);
+    }
+
     void initTestCase() {
         // A write past a file-size limit must fail with an error, not kill the test.
         std::signal(SIGXFSZ, SIG_IGN);

@@ -5,6 +5,7 @@
 #include "output/SentBytesModel.h"
 #include "output/Unit2.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,24 @@ class TestSendConfig : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every control the keyboard reaches has a name a screen reader reads, each its own.
+    void accessibleNames() {
+        TForm2 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList names;
+        for (QWidget* w : form.findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                continue;
+            const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(w->objectName()));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.append(name);
+        }
+        QVERIFY(names.contains(QStringLiteral("Enable Begin")));
+        QVERIFY(names.contains(QStringLiteral("End Byte")));
+    }
+
     void layout() {
         TForm2 form;
         QCOMPARE(form.objectName(), QStringLiteral("Form2"));
@@ -66,7 +85,16 @@ private slots:
         QCOMPARE(child<QGroupBox>(form, "RzGroupBox2")->title(), QStringLiteral("End"));
         QCOMPARE(child<QGroupBox>(form, "RzGroupBox1")->geometry(), QRect(8, 39, 137, 57));
         QCOMPARE(child<QCheckBox>(form, "RzCheckBox1")->text(), QStringLiteral("Enable"));
-        QCOMPARE(child<QCheckBox>(form, "RzCheckBox2")->geometry(), QRect(151, 123, 51, 15));
+        // Each "Enable" box beside its group, its caption whole and inside the dialog.
+        for (const char* name : {"RzCheckBox1", "RzCheckBox2"}) {
+            const QCheckBox* box = child<QCheckBox>(form, name);
+            QVERIFY2(box->width() >= box->sizeHint().width(), name);
+            QVERIFY2(box->height() >= box->sizeHint().height(), name);
+            QVERIFY2(form.rect().contains(box->geometry()), name);
+        }
+        const QRect end = child<QCheckBox>(form, "RzCheckBox2")->geometry();
+        QVERIFY(end.contains(QPoint(151 + 8, 123 + 7)));
+        QVERIFY(end.left() >= child<QGroupBox>(form, "RzGroupBox2")->geometry().right());
         QCOMPARE(child<QPushButton>(form, "RzButton1")->text(), QStringLiteral("OK"));
         QCOMPARE(child<QPushButton>(form, "RzButton2")->text(), QStringLiteral("Port Config"));
         for (const char* name : {"RzSpinEdit1", "RzSpinEdit2"}) {

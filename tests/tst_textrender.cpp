@@ -135,6 +135,43 @@ private slots:
         qInfo("Default typeface on this machine: %s", qPrintable(ensureDefaultTypeface()));
     }
 
+    // The typeface list: each family once by its name, foundry tags gone, Tahoma first where it is
+    // in the database's list.
+    void typefaceFamilies_data() {
+        QTest::addColumn<QStringList>("database");
+        QTest::addColumn<QStringList>("offered");
+        const auto names = [](const char* list) { return QString::fromUtf8(list).split(QLatin1Char('|')); };
+        QTest::newRow("foundries of one family")
+            << names("Bitstream Charter|C059 [UKWN]|C059 [urw]|DejaVu Sans")
+            << names("Bitstream Charter|C059|DejaVu Sans");
+        QTest::newRow("tagged and untagged")
+            << names("Nimbus Sans|Nimbus Sans [UKWN]|Nimbus Sans [urw]|Nimbus Sans Narrow [urw]")
+            << names("Nimbus Sans|Nimbus Sans Narrow");
+        QTest::newRow("Tahoma first")
+            << names("Arial|Tahoma [Wine]|Verdana") << names("Tahoma|Arial|Verdana");
+        QTest::newRow("no Tahoma") << names("Arial|Verdana") << names("Arial|Verdana");
+        QTest::newRow("brackets inside a name")
+            << names("Odd [Name] Sans|Odd [Name] Sans [f]") << names("Odd [Name] Sans");
+        QTest::newRow("letter case") << names("Foo [a]|foo [b]") << names("Foo");
+    }
+    void typefaceFamilies() {
+        QFETCH(QStringList, database);
+        QFETCH(QStringList, offered);
+        QCOMPARE(bitloom::typefaceFamilies(database), offered);
+    }
+    // The installed list: no tag, no family twice, and each renders by its name.
+    void installedTypefaceFamilies() {
+        const QStringList families = bitloom::typefaceFamilies();
+        QVERIFY(!families.isEmpty());
+        for (const QString& family : families) {
+            QVERIFY2(familyWithoutFoundry(family) == family, qPrintable(family));
+            QCOMPARE(families.count(family), 1);
+            QVERIFY2(typefaceAvailable(family), qPrintable(family));
+        }
+        if (defaultTypefaceIsTahoma())
+            QCOMPARE(families.front(), QStringLiteral("Tahoma"));
+    }
+
     void characterHeightFromPoints_data() {
         QTest::addColumn<int>("points");
         QTest::addColumn<int>("ppi");

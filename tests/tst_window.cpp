@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/files/ImageImport.h"
 #include "matrix/text/Canvas.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/text/TextRender.h"
@@ -24,8 +25,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -219,6 +223,7 @@ private slots:
         click("RzToolButton11");
         QCOMPARE(QFileInfo(form->CodeFilePath()).size(), 70000);
 
+        const QString size = pane("RzStatusPane1");
         QSignalSpy progress(&form->serialPort(), &SerialSender::progress);
         QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
         click("RzToolButton13");
@@ -228,7 +233,10 @@ private slots:
         QCOMPARE(finished.count(), 1);
         const qint64 sent = finished.at(0).at(1).toLongLong();
         QVERIFY(sent < 70000);
-        QCOMPARE(form->statusBar()->currentMessage(), SerialSender::stoppedText(sent, 70000));
+        // The message stands in the path pane; the size pane keeps the matrix's size.
+        QCOMPARE(pane("RzStatusPane2"), SerialSender::stoppedText(sent, 70000));
+        QVERIFY(get<QLabel>("RzStatusPane1")->isVisible());
+        QCOMPARE(pane("RzStatusPane1"), size);
         QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
         QCOMPARE(get<QListView>("ListBox1")->model()->rowCount(), int(sent));
     }
@@ -552,14 +560,15 @@ private slots:
 
     // With Auto Size, a style button and F4 render without touching the size pane: the fields
     // show the text's extent, the pane the old numbers.
-    void autoSizeKeepsTheSizePane() {
+    void autoSizeShowsTheSizeRendered() {
         click("AutoSizeCheckBox");
         QVERIFY(form->matrix().Width() == 32); // checking it alone changes nothing
         click("RzToolButton1");
         const int width = get<QSpinBox>("RzSpinImageX")->value();
         QCOMPARE(form->matrix().Width(), width);
         QVERIFY(width != 32);
-        QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 32 x 16"));
+        QCOMPARE(pane("RzStatusPane1"),
+                 QStringLiteral("Size: %1 x %2").arg(form->matrix().Width()).arg(form->matrix().Height()));
         // The text drawn once: the same as the core's auto-sized rendering.
         TextRenderSettings s;
         s.bold = true;
@@ -803,8 +812,10 @@ private slots:
         QStringList filters;
         answerFileDialog(QStringLiteral("OpenImageEnDialog1"), path, &filters);
         click("RzToolButton10");
-        QCOMPARE(filters, (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
-                                       QStringLiteral("Portable bitmap (*.pbm)")}));
+        QCOMPARE(filters,
+                 (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
+                              QStringLiteral("Portable bitmap (*.pbm)"),
+                              QStringLiteral("All pictures (*.bmp *.png *.gif *.pbm *.pgm *.ppm *.xbm)")}));
         QCOMPARE(form->matrix().Width(), 100);
         QCOMPARE(form->matrix().Height(), 40);
         QCOMPARE(form->matrix().GetPixel(0, 0), kBlack);
@@ -815,7 +826,7 @@ private slots:
         QCOMPARE(view()->zoom(), 100.0);
         QCOMPARE(form->focusWidget(), view());
         QCOMPARE(pane("RzStatusPane2"), QFileInfo(path).absoluteFilePath());
-        QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 32 x 16"));
+        QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 100 x 40"));
         // Typing renders the text again, at the picture's size.
         QApplication::setActiveWindow(form.get());
         typeInto("RzEditText", QStringLiteral("A"));
@@ -1011,6 +1022,498 @@ private slots:
         form->setCodeFilePath(work.filePath(QStringLiteral("none.tmp")));
         form->exportTo(CodeMode::Binary, work.filePath(QStringLiteral("none.bin")));
         QVERIFY(!QFile::exists(work.filePath(QStringLiteral("none.bin"))));
+    }
+
+    // Keyboard reach ------------------------------------------------------------------------
+
+    // Tab reaches both offset bars; the arrows move the text by one pixel, the Page keys by ten.
+    void offsetBarsByKeyboard() {
+        QWidget* start = get<QWidget>("RzCheckV");
+        start->setFocus();
+        QTRY_VERIFY(start->hasFocus());
+        QStringList reached;
+        for (int i = 0; i < 8 && reached.size() < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString name = QApplication::focusWidget()->objectName();
+            if (name.startsWith(QStringLiteral("ScrollBar")))
+                reached.append(name);
+        }
+        QCOMPARE(reached, (QStringList{QStringLiteral("ScrollBar1"), QStringLiteral("ScrollBar2")}));
+
+        const struct {
+            const char* bar;
+            Qt::Key key;
+            int x, y;
+        } steps[] = {{"ScrollBar1", Qt::Key_Right, 1, 0},    {"ScrollBar1", Qt::Key_PageDown, 11, 0},
+                     {"ScrollBar1", Qt::Key_Left, 10, 0},    {"ScrollBar2", Qt::Key_Down, 10, 1},
+                     {"ScrollBar2", Qt::Key_PageUp, 10, -9}, {"ScrollBar2", Qt::Key_PageDown, 10, 1}};
+        for (const auto& step : steps) {
+            QWidget* bar = get<QWidget>(step.bar);
+            bar->setFocus();
+            QTRY_VERIFY(bar->hasFocus());
+            QTest::keyClick(bar, step.key);
+            TextRenderSettings s;
+            s.offsetX = step.x;
+            s.offsetY = step.y;
+            QCOMPARE(pane("RzStatusPane6"),
+                     QStringLiteral("Scroll X:%1   ,   Scroll Y:%2").arg(step.x).arg(step.y));
+            QVERIFY2(form->matrix() == rendered(s), step.bar);
+        }
+    }
+
+    // The offset bars don't look like the view's scroll bars: the word "Offset" in a tinted groove.
+    void offsetBarsLookTheirOwn() {
+        for (const char* name : {"ScrollBar1", "ScrollBar2"}) {
+            auto* bar = get<QScrollBar>(name);
+            QScrollBar plain(bar->orientation());
+            plain.setRange(bar->minimum(), bar->maximum());
+            plain.setPageStep(bar->pageStep());
+            plain.setValue(bar->value());
+            plain.resize(bar->size());
+            const QImage offset = bar->grab().toImage();
+            const QImage standard = plain.grab().toImage().convertToFormat(offset.format());
+            QVERIFY2(offset != standard, name);
+            QCOMPARE(OffsetBar::caption(), QStringLiteral("Offset"));
+            QVERIFY2(bar->accessibleName().startsWith(OffsetBar::caption()), name);
+            // Not moved: along the top and the right edge of the view, as before.
+            const QRect viewRect(get<QWidget>("ImageEnVect1")->mapTo(form.get(), QPoint()),
+                                 get<QWidget>("ImageEnVect1")->size());
+            const QRect barRect(bar->mapTo(form.get(), QPoint()), bar->size());
+            if (bar->orientation() == Qt::Horizontal)
+                QVERIFY(barRect.bottom() < viewRect.top());
+            else
+                QVERIFY(barRect.left() > viewRect.right());
+        }
+    }
+
+    // The menus answer to Alt and their underlined letter, and F10 opens the menu bar; the
+    // captions read as before once the mnemonic marks are taken away.
+    void menusByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << QStringLiteral("File1");
+        QTest::newRow("Alt+D") << int(Qt::Key_D) << int(Qt::AltModifier) << QStringLiteral("Edit1");
+        QTest::newRow("Alt+H") << int(Qt::Key_H) << int(Qt::AltModifier) << QStringLiteral("Help1");
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << QStringLiteral("File1");
+    }
+    void menusByKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, menu);
+        QWidget* focus = get<QWidget>("RzEditText");
+        focus->setFocus();
+        QTRY_VERIFY(focus->hasFocus());
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
+        QApplication::activePopupWidget()->close();
+        QCOMPARE(get<QLineEdit>("RzEditText")->text(), QStringLiteral("Test"));
+    }
+
+    // The menus: captions, order and shortcuts; no two commands share a key, and none takes F4
+    // or F5 from Text To Bitmap and Generate.
+    void menuItems() {
+        const auto stripped = [](QString caption) { return caption.remove(QLatin1Char('&')); };
+        QStringList bar;
+        for (QAction* menu : form->menuBar()->actions()) {
+            QVERIFY2(!QKeySequence::mnemonic(menu->text()).isEmpty(), qPrintable(menu->text()));
+            bar.append(stripped(menu->text()));
+        }
+        QCOMPARE(bar, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Help")}));
+        const QString file =
+            QStringLiteral("Open Image...|Open Array...|Save Picture...|Export...||Recent Files||Exit");
+        const struct {
+            const char* menu;
+            QStringList items;
+        } menus[] = {{"File1", file.split(QLatin1Char('|'))},
+                     {"Edit1", {QStringLiteral("Copy All")}},
+                     {"Help1", {QStringLiteral("About")}},
+                     {"PopupMenu1", {QStringLiteral("Config")}}};
+        for (const auto& m : menus) {
+            QStringList items;
+            QList<QChar> mnemonics;
+            for (QAction* item : get<QMenu>(m.menu)->actions()) {
+                items.append(stripped(item->text()));
+                const qsizetype amp = item->text().indexOf(QLatin1Char('&'));
+                QVERIFY2(item->isSeparator() || amp >= 0, qPrintable(item->text())); // every item has one
+                if (amp >= 0) {
+                    QVERIFY2(!mnemonics.contains(item->text().at(amp + 1).toLower()),
+                             qPrintable(item->text()));
+                    mnemonics.append(item->text().at(amp + 1).toLower());
+                }
+            }
+            QCOMPARE(items, m.items);
+        }
+        const QList<std::pair<const char*, QKeySequence>> keys = {
+            {"OpenImage1", QKeySequence(QStringLiteral("Ctrl+O"))},
+            {"OpenArray1", QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
+            {"SavePicture1", QKeySequence(QStringLiteral("Ctrl+S"))},
+            {"Export1", QKeySequence(QStringLiteral("Ctrl+Shift+E"))},
+            {"Exit1", QKeySequence(QStringLiteral("Ctrl+Q"))},
+            {"CopyAll1", QKeySequence(QStringLiteral("Ctrl+Shift+C"))},
+            {"TextToBMP", QKeySequence(Qt::Key_F4)},
+            {"MakeCode", QKeySequence(Qt::Key_F5)},
+            {"MenuBarKey", QKeySequence(Qt::Key_F10)}};
+        for (const auto& [name, sequence] : keys)
+            QCOMPARE(get<QAction>(name)->shortcut(), sequence);
+        // Every shortcut of the window once; the Alt letters of the menu bar and the captioned
+        // buttons once.
+        QList<QKeySequence> seen;
+        for (QAction* action : form->findChildren<QAction*>()) {
+            for (const QKeySequence& sequence : action->shortcuts()) {
+                QVERIFY2(!seen.contains(sequence), qPrintable(sequence.toString()));
+                seen.append(sequence);
+            }
+        }
+        QList<QKeySequence> altKeys;
+        QStringList captions;
+        for (QAction* menu : form->menuBar()->actions())
+            captions.append(menu->text());
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+            captions.append(button->text());
+        for (const QString& caption : captions) {
+            const QKeySequence alt = QKeySequence::mnemonic(caption);
+            if (alt.isEmpty())
+                continue;
+            QVERIFY2(!altKeys.contains(alt), qPrintable(caption));
+            altKeys.append(alt);
+        }
+    }
+
+    // Each shortcut reaches its command wherever the focus is: no field takes it for itself.
+    void shortcutsFromEveryField_data() {
+        QTest::addColumn<QString>("field");
+        for (const char* field :
+             {"RzEditText", "RzSpinImageX", "RzFontComboBox1", "ScrollBar1", "JvHLEditor1"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+    void shortcutsFromEveryField() {
+        QFETCH(QString, field);
+        const struct {
+            const char* action;
+            QKeySequence keys;
+            const char* dialog; // answered with Cancel
+        } commands[] = {
+            {"OpenImage1", QKeySequence(Qt::CTRL | Qt::Key_O), "OpenImageEnDialog1"},
+            {"OpenArray1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), "OpenArrayFileDialog"},
+            {"SavePicture1", QKeySequence(Qt::CTRL | Qt::Key_S), "SavePictureDialog"},
+            {"Export1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), "SaveDialog1"},
+            {"CopyAll1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), nullptr},
+            {"TextToBMP", QKeySequence(Qt::Key_F4), nullptr},
+            {"MakeCode", QKeySequence(Qt::Key_F5), nullptr},
+        };
+        for (const auto& command : commands) {
+            QWidget* w = get<QWidget>(qPrintable(field));
+            QApplication::setActiveWindow(form.get());
+            w->setFocus();
+            QTRY_VERIFY(w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()));
+            QSignalSpy triggered(get<QAction>(command.action), &QAction::triggered);
+            if (command.dialog)
+                answerFileDialog(QLatin1String(command.dialog), QString());
+            QTest::keySequence(QApplication::focusWidget(), command.keys);
+            QVERIFY2(triggered.count() == 1, command.action);
+        }
+    }
+
+    // Each command of the menus does what its button does.
+    void menuCommands() {
+        const QString path = makeBmp("menu.bmp", 14, 6);
+        answerFileDialog(QStringLiteral("OpenImageEnDialog1"), path);
+        QTest::keyClick(get<QWidget>("RzEditText"), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(form->matrix().Width(), 14);
+        QCOMPARE(pane("RzStatusPane2"), QFileInfo(path).absoluteFilePath());
+
+        const QString saved = work.filePath(QStringLiteral("saved.pbm"));
+        answerFileDialog(QStringLiteral("SavePictureDialog"), saved);
+        get<QAction>("SavePicture1")->trigger();
+        QVERIFY(readPictureFile(saved) == form->matrix());
+
+        QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QApplication::clipboard()->clear();
+        get<QAction>("CopyAll1")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), get<CodeView>("JvHLEditor1")->allText());
+        QVERIFY(!QApplication::clipboard()->text().isEmpty());
+
+        const QString exported = work.filePath(QStringLiteral("menu.h"));
+        answerFileDialog(QStringLiteral("SaveDialog1"), exported);
+        get<QAction>("Export1")->trigger();
+        QFile file(exported);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), get<CodeView>("JvHLEditor1")->codeText());
+
+        QString shown;
+        answerFileDialog(QStringLiteral("OpenArrayFileDialog"), QString());
+        get<QAction>("OpenArray1")->trigger(); // cancelled: nothing changes
+        QCOMPARE(form->matrix().Width(), 14);
+    }
+
+    // The last pictures and arrays opened, the latest first, at most eight, kept beside the window
+    // placement and offered again at the next start.
+    void recentFiles() {
+        QStringList paths;
+        for (int i = 0; i < 10; ++i) {
+            paths.prepend(makeBmp(qPrintable(QStringLiteral("recent%1.bmp").arg(i)), 5 + i, 4));
+            form->openPicture(paths.front());
+        }
+        form->openPicture(paths.at(3)); // again: it moves to the front
+        paths.move(3, 0);
+        const auto listed = [this] {
+            QStringList shown;
+            for (QAction* item : get<QMenu>("Recent1")->actions())
+                shown.append(item->text());
+            return shown;
+        };
+        QStringList expected;
+        for (int i = 0; i < 8; ++i)
+            expected.append(QStringLiteral("&%1 %2").arg(i + 1).arg(paths.at(i)));
+        QCOMPARE(listed(), expected);
+        QCOMPARE(readIni().count("\nFile"), 8);
+        QVERIFY(readIni().contains("[RecentFiles]"));
+
+        // The next start reads them; choosing one opens it.
+        form.reset();
+        open();
+        QCOMPARE(listed(), expected);
+        get<QMenu>("Recent1")->actions().at(2)->trigger();
+        QCOMPARE(pane("RzStatusPane2"), paths.at(2));
+        QCOMPARE(form->matrix().Width(), QImage(paths.at(2)).width());
+        QCOMPARE(listed().front(), QStringLiteral("&1 %1").arg(paths.at(2)));
+    }
+
+    // Every control the keyboard reaches has a name a screen reader reads: its caption, its
+    // tooltip, or the label tied to it.
+    void accessibleNames() {
+        QStringList nameless;
+        for (int tab = 0; tab < 4; ++tab) {
+            get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+            for (QWidget* w : form->findChildren<QWidget*>()) {
+                if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                    continue;
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+                QVERIFY(face);
+                if (face->text(QAccessible::Name).trimmed().isEmpty())
+                    nameless.append(QStringLiteral("%1 (%2)").arg(
+                        w->objectName(), QLatin1String(w->metaObject()->className())));
+            }
+        }
+        nameless.removeDuplicates();
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
+    }
+    void accessibleNamesOfControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessible");
+        QTest::addColumn<QString>("label");
+        const auto row = [](const char* name, const char* accessible, const char* label) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(accessible)
+                                << QString::fromLatin1(label);
+        };
+        row("RzEditText", "Text", "RzLabel1");
+        row("RzFontComboBox1", "Font", "RzLabel2");
+        row("RzSpinFontSize", "Font Size", "RzLabel3");
+        row("RzSpinImageX", "Matrix Width", "RzLabel4");
+        row("RzSpinImageY", "Matrix Height", "RzLabel5");
+        row("RzToolButton1", "Bold", "");
+        row("RzToolButton4", "Zoom 100%", "");
+        row("RzToolButton10", "Open Image BMP", "");
+        row("OpenArrayButton", "Open Array", "");
+        row("RzToolButton7", "Clear", "");
+        row("RzToolButton17", "Text To Bitmap", "");
+        row("RzToolButton12", "Copy All", "");
+        row("ScrollBar1", "Offset X", "");
+        row("ScrollBar2", "Offset Y", "");
+    }
+    void accessibleNamesOfControls() {
+        QFETCH(QString, name);
+        QFETCH(QString, accessible);
+        QFETCH(QString, label);
+        QWidget* w = get<QWidget>(qPrintable(name));
+        // On Linux a combo box's accessible name is its value, its label coming by the buddy
+        // relation; the name given is what other platforms read.
+        if (qobject_cast<QComboBox*>(w))
+            QCOMPARE(w->accessibleName(), accessible);
+        else
+            QCOMPARE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), accessible);
+        if (!label.isEmpty())
+            QCOMPARE(get<QLabel>(qPrintable(label))->buddy(), w);
+    }
+
+    // A flip box renders at every change of its state, not only at a click: the keyboard and a
+    // screen reader's toggle action change it too.
+    void flipBoxesOnEveryChange_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("how");
+        for (const char* box : {"RzCheckH", "RzCheckV"})
+            for (const char* how : {"toggle", "accessible toggle", "space key"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1 by %2").arg(QLatin1String(box), QLatin1String(how))))
+                    << QString::fromLatin1(box) << QString::fromLatin1(how);
+    }
+    void flipBoxesOnEveryChange() {
+        QFETCH(QString, box);
+        QFETCH(QString, how);
+        auto* check = get<QCheckBox>(qPrintable(box));
+        if (how == QLatin1String("toggle")) {
+            check->toggle();
+        } else if (how == QLatin1String("accessible toggle")) {
+            QAccessibleActionInterface* actions =
+                QAccessible::queryAccessibleInterface(check)->actionInterface();
+            QVERIFY(actions);
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+        } else {
+            check->setFocus();
+            QTRY_VERIFY(check->hasFocus());
+            QTest::keyClick(check, Qt::Key_Space);
+        }
+        QVERIFY(check->isChecked());
+        TextRenderSettings s;
+        s.flipHorizontal = box == QLatin1String("RzCheckH");
+        s.flipVertical = box == QLatin1String("RzCheckV");
+        QVERIFY(form->matrix() == rendered(s));
+        check->toggle();
+        QVERIFY(form->matrix() == rendered(TextRenderSettings()));
+    }
+
+    // What the window shows ---------------------------------------------------------------
+
+    // The size pane shows the matrix's own size after every way the matrix changes size.
+    void sizePaneShowsTheMatrix() {
+        const auto shown = [this] {
+            return QStringLiteral("Size: %1 x %2").arg(form->matrix().Width()).arg(form->matrix().Height());
+        };
+        // Auto Size, then F4.
+        click("AutoSizeCheckBox");
+        QTest::keyClick(get<QWidget>("RzEditText"), Qt::Key_F4);
+        QVERIFY(form->matrix().Width() != 32);
+        QCOMPARE(pane("RzStatusPane1"), shown());
+        click("AutoSizeCheckBox");
+        // An emptied size field, then F4: a width of 1.
+        auto* width = get<QSpinBox>("RzSpinImageX");
+        typeInto("RzSpinImageX", QString());
+        QTest::keyClick(width, Qt::Key_Backspace);
+        QTest::keyClick(width, Qt::Key_F4);
+        QCOMPARE(form->matrix().Width(), 1);
+        QCOMPARE(pane("RzStatusPane1"), shown());
+        // A picture opened.
+        form->openPicture(makeBmp("pane.bmp", 23, 7));
+        QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 23 x 7"));
+    }
+
+    // The typeface list names each family once, by its family name, Tahoma first where it is
+    // installed; the typeface chosen renders by that name.
+    void typefaceListOneEntryAFamily() {
+        auto* fonts = get<FontComboBox>("RzFontComboBox1");
+        QStringList names;
+        for (int i = 0; i < fonts->count(); ++i)
+            names.append(fonts->itemText(i));
+        QVERIFY(!names.isEmpty());
+        QCOMPARE(names, typefaceFamilies());
+        for (const QString& name : names)
+            QVERIFY2(!name.contains(QStringLiteral(" [")), qPrintable(name));
+        QStringList once = names;
+        once.removeDuplicates();
+        QCOMPARE(once.size(), names.size());
+        if (defaultTypefaceIsTahoma())
+            QCOMPARE(names.front(), QStringLiteral("Tahoma"));
+        QCOMPARE(fonts->FontName(), ensureDefaultTypeface());
+    }
+
+    // A corrupt file that says Saved=1 but whose corner can't be read opens centred.
+    void placementCorruptCornerCentres_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("Left unreadable")
+            << QByteArray("[Form1FormState]\nSaved=1\nLeft=abc\nTop=40\nRight=900\nBottom=800\n");
+        QTest::newRow("Top unreadable")
+            << QByteArray("[Form1FormState]\nSaved=1\nLeft=30\nTop=\nRight=900\nBottom=800\n");
+        QTest::newRow("no corner") << QByteArray("[Form1FormState]\nSaved=1\nMaximized=0\n");
+    }
+    void placementCorruptCornerCentres() {
+        QFETCH(QByteArray, ini);
+        form.reset();
+        writeIni(ini);
+        open();
+        const QRect screen = form->screen()->availableGeometry();
+        QVERIFY(qAbs(form->frameGeometry().center().x() - screen.center().x()) <= 3);
+        QVERIFY(qAbs(form->frameGeometry().center().y() - screen.center().y()) <= 3);
+    }
+
+    // Only a drop that carries a local file opens anything; a file manager's text/uri-list opens
+    // its file.
+    void dropsWithoutALocalFile_data() {
+        QTest::addColumn<QByteArray>("uriList");
+        QTest::newRow("empty list") << QByteArray();
+        QTest::newRow("comment only") << QByteArray("# nothing\r\n");
+        QTest::newRow("web address") << QByteArray("https://example.org/picture.bmp\r\n");
+        QTest::newRow("file: without a name") << QByteArray("file:\r\n");
+        QTest::newRow("file:// without a name") << QByteArray("file://\r\n");
+    }
+    void dropsWithoutALocalFile() {
+        QFETCH(QByteArray, uriList);
+        ErrorBoxWatch watch;
+        const MatrixBitmap before = form->matrix();
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), uriList);
+        const QPoint at = form->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QTest::qWait(60);
+        QCOMPARE(watch.text, QString());
+        QVERIFY(!drop.isAccepted());
+        QVERIFY(form->matrix() == before);
+    }
+    void dropFromAFileManager() {
+        const QString path = makeBmp("from manager.bmp", 17, 5);
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(path).toEncoded() + "\r\n");
+        data.setText(path);
+        const QPoint at = form->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QCOMPARE(form->matrix().Width(), 17);
+        QCOMPARE(pane("RzStatusPane2"), path);
+    }
+
+    // Every extension of "All pictures" opens through the import.
+    void allPicturesOpen() {
+        QStringList filters;
+        answerFileDialog(QStringLiteral("OpenImageEnDialog1"), QString(), &filters);
+        click("RzToolButton10");
+        QCOMPARE(filters.front(), QStringLiteral("Bitmap (*.bmp)"));
+        const QString all = filters.back();
+        QVERIFY(all.startsWith(QStringLiteral("All pictures (")));
+        const QStringList patterns =
+            all.section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY(patterns.size() >= 7);
+        // A 1 x 1 GIF, which Qt reads but does not write.
+        static const unsigned char gif[] = {'G', 'I',  'F',  '8',  '9', 'a', 1, 0,   1, 0, 0x80, 0,
+                                            0,   0xff, 0xff, 0xff, 0,   0,   0, ',', 0, 0, 0,    0,
+                                            1,   0,    1,    0,    0,   2,   2, 'D', 1, 0, ';'};
+        for (const QString& pattern : patterns) {
+            const QString suffix = pattern.mid(2);
+            const QString path = work.filePath(QStringLiteral("all.") + suffix);
+            if (suffix == QLatin1String("gif")) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(reinterpret_cast<const char*>(gif), sizeof gif);
+            } else {
+                QImage picture(3, 2, QImage::Format_RGB32);
+                picture.fill(Qt::black);
+                QVERIFY2(picture.save(path, qPrintable(suffix.toUpper())), qPrintable(suffix));
+            }
+            try {
+                const MatrixBitmap m = readPictureFile(path);
+                QVERIFY2(m.Width() >= 1, qPrintable(suffix));
+            } catch (const std::exception& e) {
+                QFAIL(qPrintable(suffix + QStringLiteral(": ") + QString::fromUtf8(e.what())));
+            }
+        }
     }
 
     // File > Exit ends the program without the closing step: nothing is written. Last, since it

@@ -9,6 +9,7 @@
 #include "app/LayoutChoice.h"
 #include "app/OpenArrayDialog.h"
 #include "app/Unit1.h"
+#include "app/WindowPlacement.h"
 #include "codegen/ArrayDecode.h"
 #include "codegen/Generate.h"
 #include "codegen/Layout.h"
@@ -25,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -531,6 +533,17 @@ private slots:
         form->openArray(fixture("oled_arrow-xxd.h"));
         QCOMPARE(rows(form->matrix()), rows(arrow()));
         QVERIFY(form->chosenLayout() == kPages);
+        // The size pane shows the array's picture, and the file is first in the recent files as an
+        // array, kept beside the window placement.
+        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("RzStatusPane1"))->text(),
+                 QStringLiteral("Size: 12 x 10"));
+        const QList<QAction*> recent = form->findChild<QMenu*>(QStringLiteral("Recent1"))->actions();
+        QVERIFY(!recent.isEmpty());
+        QVERIFY(recent.front()->text().endsWith(QStringLiteral("oled_arrow-xxd.h")));
+        const QList<RecentFile> saved = readRecentFiles({work.filePath(QStringLiteral("bitloom.ini"))});
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(saved.front().kind == RecentFile::Kind::Array);
+        QCOMPARE(saved.front().path, QFileInfo(fixture("oled_arrow-xxd.h")).absoluteFilePath());
 
         auto* view = get<MatrixView>("ImageEnVect1");
         const QPoint corner = testsupport::pointOfPixel(view, 0, 9); // bottom left, background in the arrow
@@ -749,8 +762,10 @@ private slots:
         QStringList filters;
         answerFileDialog(QStringLiteral("OpenImageEnDialog1"), fixture(qPrintable(file)), &filters);
         click("RzToolButton10");
-        QCOMPARE(filters, (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
-                                       QStringLiteral("Portable bitmap (*.pbm)")}));
+        QCOMPARE(filters,
+                 (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
+                              QStringLiteral("Portable bitmap (*.pbm)"),
+                              QStringLiteral("All pictures (*.bmp *.png *.gif *.pbm *.pgm *.ppm *.xbm)")}));
         QCOMPARE(rows(form->matrix()), rows(arrow()));
     }
 

@@ -37,7 +37,11 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void Application::showError(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Bitloom"), errorBoxText(message), QMessageBox::Ok);
+    // A close box only: an error box is neither minimized nor maximized.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Bitloom"), errorBoxText(message), QMessageBox::Ok,
+                    nullptr,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                        Qt::MSWindowsFixedSizeDialogHint);
     box.exec();
 }
 

@@ -1,12 +1,17 @@
 #include "Controls.h"
 
+#include "matrix/text/Fonts.h"
+
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionSlider>
 
 namespace bitloom {
 
@@ -53,8 +58,12 @@ void SpinEdit::fixup(QString& input) const {
 }
 
 FontComboBox::FontComboBox(QWidget* parent)
-    : QFontComboBox(parent)
+    : QComboBox(parent)
     , preview_(new QLabel) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    fillFamilies();
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &FontComboBox::fillFamilies);
     preview_->setObjectName(QStringLiteral("FontPreview"));
     preview_->setWindowFlags(Qt::ToolTip);
     preview_->setAlignment(Qt::AlignCenter);
@@ -72,14 +81,32 @@ QString FontComboBox::FontName() const {
     return currentIndex() < 0 ? QString() : currentText();
 }
 
+void FontComboBox::setCurrentFamily(const QString& family) {
+    const int index = findText(family, Qt::MatchFixedString);
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+// The selection stays on its family when the list is filled again.
+void FontComboBox::fillFamilies() {
+    const QString current = currentText();
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(typefaceFamilies());
+    const int index = findText(current, Qt::MatchFixedString);
+    setCurrentIndex(index >= 0 ? index : -1);
+    if (index < 0)
+        setEditText(current);
+}
+
 void FontComboBox::showPopup() {
-    QFontComboBox::showPopup();
+    QComboBox::showPopup();
     showPreview(currentIndex());
 }
 
 void FontComboBox::hidePopup() {
     preview_->hide();
-    QFontComboBox::hidePopup();
+    QComboBox::hidePopup();
 }
 
 void FontComboBox::showPreview(int index) {
@@ -119,6 +146,84 @@ void BannerGroupBox::paintEvent(QPaintEvent*) {
     p.setFont(bold);
     p.setPen(QColor(32, 48, 80));
     p.drawText(banner, Qt::AlignCenter, title());
+}
+
+OffsetBar::OffsetBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void OffsetBar::keyPressEvent(QKeyEvent* event) {
+    // The arrows point where the text goes (Qt's scroll bar reverses Left and Right).
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        setValue(value() - singleStep());
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        setValue(value() + singleStep());
+        break;
+    case Qt::Key_PageUp:
+        setValue(value() - kPageKeyStep);
+        break;
+    case Qt::Key_PageDown:
+        setValue(value() + kPageKeyStep);
+        break;
+    default:
+        QScrollBar::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void OffsetBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
+    const QRect slider =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    QPainter p(this);
+    // The groove around the handle, tinted, and the word in it; the handle stays as drawn.
+    QRegion around(groove);
+    around -= slider;
+    p.setClipRegion(around);
+    p.fillRect(groove, QColor(255, 176, 32, hasFocus() ? 110 : 70));
+    QFont small = font();
+    small.setPixelSize(9);
+    small.setBold(true);
+    p.setFont(small);
+    p.setPen(QColor(120, 72, 0));
+    // The word stands in the larger part of the groove beside the handle, so the handle never
+    // covers it.
+    const bool horizontal = orientation() == Qt::Horizontal;
+    QRect before = groove, after = groove;
+    if (horizontal) {
+        before.setRight(slider.left() - 1);
+        after.setLeft(slider.right() + 1);
+    } else {
+        before.setBottom(slider.top() - 1);
+        after.setTop(slider.bottom() + 1);
+    }
+    const auto length = [horizontal](const QRect& r) { return horizontal ? r.width() : r.height(); };
+    const QRect room = length(before) >= length(after) ? before : after;
+    if (horizontal) {
+        p.drawText(room, Qt::AlignCenter, caption());
+    } else {
+        // Read from bottom to top, as a vertical caption is.
+        p.translate(room.center());
+        p.rotate(-90);
+        p.drawText(QRect(-room.height() / 2, -room.width() / 2, room.height(), room.width()), Qt::AlignCenter,
+                   caption());
+        p.resetTransform();
+    }
+    if (hasFocus()) {
+        p.setClipping(false);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 MemoBuffer::MemoBuffer(QWidget* parent)

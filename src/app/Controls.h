@@ -5,8 +5,9 @@
 
 #include "codegen/TextSink.h"
 
-#include <QFontComboBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -39,8 +40,10 @@ protected:
     void fixup(QString& input) const override;
 };
 
-// The typeface list. While its list is open, a panel beside it shows the highlighted typeface.
-class FontComboBox : public QFontComboBox {
+// The typeface list: every installed family once, by its name (typefaceFamilies()), Tahoma first
+// where it is installed; it follows the font database as fonts come and go. While its list is
+// open, a panel beside it shows the highlighted typeface.
+class FontComboBox : public QComboBox {
     Q_OBJECT
 
 public:
@@ -49,6 +52,8 @@ public:
 
     // The selected typeface's name; empty when nothing is selected.
     QString FontName() const;
+    // Selects the family (letter case ignored); a family not in the list changes nothing.
+    void setCurrentFamily(const QString& family);
     // The panel, for tests; hidden while the list is closed.
     QLabel* previewPanel() const { return preview_; }
 
@@ -57,8 +62,28 @@ public:
 
 private:
     void showPreview(int index);
+    void fillFamilies();
 
     QLabel* preview_;
+};
+
+// A scroll bar that moves the text within the matrix (the Display group's two offsets). It takes
+// the keyboard focus (Tab reaches it; the arrows move the text by one pixel, Page Up and Page Down
+// by kPageKeyStep, Home and End to the ends), and it looks plainly unlike the matrix view's own
+// scroll bars beside it: a tinted groove with the word "Offset" in it.
+class OffsetBar : public QScrollBar {
+    Q_OBJECT
+
+public:
+    OffsetBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    static constexpr int kPageKeyStep = 10;
+    // The word in the groove.
+    static QString caption() { return QStringLiteral("Offset"); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A group box whose caption stands centred in a banner with a gradient across its top.

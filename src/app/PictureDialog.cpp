@@ -43,6 +43,19 @@ QString pictureSummary(const PictureFacts& facts, qint64 fileSize) {
     return lines.join(QLatin1Char('\n'));
 }
 
+QStringList pictureSuffixes() {
+    // Our own readers (BMP, PBM, XBM) and the formats Qt decodes for the import.
+    return {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("pbm"),
+            QStringLiteral("pgm"), QStringLiteral("ppm"), QStringLiteral("xbm")};
+}
+
+QString allPicturesFilter() {
+    QStringList patterns;
+    for (const QString& suffix : pictureSuffixes())
+        patterns.append(QStringLiteral("*.") + suffix);
+    return QStringLiteral("All pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 PictureDialog::PictureDialog(QWidget* parent)
     : QFileDialog(parent)
     , picture_(new QLabel)
@@ -54,7 +67,7 @@ PictureDialog::PictureDialog(QWidget* parent)
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
     setNameFilters({QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
-                    QStringLiteral("Portable bitmap (*.pbm)")});
+                    QStringLiteral("Portable bitmap (*.pbm)"), allPicturesFilter()});
     setDefaultSuffix(suffixOf(QStringLiteral("*.bmp")));
 
     auto* pane = new QWidget(this);

@@ -1,8 +1,8 @@
 #pragma once
 // The picture-open dialog of Open Image BMP: one file, the filters "Bitmap (*.bmp)" (the first
-// and default), "X BitMap (*.xbm)" and "Portable bitmap (*.pbm)", and a pane that previews the
-// selected picture (enlarged or reduced without smoothing) with a few lines about it. A name
-// typed with another picture extension Qt reads (PNG, GIF, PGM/PPM) opens too.
+// and default), "X BitMap (*.xbm)", "Portable bitmap (*.pbm)" and "All pictures" with every
+// extension the import reads, and a pane that previews the selected picture (enlarged or reduced
+// without smoothing) with a few lines about it.
 
 #include <QFileDialog>
 #include <QImage>
@@ -13,6 +13,11 @@ namespace bitloom {
 
 class MatrixBitmap;
 struct PictureFacts;
+
+// The extensions of the picture files the import reads (readPictureFile), without dots.
+QStringList pictureSuffixes();
+// "All pictures (*.bmp *.png ...)", every one of pictureSuffixes().
+QString allPicturesFilter();
 
 // The matrix as a picture to show: black ink on white, one image pixel a matrix pixel.
 QImage previewImage(const MatrixBitmap& matrix);

@@ -39,7 +39,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -50,115 +49,24 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QSplitter>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <vector>
 
 namespace bitloom {
 
-namespace {
-
-// The toolbars' small gaps between groups of controls.
-void addSpacer(QToolBar* bar, int width = 8) {
-    auto* gap = new QWidget(bar);
-    gap->setFixedWidth(width);
-    bar->addWidget(gap);
-}
-
-QLabel* addLabel(QToolBar* bar, const char* name, const QString& caption) {
-    auto* label = new QLabel(caption, bar);
-    label->setObjectName(QLatin1String(name));
-    label->setContentsMargins(4, 0, 2, 0);
-    bar->addWidget(label);
-    return label;
-}
-
-QToolButton* addButton(QToolBar* bar, const char* name, const QString& tip, const QIcon& icon) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(tip);
-    button->setIcon(icon);
-    button->setAutoRaise(true);
-    bar->addWidget(button);
-    return button;
-}
-
-QToolBar* makeToolbar(const char* name, QWidget* parent, int iconSize) {
-    auto* bar = new QToolBar(parent);
-    bar->setObjectName(QLatin1String(name));
-    bar->setIconSize(QSize(iconSize, iconSize));
-    bar->setFloatable(false);
-    bar->setMovable(false);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 2px; }"));
-    return bar;
-}
-
-QLabel* makePane(const char* name, QWidget* parent, int width) {
-    auto* pane = new QLabel(parent);
-    pane->setObjectName(QLatin1String(name));
-    pane->setFrameShape(QFrame::Panel);
-    pane->setFrameShadow(QFrame::Sunken);
-    pane->setContentsMargins(3, 0, 3, 0);
-    if (width > 0)
-        pane->setFixedWidth(width);
-    return pane;
-}
-
-QScrollBar* makeOffsetBar(const char* name, Qt::Orientation orientation, QWidget* parent) {
-    auto* bar = new QScrollBar(orientation, parent);
-    bar->setObjectName(QLatin1String(name));
-    bar->setRange(TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset);
-    bar->setValue(0);
-    bar->setSingleStep(1);
-    bar->setPageStep(1);
-    bar->setToolTip(QStringLiteral("0"));
-    if (orientation == Qt::Horizontal)
-        bar->setFixedHeight(17);
-    else
-        bar->setFixedWidth(17);
-    return bar;
-}
-
-// The spin edits were laid out 47 pixels wide; Qt's spin box needs 16 more for its frame and arrows
-// to show five digits at the window's 11-pixel font.
-constexpr int kSpinWidth = 47 + 16;
-
-SpinEdit* makeSpin(const char* name, QWidget* parent, int low, int high, int start, const QString& tip) {
-    auto* spin = new SpinEdit(parent);
-    spin->setObjectName(QLatin1String(name));
-    spin->setRange(low, high);
-    spin->setValue(start);
-    spin->setToolTip(tip);
-    spin->setFixedWidth(kSpinWidth);
-    return spin;
-}
-
-// The layout field shows the preset's name (the name bitloom-cli's --layout takes); its list shows
-// the titles whole. With the buttons at their own widths, the field and a gap are what the Code
-// toolbar has room for at the window's smallest width, so the field goes without a label: its
-// tooltip and accessible name say "Layout".
-constexpr int kLayoutComboWidth = 74;
-// The Text toolbar's gaps: a pixel narrower than the others', which keeps its last box, Auto Size,
-// in view at the window's smallest width (the spin edits are wider than the 47 pixels designed).
-constexpr int kTextGap = 7;
-
-} // namespace
-
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
     , canvas_(matrix_) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kMainCaption);
     codeFilePath_ = codeFilePath();
-    createControls();
+    setupUi(this);
+    sentBytes_ = new SentBytesModel(ListBox1);
+    ListBox1->setModel(sentBytes_);
+    nrComm1 = new SerialSender(this);
+    nrComm1->setObjectName(QStringLiteral("nrComm1"));
     wireHandlers();
     runGuarded([this] { FormCreate(); });
 }
@@ -174,347 +82,6 @@ QString TForm1::CodeFilePath() const {
     return codeFilePath_;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Layout
-
-void TForm1::createControls() {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* Panel1 = new QWidget(central);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* panelLayout = new QVBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
-    panelLayout->addWidget(createTextGroup());
-    panelLayout->addWidget(createDisplayGroup(), 1);
-
-    auto* Splitter1 = new QSplitter(Qt::Vertical, central);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(2);
-    Splitter1->setOpaqueResize(true);
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->addWidget(Panel1);
-    Splitter1->addWidget(createCodeGroup());
-    Splitter1->setStretchFactor(1, 1);
-    constexpr int kPanelHeight = 260;
-    Splitter1->setSizes({kPanelHeight, kClientSize.height() - kPanelHeight});
-    layout->addWidget(Splitter1);
-    setCentralWidget(central);
-
-    createMenus();
-    createStatusBar();
-
-    QFont font(ensureDefaultTypeface());
-    font.setPixelSize(11);
-    setFont(font);
-    setMinimumSize(kMinimumSize);
-    setAcceptDrops(true);
-    resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
-}
-
-QWidget* TForm1::createTextGroup() {
-    RzGroupBox1 = new BannerGroupBox(QStringLiteral("Text"));
-    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
-    RzGroupBox1->setFixedHeight(47);
-    auto* layout = new QVBoxLayout(RzGroupBox1);
-    layout->setContentsMargins(2, BannerGroupBox::kBannerHeight + 1, 2, 0);
-    RzToolbar1 = makeToolbar("RzToolbar1", RzGroupBox1, 16);
-    layout->addWidget(RzToolbar1);
-    QToolBar* bar = RzToolbar1;
-
-    addLabel(bar, "RzLabel1", QStringLiteral("Text:"));
-    RzEditText = new QLineEdit(QStringLiteral("Test"), bar);
-    RzEditText->setObjectName(QStringLiteral("RzEditText"));
-    RzEditText->setFixedWidth(210);
-    bar->addWidget(RzEditText);
-    addSpacer(bar, kTextGap);
-    addLabel(bar, "RzLabel2", QStringLiteral("Font:"));
-    RzFontComboBox1 = new FontComboBox(bar);
-    RzFontComboBox1->setObjectName(QStringLiteral("RzFontComboBox1"));
-    RzFontComboBox1->setToolTip(QStringLiteral("Select Font"));
-    RzFontComboBox1->setFixedWidth(145);
-    bar->addWidget(RzFontComboBox1);
-    addSpacer(bar, kTextGap);
-    RzToolButton1 = addButton(bar, "RzToolButton1", QStringLiteral("Bold"), {});
-    RzToolButton2 = addButton(bar, "RzToolButton2", QStringLiteral("Italic"), {});
-    RzToolButton3 = addButton(bar, "RzToolButton3", QStringLiteral("Underline"), {});
-    setStyleButton(RzToolButton1, styleButtonImage(StyleButton::Bold, false));
-    setStyleButton(RzToolButton2, styleButtonImage(StyleButton::Italic, false));
-    setStyleButton(RzToolButton3, styleButtonImage(StyleButton::Underline, false));
-    addSpacer(bar, kTextGap);
-    addLabel(bar, "RzLabel3", QStringLiteral("Size:"));
-    RzSpinFontSize = makeSpin("RzSpinFontSize", bar, TextRenderSettings::kMinFontSize,
-                              TextRenderSettings::kMaxFontSize, 10, QStringLiteral("Font Size"));
-    RzSpinFontSize->setTypingAllowed(false);
-    bar->addWidget(RzSpinFontSize);
-    addSpacer(bar, kTextGap);
-
-    TextToBMP = new QAction(imageList1(ImageList1::TextToBitmap), QStringLiteral("Text To Bitmap"), this);
-    TextToBMP->setObjectName(QStringLiteral("TextToBMP"));
-    TextToBMP->setShortcut(Qt::Key_F4);
-    TextToBMP->setShortcutContext(Qt::WindowShortcut);
-    addAction(TextToBMP);
-    RzToolButton17 = addButton(bar, "RzToolButton17", QStringLiteral("Text To Bitmap"), {});
-    RzToolButton17->setDefaultAction(TextToBMP);
-    addSpacer(bar);
-    AutoSizeCheckBox = new QCheckBox(QStringLiteral("Auto Size"), bar);
-    AutoSizeCheckBox->setObjectName(QStringLiteral("AutoSizeCheckBox"));
-    bar->addWidget(AutoSizeCheckBox);
-    return RzGroupBox1;
-}
-
-QWidget* TForm1::createDisplayGroup() {
-    RzGroupBox2 = new BannerGroupBox(QStringLiteral("Display"));
-    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
-    auto* layout = new QVBoxLayout(RzGroupBox2);
-    layout->setContentsMargins(2, BannerGroupBox::kBannerHeight + 1, 2, 2);
-    layout->setSpacing(0);
-    RzToolbar2 = makeToolbar("RzToolbar2", RzGroupBox2, 16);
-    layout->addWidget(RzToolbar2);
-    QToolBar* bar = RzToolbar2;
-
-    addLabel(bar, "RzLabel4", QStringLiteral("X:"));
-    RzSpinImageX = makeSpin("RzSpinImageX", bar, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide, 32,
-                            QStringLiteral("Matrix Width"));
-    bar->addWidget(RzSpinImageX);
-    addLabel(bar, "RzLabel5", QStringLiteral("Y:"));
-    RzSpinImageY = makeSpin("RzSpinImageY", bar, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide, 16,
-                            QStringLiteral("Matrix Height"));
-    bar->addWidget(RzSpinImageY);
-    addSpacer(bar);
-    RzToolButton4 =
-        addButton(bar, "RzToolButton4", QStringLiteral("Zoom 100%"), imageList1(ImageList1::Zoom100));
-    RzToolButton5 =
-        addButton(bar, "RzToolButton5", QStringLiteral("Zoom Out"), imageList1(ImageList1::ZoomOut));
-    RzToolButton6 =
-        addButton(bar, "RzToolButton6", QStringLiteral("Zoom In"), imageList1(ImageList1::ZoomIn));
-    RzToolButton9 =
-        addButton(bar, "RzToolButton9", QStringLiteral("Show Grid"), imageList1(ImageList1::ShowGrid));
-    RzToolButton8 = addButton(bar, "RzToolButton8", QStringLiteral("Invert"), imageList1(ImageList1::Invert));
-    addSpacer(bar);
-    RzToolButton10 = addButton(bar, "RzToolButton10", QStringLiteral("Open Image BMP"),
-                               imageList1(ImageList1::OpenPicture));
-    OpenArrayButton =
-        addButton(bar, "OpenArrayButton", QStringLiteral("Open Array"), imageList1(ImageList1::OpenArray));
-    SavePictureButton = addButton(bar, "SavePictureButton", QStringLiteral("Save Picture"),
-                                  imageList1(ImageList1::SavePicture));
-    RzToolButton7 = addButton(bar, "RzToolButton7", QStringLiteral("Clear"), imageList1(ImageList1::Clear));
-    // Buttons of the view's object layer, which stays empty: never shown.
-    for (const char* name : {"RzToolButton15", "RzToolButton16", "RzToolButton18"}) {
-        auto* hidden = new QToolButton(bar);
-        hidden->setObjectName(QLatin1String(name));
-        hidden->hide();
-    }
-    bar->findChild<QToolButton*>(QStringLiteral("RzToolButton18"))->setToolTip(QStringLiteral("Edit"));
-    addSpacer(bar);
-    RzCheckH = new QCheckBox(QStringLiteral("Horisontal Flip"), bar);
-    RzCheckH->setObjectName(QStringLiteral("RzCheckH"));
-    bar->addWidget(RzCheckH);
-    RzCheckV = new QCheckBox(QStringLiteral("Vertical Flip"), bar);
-    RzCheckV->setObjectName(QStringLiteral("RzCheckV"));
-    bar->addWidget(RzCheckV);
-
-    // The matrix view between the two offset scroll bars.
-    auto* RzPanel1 = new QWidget(RzGroupBox2);
-    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    auto* grid = new QGridLayout(RzPanel1);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    ScrollBar1 = makeOffsetBar("ScrollBar1", Qt::Horizontal, RzPanel1);
-    ScrollBar2 = makeOffsetBar("ScrollBar2", Qt::Vertical, RzPanel1);
-    ImageEnVect1 = new MatrixView(RzPanel1);
-    ImageEnVect1->setObjectName(QStringLiteral("ImageEnVect1"));
-    auto* viewFrame = new QWidget(RzPanel1);
-    auto* viewLayout = new QVBoxLayout(viewFrame);
-    viewLayout->setContentsMargins(3, 3, 3, 3);
-    viewLayout->addWidget(ImageEnVect1);
-    grid->addWidget(ScrollBar1, 0, 0, 1, 2);
-    grid->addWidget(viewFrame, 1, 0);
-    grid->addWidget(ScrollBar2, 1, 1);
-    // Never shown: the generator copy's holder and the list of bytes sent.
-    auto* Image1 = new QLabel(RzPanel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->hide();
-    ListBox1 = new QListView(RzPanel1);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    sentBytes_ = new SentBytesModel(ListBox1);
-    ListBox1->setModel(sentBytes_);
-    ListBox1->hide();
-    layout->addWidget(RzPanel1, 1);
-
-    auto* RzStatusBar2 = new QStatusBar(RzGroupBox2);
-    RzStatusBar2->setObjectName(QStringLiteral("RzStatusBar2"));
-    RzStatusBar2->setSizeGripEnabled(false);
-    RzStatusBar2->setFixedHeight(19);
-    RzStatusPane5 = makePane("RzStatusPane5", RzStatusBar2, 100);
-    RzStatusPane6 = makePane("RzStatusPane6", RzStatusBar2, 0);
-    RzStatusBar2->addWidget(RzStatusPane5);
-    RzStatusBar2->addWidget(RzStatusPane6);
-    layout->addWidget(RzStatusBar2);
-    return RzGroupBox2;
-}
-
-QWidget* TForm1::createCodeGroup() {
-    RzGroupBox3 = new BannerGroupBox(QStringLiteral("Code"));
-    RzGroupBox3->setObjectName(QStringLiteral("RzGroupBox3"));
-    auto* layout = new QVBoxLayout(RzGroupBox3);
-    layout->setContentsMargins(2, BannerGroupBox::kBannerHeight + 1, 2, 2);
-    layout->setSpacing(0);
-    RzToolbar3 = makeToolbar("RzToolbar3", RzGroupBox3, 24);
-    RzToolbar3->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    layout->addWidget(RzToolbar3);
-    QToolBar* bar = RzToolbar3;
-
-    MakeCode = new QAction(imageList2(ImageList2::Generate), QStringLiteral("Generate (F5)"), this);
-    MakeCode->setObjectName(QStringLiteral("MakeCode"));
-    MakeCode->setShortcut(Qt::Key_F5);
-    MakeCode->setShortcutContext(Qt::WindowShortcut);
-    addAction(MakeCode);
-    RzToolButton11 = addButton(bar, "RzToolButton11", {}, {});
-    RzToolButton11->setDefaultAction(MakeCode);
-    RzToolButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    RzToolButton11->setFixedWidth(120);
-    addSpacer(bar);
-    RzRadioButton1 = new QRadioButton(QStringLiteral("Rows"), bar);
-    RzRadioButton1->setObjectName(QStringLiteral("RzRadioButton1"));
-    RzRadioButton1->setToolTip(QStringLiteral("Scan Mode Rows"));
-    RzRadioButton1->setChecked(true);
-    bar->addWidget(RzRadioButton1);
-    RzRadioButton2 = new QRadioButton(QStringLiteral("Columns"), bar);
-    RzRadioButton2->setObjectName(QStringLiteral("RzRadioButton2"));
-    RzRadioButton2->setToolTip(QStringLiteral("Scan Mode Columns"));
-    bar->addWidget(RzRadioButton2);
-    addSpacer(bar, 4);
-    LayoutComboBox = new CompactComboBox(bar);
-    LayoutComboBox->setObjectName(QStringLiteral("LayoutComboBox"));
-    LayoutComboBox->setToolTip(QStringLiteral("Layout"));
-    LayoutComboBox->setAccessibleName(QStringLiteral("Layout"));
-    addLayoutPresets(LayoutComboBox);
-    LayoutComboBox->setFixedWidth(kLayoutComboWidth);
-    bar->addWidget(LayoutComboBox);
-    addSpacer(bar);
-    RzCheckBox2 = new QCheckBox(QStringLiteral("Hex"), bar);
-    RzCheckBox2->setObjectName(QStringLiteral("RzCheckBox2"));
-    RzCheckBox2->setChecked(true);
-    bar->addWidget(RzCheckBox2);
-    RzCheckBox1 = new QCheckBox(QStringLiteral("Comment"), bar);
-    RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
-    RzCheckBox1->setChecked(true);
-    bar->addWidget(RzCheckBox1);
-    addSpacer(bar);
-    RzToolButton12 = addButton(bar, "RzToolButton12", {}, imageList2(ImageList2::CopyAll));
-    RzToolButton12->setText(QStringLiteral("&Copy All"));
-    RzToolButton12->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    RzToolButton12->setFixedWidth(80);
-    RzToolButton14 = addButton(bar, "RzToolButton14", {}, imageList2(ImageList2::Export));
-    RzToolButton14->setText(QStringLiteral("&Export"));
-    RzToolButton14->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    RzToolButton14->setFixedWidth(80);
-    // Send: a drop-down button with its Config menu, usable on the Binary tab.
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Config1 = PopupMenu1->addAction(imageList3(ImageList3::Config), QStringLiteral("Config"));
-    Config1->setObjectName(QStringLiteral("Config1"));
-    RzToolButton13 = new QToolButton(bar);
-    RzToolButton13->setObjectName(QStringLiteral("RzToolButton13"));
-    RzToolButton13->setText(QStringLiteral("Send"));
-    RzToolButton13->setIcon(imageList2(ImageList2::Send));
-    RzToolButton13->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    RzToolButton13->setPopupMode(QToolButton::MenuButtonPopup);
-    RzToolButton13->setMenu(PopupMenu1);
-    RzToolButton13->setFixedWidth(94);
-    RzToolButton13->setAutoRaise(true);
-    RzToolButton13->setEnabled(false);
-    bar->addWidget(RzToolButton13);
-    nrComm1 = new SerialSender(this);
-    nrComm1->setObjectName(QStringLiteral("nrComm1"));
-
-    RzPageControl1 = new QTabWidget(RzGroupBox3);
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    // The bold caption marks the active tab.
-    RzPageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
-    const struct {
-        const char* page;
-        const char* view;
-        const char* caption;
-        CodeLanguage language;
-    } textTabs[] = {{"TabSheet1", "JvHLEditor1", "C - C++", CodeLanguage::C},
-                    {"TabSheet2", "JvHLEditor2", "Pascal", CodeLanguage::Pascal},
-                    {"TabSheet3", "JvHLEditor3", "Basic", CodeLanguage::Basic}};
-    for (std::size_t i = 0; i < codeViews_.size(); ++i) {
-        auto* page = new QWidget;
-        page->setObjectName(QLatin1String(textTabs[i].page));
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        codeViews_[i] = new CodeView(textTabs[i].language, page);
-        codeViews_[i]->setObjectName(QLatin1String(textTabs[i].view));
-        pageLayout->addWidget(codeViews_[i]);
-        RzPageControl1->addTab(page, QLatin1String(textTabs[i].caption));
-    }
-    Memo1 = new MemoBuffer(RzPageControl1->widget(0));
-
-    auto* TabSheet5 = new QWidget;
-    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
-    auto* binaryLayout = new QVBoxLayout(TabSheet5);
-    binaryLayout->setContentsMargins(0, 0, 0, 0);
-    binaryLayout->setSpacing(0);
-    auto* RzCheckGroup1 = new BannerGroupBox(QStringLiteral("Binary Format:"), TabSheet5);
-    RzCheckGroup1->setObjectName(QStringLiteral("RzCheckGroup1"));
-    auto* items = new QGridLayout(RzCheckGroup1);
-    items->setContentsMargins(8, BannerGroupBox::kBannerHeight + 2, 8, 4);
-    binaryScanMode_ = new QCheckBox(QStringLiteral("Scan Mode"), RzCheckGroup1);
-    binaryScanMode_->setObjectName(QStringLiteral("RzCheckGroup1Item0"));
-    binarySize_ = new QCheckBox(QStringLiteral("Size"), RzCheckGroup1);
-    binarySize_->setObjectName(QStringLiteral("RzCheckGroup1Item1"));
-    items->addWidget(binaryScanMode_, 0, 0);
-    items->addWidget(binarySize_, 0, 1);
-    binaryLayout->addWidget(RzCheckGroup1);
-    KHexEditor1 = new HexView(TabSheet5);
-    KHexEditor1->setObjectName(QStringLiteral("KHexEditor1"));
-    binaryLayout->addWidget(KHexEditor1, 1);
-    RzPageControl1->addTab(TabSheet5, QStringLiteral("Binary"));
-    RzPageControl1->setCurrentIndex(0);
-
-    auto* pageFrame = new QWidget(RzGroupBox3);
-    auto* pageFrameLayout = new QVBoxLayout(pageFrame);
-    pageFrameLayout->setContentsMargins(3, 3, 3, 3);
-    pageFrameLayout->addWidget(RzPageControl1);
-    layout->addWidget(pageFrame, 1);
-    return RzGroupBox3;
-}
-
-void TForm1::createMenus() {
-    QMenuBar* MainMenu1 = menuBar();
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* File1 = MainMenu1->addMenu(QStringLiteral("File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    Exit1 = File1->addAction(imageList1(ImageList1::Exit), QStringLiteral("Exit"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = Help1->addAction(imageList1(ImageList1::About), QStringLiteral("About"));
-    About1->setObjectName(QStringLiteral("About1"));
-}
-
-void TForm1::createStatusBar() {
-    QStatusBar* RzStatusBar1 = statusBar();
-    RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
-    RzStatusBar1->setSizeGripEnabled(true);
-    RzStatusBar1->setFixedHeight(19);
-    RzStatusPane1 = makePane("RzStatusPane1", RzStatusBar1, 100);
-    RzStatusPane2 = makePane("RzStatusPane2", RzStatusBar1, 0);
-    RzProgressStatus1 = new ProgressStatus(RzStatusBar1);
-    RzProgressStatus1->setFixedWidth(150);
-    RzStatusPane4 = makePane("RzStatusPane4", RzStatusBar1, 30);
-    RzStatusBar1->addWidget(RzStatusPane1);
-    RzStatusBar1->addWidget(RzStatusPane2, 1);
-    RzStatusBar1->addPermanentWidget(RzProgressStatus1);
-    RzStatusBar1->addPermanentWidget(RzStatusPane4);
-}
-
 // Every control event to its handler, each through the error guard.
 void TForm1::wireHandlers() {
     connect(TextToBMP, &QAction::triggered, this, guarded(this, &TForm1::TextToBMPExecute));
@@ -526,8 +93,9 @@ void TForm1::wireHandlers() {
     connect(RzSpinFontSize, &QSpinBox::valueChanged, this, textChange);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, textChange);
     connect(ScrollBar2, &QScrollBar::valueChanged, this, textChange);
-    connect(RzCheckH, &QCheckBox::clicked, this, textChange);
-    connect(RzCheckV, &QCheckBox::clicked, this, textChange);
+    // Every change of a flip box renders: a click, the space key, a screen reader's toggle.
+    connect(RzCheckH, &QCheckBox::toggled, this, textChange);
+    connect(RzCheckV, &QCheckBox::toggled, this, textChange);
 
     const auto sizeChange = guarded(this, &TForm1::RzSpinImageXChange);
     connect(RzSpinImageX, &QSpinBox::valueChanged, this, sizeChange);
@@ -576,6 +144,12 @@ void TForm1::wireHandlers() {
     connect(nrComm1, &SerialSender::progress, this, guarded(this, &TForm1::nrComm1Progress));
     connect(nrComm1, &SerialSender::sent, this, guarded(this, &TForm1::nrComm1Sent));
     connect(nrComm1, &SerialSender::finished, this, guarded(this, &TForm1::nrComm1Finished));
+    connect(OpenImage1, &QAction::triggered, this, guarded(this, &TForm1::RzToolButton10Click));
+    connect(OpenArray1, &QAction::triggered, this, guarded(this, &TForm1::OpenArrayButtonClick));
+    connect(SavePicture1, &QAction::triggered, this, guarded(this, &TForm1::SavePictureButtonClick));
+    connect(Export1, &QAction::triggered, this, guarded(this, &TForm1::RzToolButton14Click));
+    connect(CopyAll1, &QAction::triggered, this, guarded(this, &TForm1::RzToolButton12Click));
+    connect(MenuBarKey, &QAction::triggered, this, guarded(this, &TForm1::MenuBarKeyExecute));
     connect(Exit1, &QAction::triggered, this, guarded(this, &TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, guarded(this, &TForm1::About1Click));
 }
@@ -595,7 +169,7 @@ void TForm1::FormCreate() {
     {
         // Selecting the typeface is part of the set-up, not a change the user made.
         const QSignalBlocker quiet(RzFontComboBox1);
-        RzFontComboBox1->setCurrentFont(QFont(ensureDefaultTypeface()));
+        RzFontComboBox1->setCurrentFamily(ensureDefaultTypeface());
     }
     TextToBMPExecute();
     RzStatusPane5->setText(pointerStatusText(0, 0));
@@ -608,6 +182,10 @@ void TForm1::setVisible(bool visible) {
     if (visible && !placed_) {
         placed_ = true;
         runGuarded([this] { placeOnFirstShow(); });
+        runGuarded([this] {
+            recentFiles_ = readRecentFiles(PlacementFiles());
+            fillRecentMenu();
+        });
     }
     QMainWindow::setVisible(visible);
 }
@@ -618,7 +196,7 @@ QStringList TForm1::PlacementFiles() const {
 
 void TForm1::placeOnFirstShow() {
     const WindowPlacement placement = readPlacement(PlacementFiles());
-    if (placement.saved) {
+    if (placementApplies(placement)) {
         restorePlacement(*this, placement, screenGeometries());
         return;
     }
@@ -635,6 +213,37 @@ void TForm1::placeOnFirstShow() {
 void TForm1::closeEvent(QCloseEvent* event) {
     runGuarded([this] { savePlacement(PlacementFiles().first(), capturePlacement(*this)); });
     QMainWindow::closeEvent(event);
+}
+
+// F10: the menu bar opens at its first menu.
+void TForm1::MenuBarKeyExecute() {
+    const QList<QAction*> menus = menuBar()->actions();
+    if (!menus.isEmpty())
+        menuBar()->setActiveAction(menus.front());
+}
+
+// File > Recent Files: the latest first, each under its number.
+void TForm1::fillRecentMenu() {
+    Recent1->clear();
+    for (qsizetype i = 0; i < recentFiles_.size(); ++i) {
+        const RecentFile file = recentFiles_[i];
+        const QString caption = QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(file.path));
+        QAction* item = Recent1->addAction(caption);
+        connect(item, &QAction::triggered, this, guarded([this, file](bool) {
+                    if (file.kind == RecentFile::Kind::Array)
+                        openArray(file.path);
+                    else
+                        openPicture(file.path);
+                }));
+    }
+    Recent1->setEnabled(!recentFiles_.isEmpty());
+}
+
+// A picture or array file opened goes first in the recent files, which are saved at once.
+void TForm1::rememberRecent(RecentFile::Kind kind, const QString& path) {
+    recentFiles_ = withRecentFile(recentFiles_, {kind, QFileInfo(path).absoluteFilePath()});
+    fillRecentMenu();
+    saveRecentFiles(PlacementFiles().first(), recentFiles_);
 }
 
 // File > Exit: ends the program without the closing step, so the placement is not saved.
@@ -670,7 +279,7 @@ TextRenderSettings TForm1::renderSettings() {
     return s;
 }
 
-// "Text To Bitmap" (F4): renders; touches no status pane.
+// "Text To Bitmap" (F4): renders; the size pane shows the size rendered.
 void TForm1::TextToBMPExecute() {
     ScrollBar1->setToolTip(QString::number(ScrollBar1->value()));
     ScrollBar2->setToolTip(QString::number(ScrollBar2->value()));
@@ -682,6 +291,7 @@ void TForm1::TextToBMPExecute() {
         RzSpinImageY->setValueQuietly(result.height);
     }
     ImageEnVect1->updateImage();
+    showSizeStatus();
 }
 
 // Text, typeface, font size, offsets and flips.
@@ -715,11 +325,6 @@ void TForm1::RzSpinImageYExit() {
     state_.SizeEditActive = false;
 }
 
-void TForm1::setStyleButton(QToolButton* button, int image) {
-    button->setIcon(imageList1(image));
-    button->setProperty("image", image);
-}
-
 // Bold.
 void TForm1::RzToolButton1Click() {
     state_.BoldOn = !state_.BoldOn;
@@ -741,8 +346,9 @@ void TForm1::RzToolButton3Click() {
     TextToBMPExecute();
 }
 
+// The matrix's own size, whatever the fields hold.
 void TForm1::showSizeStatus() {
-    RzStatusPane1->setText(sizeStatusText(RzSpinImageX->IntValue(), RzSpinImageY->IntValue()));
+    RzStatusPane1->setText(sizeStatusText(matrix_.Width(), matrix_.Height()));
 }
 
 void TForm1::showOffsetStatus() {
@@ -917,11 +523,13 @@ void TForm1::RzToolButton10Click() {
 void TForm1::openPicture(const QString& path) {
     // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were.
     showOpenedMatrix(readPictureFile(path), path);
+    rememberRecent(RecentFile::Kind::Picture, path);
 }
 
 void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path) {
     matrix_ = std::move(picture);
-    RzStatusPane2->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    picturePathText_ = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    RzStatusPane2->setText(picturePathText_);
     // The fields show the picture's size. Setting them starts no rendering, even when one of them
     // has the focus: a rendering would draw the text over the picture just opened.
     RzSpinImageX->setValueQuietly(matrix_.Width());
@@ -929,6 +537,7 @@ void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path) {
     ImageEnVect1->setZoom(100);
     ImageEnVect1->updateImage();
     ImageEnVect1->setFocus(Qt::OtherFocusReason);
+    showSizeStatus();
 }
 
 void TForm1::OpenArrayButtonClick() {
@@ -948,6 +557,7 @@ void TForm1::openArray(const QString& path) {
     showOpenedMatrix(dialog.takePicture(), path);
     // Generate then writes the bytes that were read.
     chooseLayout(layout);
+    rememberRecent(RecentFile::Kind::Array, path);
 }
 
 void TForm1::SavePictureButtonClick() {
@@ -976,13 +586,19 @@ void TForm1::savePicture(const QString& path) {
 // A source or binary file dropped on the window opens as Open Array opens it, any other file as
 // Open Image BMP opens a picture.
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    // One local file with a name: "file:" or "file://" name none.
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile())
+    if (urls.size() == 1 && urls.front().isLocalFile() && !urls.front().toLocalFile().isEmpty())
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
     const QString path = event->mimeData()->urls().value(0).toLocalFile();
+    // A drop that carries no local file (a web address, an empty list) is not ours.
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
     if (opensAsArray(path)) {
         // The dialog waits for the user; the drop is over first, so the dragging program isn't kept
@@ -1057,7 +673,7 @@ void TForm1::RzToolButton13Click() {
     if (!QFileInfo::exists(codeFilePath_))
         return;
     sentBytes_->clear();
-    statusBar()->clearMessage();
+    showSendMessage(QString());
     const PortSettings settings = sendForm_ ? sendForm_->portSettings() : PortSettings::defaults();
     const std::optional<std::uint8_t> begin = sendForm_ ? sendForm_->beginByte() : std::nullopt;
     const std::optional<std::uint8_t> end = sendForm_ ? sendForm_->endByte() : std::nullopt;
@@ -1088,9 +704,24 @@ void TForm1::nrComm1Finished(bool ok, qint64 bytesSent, const QString& errorText
     if (!errorText.isEmpty())
         throw SerialError(errorText.toStdString());
     if (!ok)
-        // For a while in place of the panes, which come back by themselves.
-        statusBar()->showMessage(SerialSender::stoppedText(bytesSent, nrComm1->totalCount()),
-                                 kStatusMessageMs);
+        showSendMessage(SerialSender::stoppedText(bytesSent, nrComm1->totalCount()));
+}
+
+// A message of Send stands for a while in the path pane, which then shows the path again; the
+// size pane stays. An empty text takes a message away at once.
+void TForm1::showSendMessage(const QString& text) {
+    if (text.isEmpty()) {
+        if (RzStatusPane2->text() == sendMessage_)
+            RzStatusPane2->setText(picturePathText_);
+        sendMessage_.clear();
+        return;
+    }
+    sendMessage_ = text;
+    RzStatusPane2->setText(text);
+    QTimer::singleShot(kStatusMessageMs, this, [this, text] {
+        if (sendMessage_ == text)
+            showSendMessage(QString());
+    });
 }
 
 } // namespace bitloom

@@ -1,9 +1,10 @@
 #pragma once
-// The main window Form1: the Text, Display and Code groups with their toolbars, the matrix view,
-// the code tabs, both status bars and the menus. Every control keeps its designer name as its
-// object name. Each control event calls one handler of TForm1 (connected in wireHandlers(), each
-// through the error guard); a handler reads its controls and calls the core.
+// The main window Form1. Its controls are built by Form1Ui (Form1Ui.h), whose members the window
+// reaches by their designer names. Each control event calls one handler of TForm1 (connected in
+// wireHandlers(), each through the error guard); a handler reads its controls and calls the core.
 
+#include "Form1Ui.h"
+#include "WindowPlacement.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/text/Canvas.h"
@@ -12,36 +13,12 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include <array>
-
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QMenu;
-class QRadioButton;
-class QScrollBar;
-class QSplitter;
-class QStatusBar;
-class QTabWidget;
-class QToolBar;
-class QToolButton;
 class QWidget;
 
 namespace bitloom {
 
-class BannerGroupBox;
-class CodeView;
-class FontComboBox;
-class HexView;
-class MatrixView;
-class MemoBuffer;
-class ProgressStatus;
 class SentBytesModel;
 class SerialSender;
-class SpinEdit;
 class TForm2;
 class TAboutForm;
 
@@ -58,13 +35,12 @@ struct Unit1State {
     Layout CurrentLayout; // the layout of the last Generate
 };
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private Form1Ui {
     Q_OBJECT
 
 public:
-    // The client area the window opens with, and the smallest the window may become.
-    static constexpr QSize kClientSize{822, 675};
-    static constexpr QSize kMinimumSize{750, 500};
+    using Form1Ui::kClientSize;
+    using Form1Ui::kMinimumSize;
     static constexpr double kStartZoom = 600;
 
     explicit TForm1(QWidget* parent = nullptr);
@@ -126,6 +102,7 @@ public:
     void nrComm1Progress(qint64 sent, qint64 total);
     void nrComm1Sent(const QByteArray& bytes);
     void nrComm1Finished(bool ok, qint64 bytesSent, const QString& errorText);
+    void MenuBarKeyExecute();
     void Exit1Click();
     void About1Click();
 
@@ -152,24 +129,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void createControls();
-    QWidget* createTextGroup();
-    QWidget* createDisplayGroup();
-    QWidget* createCodeGroup();
-    void createMenus();
-    void createStatusBar();
     void wireHandlers();
 
     TextRenderSettings renderSettings();
     GenerateSettings generateSettings() const;
     void paintPixel(const QPoint& pixel);
-    void setStyleButton(QToolButton* button, int image);
     void setZoom(double zoom);
     void showSizeStatus();
     void showOffsetStatus();
     void showOpenedMatrix(MatrixBitmap picture, const QString& path);
     void chooseLayout(const Layout& layout);
     void placeOnFirstShow();
+    void fillRecentMenu();
+    void rememberRecent(RecentFile::Kind kind, const QString& path);
+    void showSendMessage(const QString& text);
 
     MatrixBitmap matrix_;
     MatrixBitmap generatorCopy_;
@@ -180,73 +153,12 @@ private:
     TAboutForm* aboutForm_ = nullptr;
     TForm2* sendForm_ = nullptr;
     SerialSender* nrComm1 = nullptr;
+    SentBytesModel* sentBytes_ = nullptr;
     bool placed_ = false;
     QStringList placementFiles_;
-
-    // Text group.
-    BannerGroupBox* RzGroupBox1 = nullptr;
-    QToolBar* RzToolbar1 = nullptr;
-    QLineEdit* RzEditText = nullptr;
-    FontComboBox* RzFontComboBox1 = nullptr;
-    QToolButton* RzToolButton1 = nullptr;
-    QToolButton* RzToolButton2 = nullptr;
-    QToolButton* RzToolButton3 = nullptr;
-    SpinEdit* RzSpinFontSize = nullptr;
-    QToolButton* RzToolButton17 = nullptr;
-    QCheckBox* AutoSizeCheckBox = nullptr;
-    // Display group.
-    BannerGroupBox* RzGroupBox2 = nullptr;
-    QToolBar* RzToolbar2 = nullptr;
-    SpinEdit* RzSpinImageX = nullptr;
-    SpinEdit* RzSpinImageY = nullptr;
-    QToolButton* RzToolButton4 = nullptr;
-    QToolButton* RzToolButton5 = nullptr;
-    QToolButton* RzToolButton6 = nullptr;
-    QToolButton* RzToolButton9 = nullptr;
-    QToolButton* RzToolButton8 = nullptr;
-    QToolButton* RzToolButton10 = nullptr;
-    QToolButton* OpenArrayButton = nullptr;
-    QToolButton* SavePictureButton = nullptr;
-    QToolButton* RzToolButton7 = nullptr;
-    QCheckBox* RzCheckH = nullptr;
-    QCheckBox* RzCheckV = nullptr;
-    QScrollBar* ScrollBar1 = nullptr;
-    QScrollBar* ScrollBar2 = nullptr;
-    MatrixView* ImageEnVect1 = nullptr;
-    QLabel* RzStatusPane5 = nullptr;
-    QLabel* RzStatusPane6 = nullptr;
-    QListView* ListBox1 = nullptr; // the bytes sent, never shown
-    SentBytesModel* sentBytes_ = nullptr;
-    // Code group.
-    BannerGroupBox* RzGroupBox3 = nullptr;
-    QToolBar* RzToolbar3 = nullptr;
-    QRadioButton* RzRadioButton1 = nullptr;
-    QRadioButton* RzRadioButton2 = nullptr;
-    QComboBox* LayoutComboBox = nullptr;
-    QCheckBox* RzCheckBox1 = nullptr; // Comment
-    QCheckBox* RzCheckBox2 = nullptr; // Hex
-    QToolButton* RzToolButton11 = nullptr;
-    QToolButton* RzToolButton12 = nullptr;
-    QToolButton* RzToolButton13 = nullptr;
-    QToolButton* RzToolButton14 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QTabWidget* RzPageControl1 = nullptr;
-    std::array<CodeView*, 3> codeViews_{}; // JvHLEditor1..3
-    QCheckBox* binaryScanMode_ = nullptr;  // RzCheckGroup1's items
-    QCheckBox* binarySize_ = nullptr;
-    HexView* KHexEditor1 = nullptr;
-    MemoBuffer* Memo1 = nullptr;
-    // Bottom status bar.
-    QLabel* RzStatusPane1 = nullptr;
-    QLabel* RzStatusPane2 = nullptr;
-    ProgressStatus* RzProgressStatus1 = nullptr;
-    QLabel* RzStatusPane4 = nullptr;
-    // Actions and menus.
-    QAction* TextToBMP = nullptr;
-    QAction* MakeCode = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* About1 = nullptr;
-    QAction* Config1 = nullptr;
+    QList<RecentFile> recentFiles_; // File > Recent Files, the latest first
+    QString picturePathText_;       // what the path pane shows
+    QString sendMessage_;           // a message of Send the path pane shows for a while
 };
 
 } // namespace bitloom

@@ -28,6 +28,10 @@ const char* const kTop = "Top";
 const char* const kRight = "Right";
 const char* const kBottom = "Bottom";
 
+const QByteArray kRecentSection = QByteArrayLiteral("RecentFiles");
+const QByteArray kRecentPath = QByteArrayLiteral("File");
+const QByteArray kRecentKind = QByteArrayLiteral("Kind");
+
 // Larger than any screen; a hand-edited size beyond it is not a size we restore.
 constexpr qint64 kMaxExtent = 65535;
 // Far beyond any desktop, but small enough that corner plus size can't overflow.
@@ -68,12 +72,12 @@ struct SectionSpan {
     qsizetype last = -1;
 };
 
-SectionSpan findSection(const QList<QByteArray>& lines) {
+SectionSpan findSection(const QList<QByteArray>& lines, const QByteArray& section = kSection) {
     SectionSpan span;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray trimmed = lines[i].trimmed();
         if (span.header < 0) {
-            if (isSection(trimmed, kSection)) {
+            if (isSection(trimmed, section)) {
                 span.header = i;
                 span.first = i + 1;
             }
@@ -103,10 +107,35 @@ bool readWhole(const QString& path, QByteArray& content, QString& error) {
     }
 }
 
-[[noreturn]] void throwSaveError(const QString& file, const QString& reason) {
-    const QString message = QStringLiteral("Cannot save the window placement in \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(file), reason);
+[[noreturn]] void throwSaveError(const QString& file, const QString& reason,
+                                 const QString& what = QStringLiteral("the window placement")) {
+    const QString message =
+        QStringLiteral("Cannot save %1 in \"%2\": %3").arg(what, QDir::toNativeSeparators(file), reason);
     throw Error(message.toLocal8Bit().toStdString());
+}
+
+// Replaces the file with the text made from its present content, through a temporary file
+// beside it, which replaces the file only when complete: a full disk or a size limit leaves the
+// old file as it was.
+template <class Edit> void rewriteSettings(const QString& file, const QString& what, Edit edit) {
+    QByteArray existing;
+    if (QFileInfo::exists(file)) {
+        QString error;
+        // What we can't read we can't keep: leave the file alone rather than lose its other lines.
+        if (!readWhole(file, existing, error))
+            throwSaveError(file, error, what);
+    } else {
+        // The per-user folder may not exist yet.
+        createFolder(QFile::encodeName(QFileInfo(file).absolutePath()).toStdString(), true);
+    }
+    const QByteArray text = edit(existing);
+    try {
+        TemporaryFile out(QFile::encodeName(file).toStdString());
+        out.file().write(text.constData(), std::size_t(text.size()));
+        out.commit();
+    } catch (const IoError& e) {
+        throwSaveError(file, QString::fromLocal8Bit(std::strerror(e.code())), what);
+    }
 }
 
 bool writableDirectory(const QString& path) {
@@ -114,6 +143,10 @@ bool writableDirectory(const QString& path) {
 }
 
 } // namespace
+
+bool placementApplies(const WindowPlacement& placement) {
+    return placement.saved && placement.left && placement.top;
+}
 
 QRect placementBounds(const WindowPlacement& placement, const QRect& present) {
     const auto coordinate = [](qint64 v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); };
@@ -270,26 +303,112 @@ WindowPlacement readPlacement(const QStringList& files) {
 }
 
 void savePlacement(const QString& file, const WindowPlacement& placement) {
-    QByteArray existing;
-    if (QFileInfo::exists(file)) {
-        QString error;
-        // What we can't read we can't keep: leave the file alone rather than lose its other lines.
-        if (!readWhole(file, existing, error))
-            throwSaveError(file, error);
+    rewriteSettings(file, QStringLiteral("the window placement"),
+                    [&](const QByteArray& existing) { return withPlacement(existing, placement); });
+}
+
+QList<RecentFile> withRecentFile(QList<RecentFile> list, const RecentFile& opened) {
+    list.removeIf([&](const RecentFile& f) { return f.path == opened.path; });
+    list.prepend(opened);
+    while (list.size() > kMaxRecentFiles)
+        list.removeLast();
+    return list;
+}
+
+QList<RecentFile> parseRecentFiles(const QByteArray& iniText) {
+    const QList<QByteArray> lines = iniText.split('\n');
+    const SectionSpan span = findSection(lines, kRecentSection);
+    if (span.header < 0)
+        return {};
+    QList<QByteArray> paths(kMaxRecentFiles), kinds(kMaxRecentFiles);
+    QList<bool> taken(kMaxRecentFiles, false); // the first of repeated keys counts
+    for (qsizetype i = span.first; i < span.last; ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray key = keyOf(line.trimmed());
+        // The value is taken as written: a path may begin or end with blanks.
+        const QByteArray value = line.mid(line.indexOf('=') + 1);
+        for (int n = 1; n <= kMaxRecentFiles; ++n) {
+            if (key.compare(kRecentPath + QByteArray::number(n), Qt::CaseInsensitive) == 0 && !taken[n - 1]) {
+                paths[n - 1] = value;
+                taken[n - 1] = true;
+            } else if (key.compare(kRecentKind + QByteArray::number(n), Qt::CaseInsensitive) == 0)
+                kinds[n - 1] = value.trimmed();
+        }
+    }
+    QList<RecentFile> list;
+    for (int n = 0; n < kMaxRecentFiles; ++n) {
+        if (paths[n].isEmpty())
+            continue;
+        RecentFile file;
+        file.path = QFile::decodeName(paths[n]);
+        file.kind = kinds[n].compare("array", Qt::CaseInsensitive) == 0 ? RecentFile::Kind::Array
+                                                                        : RecentFile::Kind::Picture;
+        if (!std::any_of(list.begin(), list.end(), [&](const RecentFile& f) { return f.path == file.path; }))
+            list.append(file);
+    }
+    return list;
+}
+
+QByteArray withRecentFiles(const QByteArray& iniText, const QList<RecentFile>& list) {
+    const bool crlf = iniText.contains("\r\n");
+    const QByteArray cr = crlf ? QByteArrayLiteral("\r") : QByteArray();
+    QList<QByteArray> lines = iniText.isEmpty() ? QList<QByteArray>() : iniText.split('\n');
+    const bool endedWithLineEnd = !lines.isEmpty() && lines.back().isEmpty();
+    if (endedWithLineEnd)
+        lines.removeLast();
+
+    QList<QByteArray> section;
+    section.append('[' + kRecentSection + ']' + cr);
+    int n = 0;
+    for (const RecentFile& file : list) {
+        const QByteArray path = QFile::encodeName(file.path);
+        if (path.isEmpty() || path.contains('\n') || path.contains('\r') || n == kMaxRecentFiles)
+            continue;
+        ++n;
+        section.append(kRecentPath + QByteArray::number(n) + '=' + path + cr);
+        section.append(kRecentKind + QByteArray::number(n) + '=' +
+                       (file.kind == RecentFile::Kind::Array ? "array" : "picture") + cr);
+    }
+
+    const SectionSpan span = findSection(lines, kRecentSection);
+    if (span.header < 0) {
+        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
+            lines.append(cr); // a blank line between sections
+        lines.append(section);
     } else {
-        // The per-user folder may not exist yet.
-        createFolder(QFile::encodeName(QFileInfo(file).absolutePath()).toStdString(), true);
+        // The section's own lines are replaced; the blank lines before the next section stay.
+        qsizetype end = span.last;
+        while (end > span.first && lines[end - 1].trimmed().isEmpty())
+            --end;
+        lines.remove(span.header, end - span.header);
+        for (qsizetype i = 0; i < section.size(); ++i)
+            lines.insert(span.header + i, section[i]);
     }
-    // Through a temporary file beside it, which replaces the file only when complete: a full disk
-    // or a size limit leaves the old file as it was.
-    const QByteArray text = withPlacement(existing, placement);
-    try {
-        TemporaryFile out(QFile::encodeName(file).toStdString());
-        out.file().write(text.constData(), std::size_t(text.size()));
-        out.commit();
-    } catch (const IoError& e) {
-        throwSaveError(file, QString::fromLocal8Bit(std::strerror(e.code())));
+    QByteArray text = lines.join('\n');
+    if (crlf && !text.endsWith('\r'))
+        text += '\r';
+    text += '\n';
+    return text;
+}
+
+QList<RecentFile> readRecentFiles(const QStringList& files) {
+    for (const QString& file : files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        QByteArray content;
+        QString error;
+        if (!readWhole(file, content, error))
+            return {};
+        return parseRecentFiles(content);
     }
+    return {};
+}
+
+void saveRecentFiles(const QString& file, const QList<RecentFile>& list) {
+    rewriteSettings(file, QStringLiteral("the recent files"),
+                    [&](const QByteArray& existing) { return withRecentFiles(existing, list); });
 }
 
 QList<QRect> screenGeometries() {

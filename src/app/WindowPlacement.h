@@ -16,8 +16,11 @@
 // file, or a key that doesn't hold a number, reads as missing. Saving replaces the file
 // atomically and keeps every other line of it; a failed save throws and leaves the old file.
 //
+// The same file keeps the recent-files list of the File menu, section "RecentFiles" (see below).
+//
 // The main window uses it in three steps:
-//   made:        placement = readPlacement(placementFiles()); centre on the desktop unless placement.saved
+//   made:        placement = readPlacement(placementFiles()); centre on the desktop unless
+//                placementApplies(placement)
 //   first shown: restorePlacement(window, placement, screenGeometries())
 //   closed:      savePlacement(placementFiles().first(), capturePlacement(window))
 
@@ -46,6 +49,11 @@ struct WindowPlacement {
 };
 
 // ---- The maths, without a window ---------------------------------------------------------
+
+// Whether the saved placement decides where the window opens: it was saved, and its corner reads
+// as numbers. A file whose Left or Top can't be read is corrupt; the window then opens centred, as
+// on a first start.
+bool placementApplies(const WindowPlacement& placement);
 
 // The normal bounds to restore. Missing keys take the present
 // place: Left and Top the present corner, Right and Bottom the read corner plus the present
@@ -82,6 +90,37 @@ void savePlacement(const QString& file, const WindowPlacement& placement);
 QByteArray withPlacement(const QByteArray& iniText, const WindowPlacement& placement);
 WindowPlacement parsePlacement(const QByteArray& iniText);
 
+// ---- The recent files ----------------------------------------------------------------------
+//
+//   [RecentFiles]
+//   File1=<path>   Kind1=picture|array      the latest first, at most kMaxRecentFiles
+//
+// A path is stored as the bytes the file system takes (QFile::encodeName); a path that holds a
+// line break can't be stored and is left out.
+
+struct RecentFile {
+    enum class Kind { Picture, Array };
+    Kind kind = Kind::Picture;
+    QString path;
+
+    bool operator==(const RecentFile& o) const { return kind == o.kind && path == o.path; }
+};
+
+constexpr int kMaxRecentFiles = 8;
+
+// The list after a file was opened: that file first, an older entry of the same path dropped,
+// at most kMaxRecentFiles kept.
+QList<RecentFile> withRecentFile(QList<RecentFile> list, const RecentFile& opened);
+
+QList<RecentFile> parseRecentFiles(const QByteArray& iniText);
+// The INI text with its recent-files section replaced by the list, everything else kept.
+QByteArray withRecentFiles(const QByteArray& iniText, const QList<RecentFile>& list);
+
+// Reads the list from the first existing file; never throws.
+QList<RecentFile> readRecentFiles(const QStringList& files);
+// Writes the list into the file as savePlacement writes the placement; throws Error.
+void saveRecentFiles(const QString& file, const QList<RecentFile>& list);
+
 // ---- The window --------------------------------------------------------------------------
 
 // The geometries of the screens present now.
@@ -90,7 +129,7 @@ QList<QRect> screenGeometries();
 // Gives the window its saved normal bounds (see placementBounds and keepCornerOnScreen; a
 // window moved off a lost screen goes with its frame's corner to (0, 0)), then maximizes it if
 // the placement says so; un-maximizing returns to the normal bounds. Call it before the window
-// is first shown, after centring it when placement.saved is false.
+// is first shown, after centring it when the placement does not apply (placementApplies).
 void restorePlacement(QWidget& window, const WindowPlacement& placement, const QList<QRect>& screens);
 
 // The placement of the window now: its normal bounds even while maximized; saved is true.

@@ -9,6 +9,9 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <tuple>
+
 namespace bitloom {
 
 namespace {
@@ -36,6 +39,18 @@ QLineEdit* makeCharEdit(QWidget* parent, const char* name) {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{0}-\\x{FF}]?")), edit));
     edit->setGeometry(69, 24, 54, 21);
     return edit;
+}
+
+// A check box as wide as its caption needs, kept inside the dialog: the designed 51 pixels cut
+// "Enable" at a font larger than the designed one.
+void fitCaption(QCheckBox* box) {
+    const QWidget* dialog = box->parentWidget();
+    const int width = std::max(box->width(), box->sizeHint().width());
+    const int height = std::max(box->height(), box->sizeHint().height());
+    int left = box->x();
+    if (dialog && left + width > dialog->width())
+        left = std::max(0, dialog->width() - width);
+    box->setGeometry(left, box->y() - (height - box->height()) / 2, width, height);
 }
 
 } // namespace
@@ -66,6 +81,7 @@ TForm2::TForm2(QWidget* parent)
     RzCheckBox1 = new QCheckBox(QStringLiteral("Enable"), this);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
     RzCheckBox1->setGeometry(151, 60, 51, 15);
+    fitCaption(RzCheckBox1);
 
     RzGroupBox2 = new QGroupBox(QStringLiteral("End"), this);
     RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
@@ -75,6 +91,16 @@ TForm2::TForm2(QWidget* parent)
     RzCheckBox2 = new QCheckBox(QStringLiteral("Enable"), this);
     RzCheckBox2->setObjectName(QStringLiteral("RzCheckBox2"));
     RzCheckBox2->setGeometry(151, 123, 51, 15);
+    fitCaption(RzCheckBox2);
+
+    // The names a screen reader reads: the two "Enable" boxes and the fields say which byte.
+    for (const auto& [prefix, spin, edit, box] :
+         {std::tuple{QStringLiteral("Begin"), RzSpinEdit1, RzEdit1, RzCheckBox1},
+          std::tuple{QStringLiteral("End"), RzSpinEdit2, RzEdit2, RzCheckBox2}}) {
+        spin->setAccessibleName(prefix + QStringLiteral(" Byte"));
+        edit->setAccessibleName(prefix + QStringLiteral(" Character"));
+        box->setAccessibleName(QStringLiteral("Enable ") + prefix);
+    }
 
     RzButton1 = new QPushButton(QStringLiteral("OK"), this);
     RzButton1->setObjectName(QStringLiteral("RzButton1"));

@@ -129,6 +129,26 @@ if ! cmp -s <(strip_date "$work/clipboard3.txt") <(strip_date "$work/cli3.txt");
 fi
 echo "gui_smoke: the vertical pages picked in the Layout list give what bitloom-cli --layout pages gives"
 
+# Help > About by the keyboard alone (Alt+H, then Return): a box with a close box only, neither
+# minimize nor maximize among the functions it offers the window manager.
+xdotool key alt+h
+sleep 0.3
+xdotool key Return
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -n 1) ||
+  fail "Alt+H, Return showed no About box"
+read -r _ functions _ < <(python3 "$here/xmotif.py" "$about") || fail "the About box has no window hints"
+(( functions & 0x20 )) || fail "the About box has no close box ($functions)"
+(( functions & 0x18 )) && fail "the About box offers minimize or maximize ($functions)"
+xdotool key Escape
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^About$' >/dev/null || break
+  sleep 0.1
+done
+echo "gui_smoke: Help > About reached by Alt+H, a close box only"
+
+# The picture opened is the first of the recent files, kept beside the window placement.
+grep -q "^File1=$work/picture.bmp\$" "$work/bitloom.ini" || fail "the picture opened is not in the recent files"
+
 python3 "$here/xclose.py" "$window"
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break

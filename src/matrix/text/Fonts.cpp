@@ -63,4 +63,38 @@ bool defaultTypefaceIsTahoma() {
     return ensureDefaultTypeface().compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0;
 }
 
+QString familyWithoutFoundry(const QString& name) {
+    // Qt writes the tag as " [foundry]" at the end of the name.
+    if (!name.endsWith(QLatin1Char(']')))
+        return name;
+    const qsizetype open = name.lastIndexOf(QStringLiteral(" ["));
+    return open > 0 ? name.left(open) : name;
+}
+
+QStringList typefaceFamilies(const QStringList& databaseFamilies) {
+    QStringList families;
+    for (const QString& entry : databaseFamilies) {
+        const QString family = familyWithoutFoundry(entry);
+        if (!family.isEmpty() && !families.contains(family, Qt::CaseInsensitive))
+            families.append(family);
+    }
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        if (families[i].compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0) {
+            families.move(i, 0);
+            break;
+        }
+    }
+    return families;
+}
+
+QStringList typefaceFamilies() {
+    ensureDefaultTypeface();
+    QStringList database;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isPrivateFamily(family))
+            database.append(family);
+    }
+    return typefaceFamilies(database);
+}
+
 } // namespace bitloom

@@ -7,6 +7,7 @@
 // face so every rendering that asks for "Tahoma" gets the same stand-in.
 
 #include <QString>
+#include <QStringList>
 
 namespace bitloom {
 
@@ -27,5 +28,17 @@ bool typefaceAvailable(const QString& family);
 
 // True when the family ensureDefaultTypeface() settled on is the real Tahoma.
 bool defaultTypefaceIsTahoma();
+
+// A family name without the foundry tag the font database adds when several foundries ship one
+// family: "C059 [urw]" gives "C059"; a name without a tag is returned as it is.
+QString familyWithoutFoundry(const QString& name);
+
+// The typefaces to offer for a font database's list of families: each family once, by its name
+// without foundry tags (so that a rendering asks for the family, not one foundry's face), in the
+// list's order, the default typeface first when it is in the list.
+QStringList typefaceFamilies(const QStringList& databaseFamilies);
+// The same for the installed typefaces, Qt's private families left out. Calls
+// ensureDefaultTypeface(), so a Tahoma registered by hand is in the list.
+QStringList typefaceFamilies();
 
 } // namespace bitloom

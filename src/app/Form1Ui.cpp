@@ -1,0 +1,520 @@
+#include "Form1Ui.h"
+
+#include "Controls.h"
+#include "ImageLists.h"
+#include "LayoutChoice.h"
+#include "ProgressStatus.h"
+#include "WindowTexts.h"
+#include "codegen/Generate.h"
+#include "matrix/MatrixBitmap.h"
+#include "matrix/text/Fonts.h"
+#include "matrix/text/TextRender.h"
+#include "matrix/view/MatrixView.h"
+#include "output/CodeView.h"
+#include "output/HexView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace bitloom {
+
+namespace {
+
+// The toolbars' small gaps between groups of controls.
+void addSpacer(QToolBar* bar, int width = 8) {
+    auto* gap = new QWidget(bar);
+    gap->setFixedWidth(width);
+    bar->addWidget(gap);
+}
+
+QLabel* addLabel(QToolBar* bar, const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, bar);
+    label->setObjectName(QLatin1String(name));
+    label->setContentsMargins(4, 0, 2, 0);
+    bar->addWidget(label);
+    return label;
+}
+
+QToolButton* addButton(QToolBar* bar, const char* name, const QString& tip, const QIcon& icon) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(tip);
+    // An icon button's only words are its tooltip: a screen reader names the button by it.
+    if (!tip.isEmpty())
+        button->setAccessibleName(tip);
+    button->setIcon(icon);
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    return button;
+}
+
+QToolBar* makeToolbar(const char* name, QWidget* parent, int iconSize) {
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setIconSize(QSize(iconSize, iconSize));
+    bar->setFloatable(false);
+    bar->setMovable(false);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 2px; }"));
+    return bar;
+}
+
+QLabel* makePane(const char* name, QWidget* parent, int width) {
+    auto* pane = new QLabel(parent);
+    pane->setObjectName(QLatin1String(name));
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    pane->setContentsMargins(3, 0, 3, 0);
+    if (width > 0)
+        pane->setFixedWidth(width);
+    return pane;
+}
+
+OffsetBar* makeOffsetBar(const char* name, Qt::Orientation orientation, QWidget* parent,
+                         const QString& accessibleName) {
+    auto* bar = new OffsetBar(orientation, parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setAccessibleName(accessibleName);
+    bar->setRange(TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset);
+    bar->setValue(0);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->setToolTip(QStringLiteral("0"));
+    if (orientation == Qt::Horizontal)
+        bar->setFixedHeight(17);
+    else
+        bar->setFixedWidth(17);
+    return bar;
+}
+
+// The spin edits were laid out 47 pixels wide; Qt's spin box needs 16 more for its frame and arrows
+// to show five digits at the window's 11-pixel font.
+constexpr int kSpinWidth = 47 + 16;
+
+SpinEdit* makeSpin(const char* name, QWidget* parent, int low, int high, int start, const QString& tip) {
+    auto* spin = new SpinEdit(parent);
+    spin->setObjectName(QLatin1String(name));
+    spin->setRange(low, high);
+    spin->setValue(start);
+    spin->setToolTip(tip);
+    spin->setAccessibleName(tip);
+    spin->setFixedWidth(kSpinWidth);
+    return spin;
+}
+
+// The layout field shows the preset's name (the name bitloom-cli's --layout takes); its list shows
+// the titles whole. With the buttons at their own widths, the field and a gap are what the Code
+// toolbar has room for at the window's smallest width, so the field goes without a label: its
+// tooltip and accessible name say "Layout".
+constexpr int kLayoutComboWidth = 74;
+// The Text toolbar's gaps: a pixel narrower than the others', which keeps its last box, Auto Size,
+// in view at the window's smallest width (the spin edits are wider than the 47 pixels designed).
+constexpr int kTextGap = 7;
+
+} // namespace
+
+void Form1Ui::setupUi(QMainWindow* Form1) {
+    Form1->setObjectName(QStringLiteral("Form1"));
+    Form1->setWindowTitle(kMainCaption);
+    auto* central = new QWidget(Form1);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* Panel1 = new QWidget(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(createTextGroup(Form1));
+    panelLayout->addWidget(createDisplayGroup(), 1);
+
+    auto* Splitter1 = new QSplitter(Qt::Vertical, central);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(2);
+    Splitter1->setOpaqueResize(true);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(Panel1);
+    Splitter1->addWidget(createCodeGroup(Form1));
+    Splitter1->setStretchFactor(1, 1);
+    constexpr int kPanelHeight = 260;
+    Splitter1->setSizes({kPanelHeight, kClientSize.height() - kPanelHeight});
+    layout->addWidget(Splitter1);
+    Form1->setCentralWidget(central);
+
+    createMenus(Form1);
+    createStatusBar(Form1);
+
+    QFont font(ensureDefaultTypeface());
+    font.setPixelSize(11);
+    Form1->setFont(font);
+    Form1->setMinimumSize(kMinimumSize);
+    Form1->setAcceptDrops(true);
+    Form1->resize(kClientSize.width(), kClientSize.height() + Form1->menuBar()->sizeHint().height());
+}
+
+QWidget* Form1Ui::createTextGroup(QMainWindow* Form1) {
+    RzGroupBox1 = new BannerGroupBox(QStringLiteral("Text"));
+    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
+    RzGroupBox1->setFixedHeight(47);
+    auto* layout = new QVBoxLayout(RzGroupBox1);
+    layout->setContentsMargins(2, BannerGroupBox::kBannerHeight + 1, 2, 0);
+    RzToolbar1 = makeToolbar("RzToolbar1", RzGroupBox1, 16);
+    layout->addWidget(RzToolbar1);
+    QToolBar* bar = RzToolbar1;
+
+    QLabel* textLabel = addLabel(bar, "RzLabel1", QStringLiteral("Text:"));
+    RzEditText = new QLineEdit(QStringLiteral("Test"), bar);
+    RzEditText->setObjectName(QStringLiteral("RzEditText"));
+    RzEditText->setAccessibleName(QStringLiteral("Text"));
+    textLabel->setBuddy(RzEditText);
+    RzEditText->setFixedWidth(210);
+    bar->addWidget(RzEditText);
+    addSpacer(bar, kTextGap);
+    QLabel* fontLabel = addLabel(bar, "RzLabel2", QStringLiteral("Font:"));
+    RzFontComboBox1 = new FontComboBox(bar);
+    RzFontComboBox1->setObjectName(QStringLiteral("RzFontComboBox1"));
+    RzFontComboBox1->setToolTip(QStringLiteral("Select Font"));
+    RzFontComboBox1->setAccessibleName(QStringLiteral("Font"));
+    fontLabel->setBuddy(RzFontComboBox1);
+    RzFontComboBox1->setFixedWidth(145);
+    bar->addWidget(RzFontComboBox1);
+    addSpacer(bar, kTextGap);
+    RzToolButton1 = addButton(bar, "RzToolButton1", QStringLiteral("Bold"), {});
+    RzToolButton2 = addButton(bar, "RzToolButton2", QStringLiteral("Italic"), {});
+    RzToolButton3 = addButton(bar, "RzToolButton3", QStringLiteral("Underline"), {});
+    setStyleButton(RzToolButton1, styleButtonImage(StyleButton::Bold, false));
+    setStyleButton(RzToolButton2, styleButtonImage(StyleButton::Italic, false));
+    setStyleButton(RzToolButton3, styleButtonImage(StyleButton::Underline, false));
+    addSpacer(bar, kTextGap);
+    QLabel* sizeLabel = addLabel(bar, "RzLabel3", QStringLiteral("Size:"));
+    RzSpinFontSize = makeSpin("RzSpinFontSize", bar, TextRenderSettings::kMinFontSize,
+                              TextRenderSettings::kMaxFontSize, 10, QStringLiteral("Font Size"));
+    RzSpinFontSize->setTypingAllowed(false);
+    sizeLabel->setBuddy(RzSpinFontSize);
+    bar->addWidget(RzSpinFontSize);
+    addSpacer(bar, kTextGap);
+
+    TextToBMP = new QAction(imageList1(ImageList1::TextToBitmap), QStringLiteral("Text To Bitmap"), Form1);
+    TextToBMP->setObjectName(QStringLiteral("TextToBMP"));
+    TextToBMP->setShortcut(Qt::Key_F4);
+    TextToBMP->setShortcutContext(Qt::WindowShortcut);
+    Form1->addAction(TextToBMP);
+    RzToolButton17 = addButton(bar, "RzToolButton17", QStringLiteral("Text To Bitmap"), {});
+    RzToolButton17->setDefaultAction(TextToBMP);
+    addSpacer(bar);
+    AutoSizeCheckBox = new QCheckBox(QStringLiteral("Auto Size"), bar);
+    AutoSizeCheckBox->setObjectName(QStringLiteral("AutoSizeCheckBox"));
+    bar->addWidget(AutoSizeCheckBox);
+    return RzGroupBox1;
+}
+
+QWidget* Form1Ui::createDisplayGroup() {
+    RzGroupBox2 = new BannerGroupBox(QStringLiteral("Display"));
+    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
+    auto* layout = new QVBoxLayout(RzGroupBox2);
+    layout->setContentsMargins(2, BannerGroupBox::kBannerHeight + 1, 2, 2);
+    layout->setSpacing(0);
+    RzToolbar2 = makeToolbar("RzToolbar2", RzGroupBox2, 16);
+    layout->addWidget(RzToolbar2);
+    QToolBar* bar = RzToolbar2;
+
+    QLabel* widthLabel = addLabel(bar, "RzLabel4", QStringLiteral("X:"));
+    RzSpinImageX = makeSpin("RzSpinImageX", bar, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide, 32,
+                            QStringLiteral("Matrix Width"));
+    bar->addWidget(RzSpinImageX);
+    widthLabel->setBuddy(RzSpinImageX);
+    QLabel* heightLabel = addLabel(bar, "RzLabel5", QStringLiteral("Y:"));
+    RzSpinImageY = makeSpin("RzSpinImageY", bar, MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide, 16,
+                            QStringLiteral("Matrix Height"));
+    heightLabel->setBuddy(RzSpinImageY);
+    bar->addWidget(RzSpinImageY);
+    addSpacer(bar);
+    RzToolButton4 =
+        addButton(bar, "RzToolButton4", QStringLiteral("Zoom 100%"), imageList1(ImageList1::Zoom100));
+    RzToolButton5 =
+        addButton(bar, "RzToolButton5", QStringLiteral("Zoom Out"), imageList1(ImageList1::ZoomOut));
+    RzToolButton6 =
+        addButton(bar, "RzToolButton6", QStringLiteral("Zoom In"), imageList1(ImageList1::ZoomIn));
+    RzToolButton9 =
+        addButton(bar, "RzToolButton9", QStringLiteral("Show Grid"), imageList1(ImageList1::ShowGrid));
+    RzToolButton8 = addButton(bar, "RzToolButton8", QStringLiteral("Invert"), imageList1(ImageList1::Invert));
+    addSpacer(bar);
+    RzToolButton10 = addButton(bar, "RzToolButton10", QStringLiteral("Open Image BMP"),
+                               imageList1(ImageList1::OpenPicture));
+    OpenArrayButton =
+        addButton(bar, "OpenArrayButton", QStringLiteral("Open Array"), imageList1(ImageList1::OpenArray));
+    SavePictureButton = addButton(bar, "SavePictureButton", QStringLiteral("Save Picture"),
+                                  imageList1(ImageList1::SavePicture));
+    RzToolButton7 = addButton(bar, "RzToolButton7", QStringLiteral("Clear"), imageList1(ImageList1::Clear));
+    // Buttons of the view's object layer, which stays empty: never shown.
+    for (const char* name : {"RzToolButton15", "RzToolButton16", "RzToolButton18"}) {
+        auto* hidden = new QToolButton(bar);
+        hidden->setObjectName(QLatin1String(name));
+        hidden->hide();
+    }
+    bar->findChild<QToolButton*>(QStringLiteral("RzToolButton18"))->setToolTip(QStringLiteral("Edit"));
+    addSpacer(bar);
+    RzCheckH = new QCheckBox(QStringLiteral("Horisontal Flip"), bar);
+    RzCheckH->setObjectName(QStringLiteral("RzCheckH"));
+    bar->addWidget(RzCheckH);
+    RzCheckV = new QCheckBox(QStringLiteral("Vertical Flip"), bar);
+    RzCheckV->setObjectName(QStringLiteral("RzCheckV"));
+    bar->addWidget(RzCheckV);
+
+    // The matrix view between the two offset scroll bars.
+    auto* RzPanel1 = new QWidget(RzGroupBox2);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    auto* grid = new QGridLayout(RzPanel1);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    ScrollBar1 = makeOffsetBar("ScrollBar1", Qt::Horizontal, RzPanel1, QStringLiteral("Offset X"));
+    ScrollBar2 = makeOffsetBar("ScrollBar2", Qt::Vertical, RzPanel1, QStringLiteral("Offset Y"));
+    ImageEnVect1 = new MatrixView(RzPanel1);
+    ImageEnVect1->setObjectName(QStringLiteral("ImageEnVect1"));
+    ImageEnVect1->setAccessibleName(QStringLiteral("Matrix"));
+    auto* viewFrame = new QWidget(RzPanel1);
+    auto* viewLayout = new QVBoxLayout(viewFrame);
+    viewLayout->setContentsMargins(3, 3, 3, 3);
+    viewLayout->addWidget(ImageEnVect1);
+    grid->addWidget(ScrollBar1, 0, 0, 1, 2);
+    grid->addWidget(viewFrame, 1, 0);
+    grid->addWidget(ScrollBar2, 1, 1);
+    // Never shown: the generator copy's holder and the list of bytes sent.
+    auto* Image1 = new QLabel(RzPanel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->hide();
+    ListBox1 = new QListView(RzPanel1);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->hide();
+    layout->addWidget(RzPanel1, 1);
+
+    auto* RzStatusBar2 = new QStatusBar(RzGroupBox2);
+    RzStatusBar2->setObjectName(QStringLiteral("RzStatusBar2"));
+    RzStatusBar2->setSizeGripEnabled(false);
+    RzStatusBar2->setFixedHeight(19);
+    RzStatusPane5 = makePane("RzStatusPane5", RzStatusBar2, 100);
+    RzStatusPane6 = makePane("RzStatusPane6", RzStatusBar2, 0);
+    RzStatusBar2->addWidget(RzStatusPane5);
+    RzStatusBar2->addWidget(RzStatusPane6);
+    layout->addWidget(RzStatusBar2);
+    return RzGroupBox2;
+}
+
+QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
+    RzGroupBox3 = new BannerGroupBox(QStringLiteral("Code"));
+    RzGroupBox3->setObjectName(QStringLiteral("RzGroupBox3"));
+    auto* layout = new QVBoxLayout(RzGroupBox3);
+    layout->setContentsMargins(2, BannerGroupBox::kBannerHeight + 1, 2, 2);
+    layout->setSpacing(0);
+    RzToolbar3 = makeToolbar("RzToolbar3", RzGroupBox3, 24);
+    RzToolbar3->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout->addWidget(RzToolbar3);
+    QToolBar* bar = RzToolbar3;
+
+    MakeCode = new QAction(imageList2(ImageList2::Generate), QStringLiteral("Generate (F5)"), Form1);
+    MakeCode->setObjectName(QStringLiteral("MakeCode"));
+    MakeCode->setShortcut(Qt::Key_F5);
+    MakeCode->setShortcutContext(Qt::WindowShortcut);
+    Form1->addAction(MakeCode);
+    RzToolButton11 = addButton(bar, "RzToolButton11", {}, {});
+    RzToolButton11->setDefaultAction(MakeCode);
+    RzToolButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    RzToolButton11->setFixedWidth(120);
+    addSpacer(bar);
+    RzRadioButton1 = new QRadioButton(QStringLiteral("Rows"), bar);
+    RzRadioButton1->setObjectName(QStringLiteral("RzRadioButton1"));
+    RzRadioButton1->setToolTip(QStringLiteral("Scan Mode Rows"));
+    RzRadioButton1->setChecked(true);
+    bar->addWidget(RzRadioButton1);
+    RzRadioButton2 = new QRadioButton(QStringLiteral("Columns"), bar);
+    RzRadioButton2->setObjectName(QStringLiteral("RzRadioButton2"));
+    RzRadioButton2->setToolTip(QStringLiteral("Scan Mode Columns"));
+    bar->addWidget(RzRadioButton2);
+    addSpacer(bar, 4);
+    LayoutComboBox = new CompactComboBox(bar);
+    LayoutComboBox->setObjectName(QStringLiteral("LayoutComboBox"));
+    LayoutComboBox->setToolTip(QStringLiteral("Layout"));
+    LayoutComboBox->setAccessibleName(QStringLiteral("Layout"));
+    addLayoutPresets(LayoutComboBox);
+    LayoutComboBox->setFixedWidth(kLayoutComboWidth);
+    bar->addWidget(LayoutComboBox);
+    addSpacer(bar);
+    RzCheckBox2 = new QCheckBox(QStringLiteral("Hex"), bar);
+    RzCheckBox2->setObjectName(QStringLiteral("RzCheckBox2"));
+    RzCheckBox2->setChecked(true);
+    bar->addWidget(RzCheckBox2);
+    RzCheckBox1 = new QCheckBox(QStringLiteral("Comment"), bar);
+    RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
+    RzCheckBox1->setChecked(true);
+    bar->addWidget(RzCheckBox1);
+    addSpacer(bar);
+    RzToolButton12 = addButton(bar, "RzToolButton12", {}, imageList2(ImageList2::CopyAll));
+    RzToolButton12->setText(QStringLiteral("&Copy All"));
+    RzToolButton12->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    RzToolButton12->setFixedWidth(80);
+    RzToolButton14 = addButton(bar, "RzToolButton14", {}, imageList2(ImageList2::Export));
+    RzToolButton14->setText(QStringLiteral("&Export"));
+    RzToolButton14->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    RzToolButton14->setFixedWidth(80);
+    // Send: a drop-down button with its Config menu, usable on the Binary tab.
+    PopupMenu1 = new QMenu(Form1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Config1 = PopupMenu1->addAction(imageList3(ImageList3::Config), QStringLiteral("&Config"));
+    Config1->setObjectName(QStringLiteral("Config1"));
+    RzToolButton13 = new QToolButton(bar);
+    RzToolButton13->setObjectName(QStringLiteral("RzToolButton13"));
+    RzToolButton13->setText(QStringLiteral("Send"));
+    RzToolButton13->setIcon(imageList2(ImageList2::Send));
+    RzToolButton13->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    RzToolButton13->setPopupMode(QToolButton::MenuButtonPopup);
+    RzToolButton13->setMenu(PopupMenu1);
+    RzToolButton13->setFixedWidth(94);
+    RzToolButton13->setAutoRaise(true);
+    RzToolButton13->setEnabled(false);
+    bar->addWidget(RzToolButton13);
+
+    RzPageControl1 = new QTabWidget(RzGroupBox3);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    // The bold caption marks the active tab.
+    RzPageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+    const struct {
+        const char* page;
+        const char* view;
+        const char* caption;
+        CodeLanguage language;
+    } textTabs[] = {{"TabSheet1", "JvHLEditor1", "C - C++", CodeLanguage::C},
+                    {"TabSheet2", "JvHLEditor2", "Pascal", CodeLanguage::Pascal},
+                    {"TabSheet3", "JvHLEditor3", "Basic", CodeLanguage::Basic}};
+    for (std::size_t i = 0; i < codeViews_.size(); ++i) {
+        auto* page = new QWidget;
+        page->setObjectName(QLatin1String(textTabs[i].page));
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        codeViews_[i] = new CodeView(textTabs[i].language, page);
+        codeViews_[i]->setObjectName(QLatin1String(textTabs[i].view));
+        codeViews_[i]->setAccessibleName(QLatin1String(textTabs[i].caption) + QStringLiteral(" Code"));
+        pageLayout->addWidget(codeViews_[i]);
+        RzPageControl1->addTab(page, QLatin1String(textTabs[i].caption));
+    }
+    Memo1 = new MemoBuffer(RzPageControl1->widget(0));
+
+    auto* TabSheet5 = new QWidget;
+    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
+    auto* binaryLayout = new QVBoxLayout(TabSheet5);
+    binaryLayout->setContentsMargins(0, 0, 0, 0);
+    binaryLayout->setSpacing(0);
+    auto* RzCheckGroup1 = new BannerGroupBox(QStringLiteral("Binary Format:"), TabSheet5);
+    RzCheckGroup1->setObjectName(QStringLiteral("RzCheckGroup1"));
+    auto* items = new QGridLayout(RzCheckGroup1);
+    items->setContentsMargins(8, BannerGroupBox::kBannerHeight + 2, 8, 4);
+    binaryScanMode_ = new QCheckBox(QStringLiteral("Scan Mode"), RzCheckGroup1);
+    binaryScanMode_->setObjectName(QStringLiteral("RzCheckGroup1Item0"));
+    binarySize_ = new QCheckBox(QStringLiteral("Size"), RzCheckGroup1);
+    binarySize_->setObjectName(QStringLiteral("RzCheckGroup1Item1"));
+    items->addWidget(binaryScanMode_, 0, 0);
+    items->addWidget(binarySize_, 0, 1);
+    binaryLayout->addWidget(RzCheckGroup1);
+    KHexEditor1 = new HexView(TabSheet5);
+    KHexEditor1->setObjectName(QStringLiteral("KHexEditor1"));
+    KHexEditor1->setAccessibleName(QStringLiteral("Binary Code"));
+    binaryLayout->addWidget(KHexEditor1, 1);
+    RzPageControl1->addTab(TabSheet5, QStringLiteral("Binary"));
+    RzPageControl1->setCurrentIndex(0);
+
+    auto* pageFrame = new QWidget(RzGroupBox3);
+    auto* pageFrameLayout = new QVBoxLayout(pageFrame);
+    pageFrameLayout->setContentsMargins(3, 3, 3, 3);
+    pageFrameLayout->addWidget(RzPageControl1);
+    layout->addWidget(pageFrame, 1);
+    return RzGroupBox3;
+}
+
+// The menus. Captions carry mnemonics (Alt+F opens File); the Copy All and Export buttons own
+// Alt+C and Alt+E, so the Edit menu answers to Alt+D. The shortcuts are the usual ones and
+// differ from F4 and F5.
+void Form1Ui::createMenus(QMainWindow* Form1) {
+    QMenuBar* MainMenu1 = Form1->menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    const auto item = [](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys,
+                         const QIcon& icon = {}) {
+        QAction* action = menu->addAction(icon, caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+
+    QMenu* File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    OpenImage1 = item(File1, "OpenImage1", QStringLiteral("&Open Image..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_O), imageList1(ImageList1::OpenPicture));
+    OpenArray1 = item(File1, "OpenArray1", QStringLiteral("Open &Array..."),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), imageList1(ImageList1::OpenArray));
+    SavePicture1 = item(File1, "SavePicture1", QStringLiteral("&Save Picture..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_S), imageList1(ImageList1::SavePicture));
+    Export1 =
+        item(File1, "Export1", QStringLiteral("&Export..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    File1->addSeparator();
+    Recent1 = File1->addMenu(QStringLiteral("&Recent Files"));
+    Recent1->setObjectName(QStringLiteral("Recent1"));
+    File1->addSeparator();
+    Exit1 = item(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                 imageList1(ImageList1::Exit));
+
+    QMenu* Edit1 = MainMenu1->addMenu(QStringLiteral("E&dit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    CopyAll1 = item(Edit1, "CopyAll1", QStringLiteral("&Copy All"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), imageList2(ImageList2::CopyAll));
+
+    QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    About1 = item(Help1, "About1", QStringLiteral("&About"), QKeySequence(), imageList1(ImageList1::About));
+
+    // F10 opens the menu bar, as on other desktops.
+    MenuBarKey = new QAction(Form1);
+    MenuBarKey->setObjectName(QStringLiteral("MenuBarKey"));
+    MenuBarKey->setShortcut(Qt::Key_F10);
+    MenuBarKey->setShortcutContext(Qt::WindowShortcut);
+    Form1->addAction(MenuBarKey);
+}
+
+void Form1Ui::createStatusBar(QMainWindow* Form1) {
+    QStatusBar* RzStatusBar1 = Form1->statusBar();
+    RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
+    RzStatusBar1->setSizeGripEnabled(true);
+    RzStatusBar1->setFixedHeight(19);
+    RzStatusPane1 = makePane("RzStatusPane1", RzStatusBar1, 100);
+    RzStatusPane2 = makePane("RzStatusPane2", RzStatusBar1, 0);
+    RzProgressStatus1 = new ProgressStatus(RzStatusBar1);
+    RzProgressStatus1->setFixedWidth(150);
+    RzStatusPane4 = makePane("RzStatusPane4", RzStatusBar1, 30);
+    RzStatusBar1->addWidget(RzStatusPane1);
+    RzStatusBar1->addWidget(RzStatusPane2, 1);
+    RzStatusBar1->addPermanentWidget(RzProgressStatus1);
+    RzStatusBar1->addPermanentWidget(RzStatusPane4);
+}
+
+void Form1Ui::setStyleButton(QToolButton* button, int image) {
+    button->setIcon(imageList1(image));
+    button->setProperty("image", image);
+}
+
+} // namespace bitloom

@@ -1,0 +1,127 @@
+#pragma once
+// The main window's controls, built as a designer file builds them: setupUi() creates the Text,
+// Display and Code groups with their toolbars, the matrix view, the code tabs, both status bars,
+// the menus and the actions on the window it is given, each control under its designer name as
+// its object name. No control is connected here; TForm1 wires them to its handlers.
+
+#include <QSize>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMainWindow;
+class QMenu;
+class QRadioButton;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace bitloom {
+
+class BannerGroupBox;
+class CodeView;
+class FontComboBox;
+class HexView;
+class MatrixView;
+class MemoBuffer;
+class OffsetBar;
+class ProgressStatus;
+class SpinEdit;
+
+struct Form1Ui {
+    // The client area the window opens with, and the smallest the window may become.
+    static constexpr QSize kClientSize{822, 675};
+    static constexpr QSize kMinimumSize{750, 500};
+
+    // Builds every control on the window, names it and lays it out.
+    void setupUi(QMainWindow* Form1);
+
+    // A Bold, Italic or Underline button shows its state by an image of the Text toolbar's list.
+    static void setStyleButton(QToolButton* button, int image);
+
+    // Text group.
+    BannerGroupBox* RzGroupBox1 = nullptr;
+    QToolBar* RzToolbar1 = nullptr;
+    QLineEdit* RzEditText = nullptr;
+    FontComboBox* RzFontComboBox1 = nullptr;
+    QToolButton* RzToolButton1 = nullptr;
+    QToolButton* RzToolButton2 = nullptr;
+    QToolButton* RzToolButton3 = nullptr;
+    SpinEdit* RzSpinFontSize = nullptr;
+    QToolButton* RzToolButton17 = nullptr;
+    QCheckBox* AutoSizeCheckBox = nullptr;
+    // Display group.
+    BannerGroupBox* RzGroupBox2 = nullptr;
+    QToolBar* RzToolbar2 = nullptr;
+    SpinEdit* RzSpinImageX = nullptr;
+    SpinEdit* RzSpinImageY = nullptr;
+    QToolButton* RzToolButton4 = nullptr;
+    QToolButton* RzToolButton5 = nullptr;
+    QToolButton* RzToolButton6 = nullptr;
+    QToolButton* RzToolButton9 = nullptr;
+    QToolButton* RzToolButton8 = nullptr;
+    QToolButton* RzToolButton10 = nullptr;
+    QToolButton* OpenArrayButton = nullptr;
+    QToolButton* SavePictureButton = nullptr;
+    QToolButton* RzToolButton7 = nullptr;
+    QCheckBox* RzCheckH = nullptr;
+    QCheckBox* RzCheckV = nullptr;
+    OffsetBar* ScrollBar1 = nullptr; // the text's offsets, not the view's scrolling
+    OffsetBar* ScrollBar2 = nullptr;
+    MatrixView* ImageEnVect1 = nullptr;
+    QLabel* RzStatusPane5 = nullptr;
+    QLabel* RzStatusPane6 = nullptr;
+    QListView* ListBox1 = nullptr; // the bytes sent, never shown
+    // Code group.
+    BannerGroupBox* RzGroupBox3 = nullptr;
+    QToolBar* RzToolbar3 = nullptr;
+    QRadioButton* RzRadioButton1 = nullptr;
+    QRadioButton* RzRadioButton2 = nullptr;
+    QComboBox* LayoutComboBox = nullptr;
+    QCheckBox* RzCheckBox1 = nullptr; // Comment
+    QCheckBox* RzCheckBox2 = nullptr; // Hex
+    QToolButton* RzToolButton11 = nullptr;
+    QToolButton* RzToolButton12 = nullptr;
+    QToolButton* RzToolButton13 = nullptr;
+    QToolButton* RzToolButton14 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QTabWidget* RzPageControl1 = nullptr;
+    std::array<CodeView*, 3> codeViews_{}; // JvHLEditor1..3
+    QCheckBox* binaryScanMode_ = nullptr;  // RzCheckGroup1's items
+    QCheckBox* binarySize_ = nullptr;
+    HexView* KHexEditor1 = nullptr;
+    MemoBuffer* Memo1 = nullptr;
+    // Bottom status bar.
+    QLabel* RzStatusPane1 = nullptr;
+    QLabel* RzStatusPane2 = nullptr;
+    ProgressStatus* RzProgressStatus1 = nullptr;
+    QLabel* RzStatusPane4 = nullptr;
+    // Actions and menus.
+    QAction* TextToBMP = nullptr;
+    QAction* MakeCode = nullptr;
+    QAction* OpenImage1 = nullptr;
+    QAction* OpenArray1 = nullptr;
+    QAction* SavePicture1 = nullptr;
+    QAction* Export1 = nullptr;
+    QMenu* Recent1 = nullptr; // the last pictures and arrays opened
+    QAction* Exit1 = nullptr;
+    QAction* CopyAll1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* Config1 = nullptr;
+    QAction* MenuBarKey = nullptr; // F10
+
+private:
+    QWidget* createTextGroup(QMainWindow* Form1);
+    QWidget* createDisplayGroup();
+    QWidget* createCodeGroup(QMainWindow* Form1);
+    void createMenus(QMainWindow* Form1);
+    void createStatusBar(QMainWindow* Form1);
+};
+
+} // namespace bitloom

@@ -224,6 +224,11 @@ private slots:
         click("RzToolButton13");
         QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Stop"));
         QVERIFY(progress.wait(60000));
+        // Stop stays at hand whichever code tab the user looks at meanwhile.
+        for (int tab : {0, 1, 2}) {
+            get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+            QVERIFY(get<QToolButton>("RzToolButton13")->isEnabled());
+        }
         click("RzToolButton13");
         QCOMPARE(finished.count(), 1);
         const qint64 sent = finished.at(0).at(1).toLongLong();
@@ -231,6 +236,37 @@ private slots:
         QCOMPARE(form->statusBar()->currentMessage(), SerialSender::stoppedText(sent, 70000));
         QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
         QCOMPARE(get<QListView>("ListBox1")->model()->rowCount(), int(sent));
+        // Off the Binary tab, Send is off again once the send is over.
+        QVERIFY(!get<QToolButton>("RzToolButton13")->isEnabled());
+    }
+
+    // A far end that takes nothing: the error box says so after the stall time, with the count.
+    void stalledSend() {
+        PtyPair line;
+        QVERIFY(line.ready());
+        line.stopReading();
+        TForm2* config = configFor(line.portPath());
+        PortSettings settings = config->portSettings();
+        settings.stallTimeoutMs = 300;
+        config->setPortSettings(settings);
+        form->matrix().setSize(800, 700);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        click("RzToolButton11");
+
+        QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
+        ErrorBoxWatch box;
+        click("RzToolButton13");
+        QVERIFY(finished.wait(60000) || finished.count() == 1);
+        QTRY_VERIFY(!box.text.isEmpty());
+        const qint64 sent = finished.at(0).at(1).toLongLong();
+        QVERIFY(sent < 70000);
+        QCOMPARE(box.text,
+                 QStringLiteral("Serial port %1: the port took no data for 0.3 s; %2 of 70000 bytes "
+                                "sent.")
+                     .arg(line.portPath())
+                     .arg(sent));
+        QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
+        QVERIFY(!form->serialPort().isSending());
     }
 
     // Send > Config shows the Config dialog.
@@ -917,7 +953,7 @@ private slots:
     }
 
     // Copy All: the active text tab's lines with CR LF between them; the Binary tab leaves the
-    // clipboard alone; an empty view gives an empty text.
+    // clipboard alone, and so does a tab that has no code yet.
     void copyAll() {
         QTest::keyClick(form.get(), Qt::Key_F5);
         click("RzToolButton12");
@@ -928,9 +964,59 @@ private slots:
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
         click("RzToolButton12");
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        // Pascal has had no Generate: the clipboard keeps what it holds, and the user is told.
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(1);
+        ErrorBoxWatch box;
         click("RzToolButton12");
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QTRY_VERIFY(!box.text.isEmpty());
+        QCOMPARE(box.text, QStringLiteral("Nothing to copy yet: press Generate (F5) first."));
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    // Export before the tab's first Generate: the user is told before any file dialog, and an
+    // existing file keeps its bytes.
+    void nothingToExportYet_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("C") << 0;
+        QTest::newRow("Pascal") << 1;
+        QTest::newRow("Basic") << 2;
+        QTest::newRow("Binary, no code file") << 3;
+    }
+    void nothingToExportYet() {
+        QFETCH(int, tab);
+        QFile::remove(form->CodeFilePath());
+        // Another tab's code is no code for this one.
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab == 0 ? 1 : 0);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        if (tab == 3)
+            QFile::remove(form->CodeFilePath());
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+        const QString target = work.filePath(QStringLiteral("kept.out"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content\r\n");
+        old.close();
+
+        bool dialogShown = false;
+        QTimer dialogWatch;
+        connect(&dialogWatch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialogShown = true;
+                dialog->reject();
+            }
+        });
+        dialogWatch.start(20);
+        ErrorBoxWatch box;
+        click("RzToolButton14");
+        QTRY_VERIFY(!box.text.isEmpty());
+        QCOMPARE(box.text, QStringLiteral("Nothing to export yet: press Generate (F5) first."));
+        QVERIFY(!dialogShown);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old content\r\n"));
+        // Asked for directly, the export refuses the same way.
+        QVERIFY_THROWS_EXCEPTION(Error, form->exportTo(static_cast<CodeMode>(tab), target));
+        old.seek(0);
+        QCOMPARE(old.readAll(), QByteArray("old content\r\n"));
     }
 
     // Export through its dialog: the tab's filters, every line followed by CR LF.
@@ -1007,9 +1093,10 @@ private slots:
         // Into a folder that does not exist.
         QVERIFY_THROWS_EXCEPTION(IoError,
                                  form->exportTo(CodeMode::C, work.filePath(QStringLiteral("no/such/out.c"))));
-        // Binary without a code file: nothing.
+        // Binary without a code file: nothing is written.
         form->setCodeFilePath(work.filePath(QStringLiteral("none.tmp")));
-        form->exportTo(CodeMode::Binary, work.filePath(QStringLiteral("none.bin")));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 form->exportTo(CodeMode::Binary, work.filePath(QStringLiteral("none.bin"))));
         QVERIFY(!QFile::exists(work.filePath(QStringLiteral("none.bin"))));
     }
 

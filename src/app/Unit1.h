@@ -143,7 +143,9 @@ public:
     void savePicture(const QString& path);
     // The Layout choice of the Code toolbar.
     Layout chosenLayout() const;
-    // Writes what Export writes for the code mode into the file.
+    // Writes what Export writes for the code mode into the file. Before the first Generate for
+    // that code mode (no code file, for Binary) there is nothing to write: Error, and the file is
+    // left as it is.
     void exportTo(CodeMode mode, const QString& path);
 
 protected:
@@ -170,6 +172,8 @@ private:
     void showOpenedMatrix(MatrixBitmap picture, const QString& path);
     void chooseLayout(const Layout& layout);
     void placeOnFirstShow();
+    void enableSendButton();
+    bool hasCode(CodeMode mode) const;
 
     MatrixBitmap matrix_;
     MatrixBitmap generatorCopy_;

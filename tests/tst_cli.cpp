@@ -21,8 +21,10 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -690,6 +692,38 @@ private slots:
         QCOMPARE(::unlink(raw.c_str()), 0);
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(),
                  1);
+    }
+
+    // A name that is no valid text (byte 0xff) names its file as given, for every option that
+    // takes a file: nothing is read from or written to a name changed on the way.
+    void namesThatAreNoText() {
+        QTemporaryDir dir;
+        const std::string at = QFile::encodeName(dir.path()).toStdString() + "/";
+        const std::string code = at + "out\xff.h", exported = at + "export\xff.bmp",
+                          decoded = at + "decoded\xff.bmp", fromImage = at + "image\xff.h";
+        QCOMPARE(runCliBytes({"-o", code, "--export-picture", exported}), 0);
+        QCOMPARE(runCliBytes({"--decode", code, "-o", decoded}), 0);
+        QCOMPARE(runCliBytes({"--image", exported, "-o", fromImage}), 0);
+        std::vector<std::string> names;
+        for (const std::string& path : {code, exported, decoded, fromImage}) {
+            struct stat st {};
+            QVERIFY2(::stat(path.c_str(), &st) == 0 && st.st_size > 0, path.c_str());
+            names.push_back(path.substr(at.size()));
+        }
+        // Nothing else beside them: no file under a changed name.
+        std::vector<std::string> found;
+        DIR* folder = ::opendir(at.c_str());
+        QVERIFY(folder);
+        while (const dirent* entry = ::readdir(folder))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                found.emplace_back(entry->d_name);
+        ::closedir(folder);
+        std::sort(found.begin(), found.end());
+        std::sort(names.begin(), names.end());
+        QCOMPARE(found, names);
+        // The picture read back is the one written.
+        QVERIFY(readPictureFile(QByteArray::fromStdString(decoded)) ==
+                readPictureFile(QByteArray::fromStdString(exported)));
     }
 
     // text_length is a 16-bit constant: a longer text is refused, not written cut short.

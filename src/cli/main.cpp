@@ -115,7 +115,7 @@ QDateTime headerTime() {
 
 MatrixBitmap buildMatrix(const CliOptions& options) {
     if (!options.image.isEmpty())
-        return readPictureFile(QFile::decodeName(options.image));
+        return readPictureFile(options.image);
 
     const QString face = ensureDefaultTypeface();
     const QString& font = options.render.fontName;
@@ -225,9 +225,9 @@ int decode(const CliOptions& options) {
     const OutputTarget destination = destinationOf(options.output);
     refuseOutputOverInput(options.decode, QStringLiteral("--decode"), QStringLiteral("file"),
                           destination.status(), outputName(options));
-    const ArrayFile file = readArrayFile(QFile::decodeName(options.decode), options.decodeKind);
+    const ArrayFile file = readArrayFile(options.decode, options.decodeKind);
     const DecodedArray decoded = decodeArray(file, options.decodeRequest);
-    writePictureFile(QFile::decodeName(options.output), decoded.matrix, options.pictureFormat);
+    writePictureFile(options.output, decoded.matrix, options.pictureFormat);
     return 0;
 }
 
@@ -256,7 +256,7 @@ int run(const CliOptions& options) {
         generateText(matrix, options.generate, when, destination);
     // Generate converted the matrix in place: the picture is what the code was made from.
     if (!options.exportPicture.isEmpty())
-        writePictureFile(QFile::decodeName(options.exportPicture), matrix, options.exportFormat);
+        writePictureFile(options.exportPicture, matrix, options.exportFormat);
     return 0;
 }
 

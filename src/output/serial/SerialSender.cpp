@@ -191,10 +191,9 @@ void SerialSender::onPortError(QSerialPort::SerialPortError error) {
     const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
                       error == QSerialPort::WriteError;
     finish(false, QStringLiteral("Serial port %1: %2; %3 of %4 bytes sent")
-                      .arg(portName_, gone ? QStringLiteral("the port went away during the send")
-                                           : port_->errorString())
-                      .arg(out_)
-                      .arg(data_.size()));
+                      .arg(portName_,
+                           gone ? QStringLiteral("the port went away during the send") : port_->errorString(),
+                           QString::number(out_), QString::number(data_.size())));
 }
 
 // However many bytes wait, a line that takes none for the stall time has stopped.
@@ -205,9 +204,8 @@ void SerialSender::onStalled() {
     if (stall_.isActive())
         return; // a byte went out just now
     finish(false, QStringLiteral("Serial port %1: the port took no data for %2 s; %3 of %4 bytes sent")
-                      .arg(portName_, seconds(settings_.stallTimeoutMs))
-                      .arg(out_)
-                      .arg(data_.size()));
+                      .arg(portName_, seconds(settings_.stallTimeoutMs), QString::number(out_),
+                           QString::number(data_.size())));
 }
 
 void SerialSender::finish(bool ok, const QString& errorText) {

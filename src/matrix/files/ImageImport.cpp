@@ -7,6 +7,8 @@
 #include "base/Errors.h"
 #include "base/InputFile.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>

@@ -11,6 +11,7 @@ packages=(
   clang-format
   fp-compiler
   socat
+  dpkg-dev man-db
 )
 case "${1:-}" in
   --bench) packages+=(libbenchmark-dev imagemagick xxd time) ;;

@@ -21,8 +21,10 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -692,6 +694,38 @@ private slots:
                  1);
     }
 
+    // A name that is no valid text (byte 0xff) names its file as given, for every option that
+    // takes a file: nothing is read from or written to a name changed on the way.
+    void namesThatAreNoText() {
+        QTemporaryDir dir;
+        const std::string at = QFile::encodeName(dir.path()).toStdString() + "/";
+        const std::string code = at + "out\xff.h", exported = at + "export\xff.bmp",
+                          decoded = at + "decoded\xff.bmp", fromImage = at + "image\xff.h";
+        QCOMPARE(runCliBytes({"-o", code, "--export-picture", exported}), 0);
+        QCOMPARE(runCliBytes({"--decode", code, "-o", decoded}), 0);
+        QCOMPARE(runCliBytes({"--image", exported, "-o", fromImage}), 0);
+        std::vector<std::string> names;
+        for (const std::string& path : {code, exported, decoded, fromImage}) {
+            struct stat st {};
+            QVERIFY2(::stat(path.c_str(), &st) == 0 && st.st_size > 0, path.c_str());
+            names.push_back(path.substr(at.size()));
+        }
+        // Nothing else beside them: no file under a changed name.
+        std::vector<std::string> found;
+        DIR* folder = ::opendir(at.c_str());
+        QVERIFY(folder);
+        while (const dirent* entry = ::readdir(folder))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                found.emplace_back(entry->d_name);
+        ::closedir(folder);
+        std::sort(found.begin(), found.end());
+        std::sort(names.begin(), names.end());
+        QCOMPARE(found, names);
+        // The picture read back is the one written.
+        QVERIFY(readPictureFile(QByteArray::fromStdString(decoded)) ==
+                readPictureFile(QByteArray::fromStdString(exported)));
+    }
+
     // text_length is a 16-bit constant: a longer text is refused, not written cut short.
     void textTooLongForTextLength() {
         QTemporaryDir dir;
@@ -709,8 +743,8 @@ private slots:
         QCOMPARE(longest.exitCode, 0);
         QVERIFY(longest.out.contains("text_length = 65535;"));
         // Binary output has no text_length.
-        const Run binary = runCli(picture + QStringList{QString(70000, QLatin1Char('x')),
-                                                        QStringLiteral("--lang"), QStringLiteral("binary")});
+        const Run binary = runCli({QStringLiteral("--text"), QString(70000, QLatin1Char('x')),
+                                   QStringLiteral("--lang"), QStringLiteral("binary")});
         QCOMPARE(binary.exitCode, 0);
     }
 
@@ -759,6 +793,15 @@ private slots:
         QTest::newRow("--no-comment with binary")
             << QStringList{QStringLiteral("--no-comment"), QStringLiteral("--lang"), QStringLiteral("binary")}
             << QStringLiteral("--no-comment") << QStringLiteral("--lang binary");
+        // A picture as the matrix: the text only counts in text_length, which binary lacks.
+        QTest::newRow("--text with --image and binary")
+            << image + QStringList{QStringLiteral("--text"), QStringLiteral("Hi"), QStringLiteral("--lang"),
+                                   QStringLiteral("binary")}
+            << QStringLiteral("--text") << QStringLiteral("--image and --lang binary");
+        QTest::newRow("--text with --image and --send")
+            << image + QStringList{QStringLiteral("--text=Hi"), QStringLiteral("--send"),
+                                   QStringLiteral("/dev/null")}
+            << QStringLiteral("--text") << QStringLiteral("--image and --send");
     }
 
     // An option that another one makes do nothing: the pair named, status 2.
@@ -773,6 +816,80 @@ private slots:
         QVERIFY2(line.contains(option.toUtf8()) && line.contains(with.toUtf8()), r.err.constData());
         QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
         QVERIFY(r.out.isEmpty());
+    }
+
+    // A number with more digits than any counter holds is out of range, not "not a number".
+    void wholeNumbers_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("20 digits") << QStringLiteral("--width") << QStringLiteral("99999999999999999999")
+                                   << QStringLiteral("--width: '99999999999999999999' is outside 1..32767");
+        QTest::newRow("20 digits, negative")
+            << QStringLiteral("--offset-x") << QStringLiteral("-18446744073709551616")
+            << QStringLiteral("--offset-x: '-18446744073709551616' is outside -500..500");
+        QTest::newRow("just past the range") << QStringLiteral("--size") << QStringLiteral("101")
+                                             << QStringLiteral("--size: '101' is outside 1..100");
+        QTest::newRow("not digits") << QStringLiteral("--height") << QStringLiteral("1e3")
+                                    << QStringLiteral("--height: '1e3' is not a whole number");
+        QTest::newRow("empty") << QStringLiteral("--height") << QString()
+                               << QStringLiteral("--height: '' is not a whole number");
+    }
+    void wholeNumbers() {
+        QFETCH(QString, option);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        try {
+            parseCliOptions(QStringList{option, value});
+            QFAIL("accepted");
+        } catch (const UsageError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+    }
+
+    // Started with standard output closed: a result meant for it is refused by name, nothing else
+    // lands on its descriptor, and a result for a file is written whole.
+    void closedStandardOutput_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("closeErrors"); // standard error closed as well
+        QTest::newRow("default output") << QStringList() << false;
+        QTest::newRow("-o -") << QStringList{QStringLiteral("-o"), QStringLiteral("-")} << false;
+        QTest::newRow("-o /dev/stdout")
+            << QStringList{QStringLiteral("-o"), QStringLiteral("/dev/stdout")} << false;
+        QTest::newRow("binary") << QStringList{QStringLiteral("--lang"), QStringLiteral("binary")} << false;
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << false;
+        QTest::newRow("-o FILE") << QStringList{QStringLiteral("-o"), QStringLiteral("FILE")} << false;
+        QTest::newRow("-o FILE, standard error closed too")
+            << QStringList{QStringLiteral("-o"), QStringLiteral("FILE"), QStringLiteral("--font"),
+                           QStringLiteral("Tahoma")}
+            << true;
+    }
+    void closedStandardOutput() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, closeErrors);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.h"));
+        const bool toFile = args.contains(QStringLiteral("FILE"));
+        args.replaceInStrings(QStringLiteral("FILE"), file);
+        QProcess p;
+        p.setProcessEnvironment(cliEnvironment(kEpoch));
+        p.start(QStringLiteral("/bin/sh"),
+                QStringList{QStringLiteral("-c"),
+                            closeErrors ? QStringLiteral("exec \"$0\" \"$@\" >&- 2>&-")
+                                        : QStringLiteral("exec \"$0\" \"$@\" >&-"),
+                            QStringLiteral(BITLOOM_CLI)} +
+                    args);
+        QVERIFY(p.waitForFinished(120000));
+        const QByteArray err = p.readAllStandardError();
+        if (!toFile) {
+            QCOMPARE(p.exitCode(), 1);
+            QCOMPARE(err, QByteArray("bitloom-cli: standard output is closed\n"));
+            return;
+        }
+        QVERIFY2(p.exitCode() == 0, err.constData());
+        const QString expected = dir.filePath(QStringLiteral("expected.h"));
+        QCOMPARE(runCli(args.replaceInStrings(file, expected)).exitCode, 0);
+        QCOMPARE(readFile(file), readFile(expected));
     }
 
     // A value holding a line break or an escape sequence is shown quoted and escaped.

@@ -4,6 +4,7 @@
 #include "PtyPair.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -87,6 +88,25 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(port.toLocal8Bit()), r.err.constData());
         QVERIFY2(r.err.contains("No such file or directory"), r.err.constData());
+    }
+
+    // A far end that takes nothing: the send fails after the stall time, not after minutes,
+    // and says how many bytes went.
+    void stalledPort() {
+        PtyPair line;
+        QVERIFY(line.ready());
+        line.stopReading();
+        const Run r = runCli({QStringLiteral("--width"), QStringLiteral("800"), QStringLiteral("--height"),
+                              QStringLiteral("700"), QStringLiteral("--flow"), QStringLiteral("none"),
+                              QStringLiteral("--send"), line.portPath()});
+        QCOMPARE(r.exitCode, 1);
+        const QRegularExpression message(
+            QStringLiteral("^bitloom-cli: Serial port %1: the port took no data for 2 s; ([0-9]+) of 70000 "
+                           "bytes sent\n$")
+                .arg(QRegularExpression::escape(line.portPath())));
+        const QRegularExpressionMatch match = message.match(QString::fromLocal8Bit(r.err));
+        QVERIFY2(match.hasMatch(), r.err.constData());
+        QVERIFY(match.captured(1).toInt() < 70000);
     }
 
     void usageErrors_data() {

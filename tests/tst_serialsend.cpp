@@ -7,6 +7,7 @@
 #include "matrix/MatrixBitmap.h"
 #include "output/serial/SerialSender.h"
 
+#include <QElapsedTimer>
 #include <QSerialPortInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,7 +81,7 @@ private slots:
         QCOMPARE(settings.stopBits, QSerialPort::OneStop);
         QCOMPARE(settings.flowControl, QSerialPort::HardwareControl);
         QCOMPARE(settings.bufferSize, qint64(8192));
-        QCOMPARE(settings.writeTimeoutPerByteMs, 100);
+        QCOMPARE(settings.stallTimeoutMs, 2000);
     }
 
     // The file's bytes arrive whole and in order, framed by Begin and End when they are on.
@@ -229,14 +230,17 @@ private slots:
     }
 
     // The cable is pulled during a send, or the far end stops taking bytes: the send fails with
-    // the port's name, the port is closed, and the next send on a good line works.
+    // the port's name and how many bytes went, in a bounded time however many bytes wait; the
+    // port is closed, and the next send on a good line works.
     void lineFailsDuringSend_data() {
         QTest::addColumn<bool>("pullCable");
-        QTest::newRow("peer goes away") << true;
-        QTest::newRow("write times out") << false;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("peer goes away") << true << QStringLiteral("the port went away during the send");
+        QTest::newRow("peer takes nothing") << false << QStringLiteral("the port took no data for 0.3 s");
     }
     void lineFailsDuringSend() {
         QFETCH(bool, pullCable);
+        QFETCH(QString, reason);
         const QByteArray bytes = manyBytes();
         SerialSender sender;
         QSignalSpy finished(&sender, &SerialSender::finished);
@@ -246,7 +250,7 @@ private slots:
             QVERIFY(line.ready());
             line.stopReading();
             PortSettings settings = lineSettings(line);
-            settings.writeTimeoutPerByteMs = 1; // 8 s for a full buffer
+            settings.stallTimeoutMs = 300;
             QVERIFY(sender.startBytes(bytes, settings, std::nullopt, std::nullopt));
             QVERIFY(progress.wait(kWait));
             if (pullCable)
@@ -255,12 +259,14 @@ private slots:
             QCOMPARE(finished.count(), 1);
             QCOMPARE(finished.at(0).at(0).toBool(), false);
             const qint64 count = finished.at(0).at(1).toLongLong();
+            QVERIFY(count > 0);
             QVERIFY(count < bytes.size());
             QCOMPARE(count, sender.sentCount());
             const QString error = finished.at(0).at(2).toString();
-            QVERIFY2(error.contains(line.portPath()), qPrintable(error));
-            if (!pullCable)
-                QVERIFY2(error.contains(QStringLiteral("timed out")), qPrintable(error));
+            QCOMPARE(error, QStringLiteral("Serial port %1: %2; %3 of %4 bytes sent")
+                                .arg(line.portPath(), reason)
+                                .arg(count)
+                                .arg(bytes.size()));
             QVERIFY(!sender.isSending());
             QVERIFY(!sender.wasStopped());
         }
@@ -273,6 +279,64 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(line.waitForBytes(100002));
         QCOMPARE(line.received(), char(1) + bytes.left(100000) + char(2));
+    }
+
+    // Every byte handed over, the last ones held in the system by flow control: the send ends
+    // when they are out, or fails once none has gone out for the stall time, however long the
+    // whole drain takes.
+    void heldOutputQueue_data() {
+        QTest::addColumn<int>("heldBytes");
+        QTest::addColumn<int>("msPerByte"); // how fast the held bytes go out; 0: never
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("never drains") << 10 << 0 << false;
+        QTest::newRow("drains slowly, longer than the stall time in all") << 12 << 60 << true;
+        QTest::newRow("drains one byte, then stops") << 10 << -1 << false;
+    }
+    void heldOutputQueue() {
+        QFETCH(int, heldBytes);
+        QFETCH(int, msPerByte);
+        QFETCH(bool, ok);
+        const QByteArray bytes = manyBytes().left(1000);
+        PtyPair line;
+        QVERIFY(line.ready());
+        SerialSender sender;
+        QSignalSpy finished(&sender, &SerialSender::finished);
+        QElapsedTimer clock;
+        bool handedOver = false;
+        connect(&sender, &SerialSender::progress, &sender, [&](qint64 sent, qint64 total) {
+            if (sent == total && !handedOver) {
+                handedOver = true;
+                clock.start();
+            }
+        });
+        // What the system reports for the line: the last bytes wait until the clock lets them go.
+        sender.setOutputQueue([&](int) -> qint64 {
+            if (!handedOver)
+                return 0;
+            if (msPerByte == 0)
+                return heldBytes;
+            if (msPerByte < 0)
+                return clock.elapsed() < 50 ? heldBytes : heldBytes - 1;
+            return std::max<qint64>(0, heldBytes - clock.elapsed() / msPerByte);
+        });
+        PortSettings settings = lineSettings(line);
+        settings.stallTimeoutMs = 300;
+        QVERIFY(sender.startBytes(bytes, settings, std::nullopt, std::nullopt));
+        QVERIFY(finished.wait(kWait) || finished.count() == 1);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), ok);
+        QVERIFY(!sender.isSending());
+        if (ok) {
+            QCOMPARE(finished.at(0).at(2).toString(), QString());
+            QVERIFY(clock.elapsed() >= heldBytes * msPerByte);
+            return;
+        }
+        const qint64 out = bytes.size() - heldBytes + (msPerByte < 0 ? 1 : 0);
+        QCOMPARE(finished.at(0).at(2).toString(),
+                 QStringLiteral("Serial port %1: the port took no data for 0.3 s; %2 of %3 bytes sent")
+                     .arg(line.portPath())
+                     .arg(out)
+                     .arg(bytes.size()));
     }
 
     // Stop closes the port at once and tells how many bytes went.

@@ -229,6 +229,11 @@ private slots:
         click("RzToolButton13");
         QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Stop"));
         QVERIFY(progress.wait(60000));
+        // Stop stays at hand whichever code tab the user looks at meanwhile.
+        for (int tab : {0, 1, 2}) {
+            get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+            QVERIFY(get<QToolButton>("RzToolButton13")->isEnabled());
+        }
         click("RzToolButton13");
         QCOMPARE(finished.count(), 1);
         const qint64 sent = finished.at(0).at(1).toLongLong();
@@ -239,6 +244,37 @@ private slots:
         QCOMPARE(pane("RzStatusPane1"), size);
         QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
         QCOMPARE(get<QListView>("ListBox1")->model()->rowCount(), int(sent));
+        // Off the Binary tab, Send is off again once the send is over.
+        QVERIFY(!get<QToolButton>("RzToolButton13")->isEnabled());
+    }
+
+    // A far end that takes nothing: the error box says so after the stall time, with the count.
+    void stalledSend() {
+        PtyPair line;
+        QVERIFY(line.ready());
+        line.stopReading();
+        TForm2* config = configFor(line.portPath());
+        PortSettings settings = config->portSettings();
+        settings.stallTimeoutMs = 300;
+        config->setPortSettings(settings);
+        form->matrix().setSize(800, 700);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        click("RzToolButton11");
+
+        QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
+        ErrorBoxWatch box;
+        click("RzToolButton13");
+        QVERIFY(finished.wait(60000) || finished.count() == 1);
+        QTRY_VERIFY(!box.text.isEmpty());
+        const qint64 sent = finished.at(0).at(1).toLongLong();
+        QVERIFY(sent < 70000);
+        QCOMPARE(box.text,
+                 QStringLiteral("Serial port %1: the port took no data for 0.3 s; %2 of 70000 bytes "
+                                "sent.")
+                     .arg(line.portPath())
+                     .arg(sent));
+        QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
+        QVERIFY(!form->serialPort().isSending());
     }
 
     // Send > Config shows the Config dialog.
@@ -928,7 +964,7 @@ private slots:
     }
 
     // Copy All: the active text tab's lines with CR LF between them; the Binary tab leaves the
-    // clipboard alone; an empty view gives an empty text.
+    // clipboard alone, and so does a tab that has no code yet.
     void copyAll() {
         QTest::keyClick(form.get(), Qt::Key_F5);
         click("RzToolButton12");
@@ -939,9 +975,59 @@ private slots:
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
         click("RzToolButton12");
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        // Pascal has had no Generate: the clipboard keeps what it holds, and the user is told.
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(1);
+        ErrorBoxWatch box;
         click("RzToolButton12");
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QTRY_VERIFY(!box.text.isEmpty());
+        QCOMPARE(box.text, QStringLiteral("Nothing to copy yet: press Generate (F5) first."));
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    // Export before the tab's first Generate: the user is told before any file dialog, and an
+    // existing file keeps its bytes.
+    void nothingToExportYet_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("C") << 0;
+        QTest::newRow("Pascal") << 1;
+        QTest::newRow("Basic") << 2;
+        QTest::newRow("Binary, no code file") << 3;
+    }
+    void nothingToExportYet() {
+        QFETCH(int, tab);
+        QFile::remove(form->CodeFilePath());
+        // Another tab's code is no code for this one.
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab == 0 ? 1 : 0);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        if (tab == 3)
+            QFile::remove(form->CodeFilePath());
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+        const QString target = work.filePath(QStringLiteral("kept.out"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content\r\n");
+        old.close();
+
+        bool dialogShown = false;
+        QTimer dialogWatch;
+        connect(&dialogWatch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialogShown = true;
+                dialog->reject();
+            }
+        });
+        dialogWatch.start(20);
+        ErrorBoxWatch box;
+        click("RzToolButton14");
+        QTRY_VERIFY(!box.text.isEmpty());
+        QCOMPARE(box.text, QStringLiteral("Nothing to export yet: press Generate (F5) first."));
+        QVERIFY(!dialogShown);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old content\r\n"));
+        // Asked for directly, the export refuses the same way.
+        QVERIFY_THROWS_EXCEPTION(Error, form->exportTo(static_cast<CodeMode>(tab), target));
+        old.seek(0);
+        QCOMPARE(old.readAll(), QByteArray("old content\r\n"));
     }
 
     // Export through its dialog: the tab's filters, every line followed by CR LF.
@@ -1018,9 +1104,10 @@ private slots:
         // Into a folder that does not exist.
         QVERIFY_THROWS_EXCEPTION(IoError,
                                  form->exportTo(CodeMode::C, work.filePath(QStringLiteral("no/such/out.c"))));
-        // Binary without a code file: nothing.
+        // Binary without a code file: nothing is written.
         form->setCodeFilePath(work.filePath(QStringLiteral("none.tmp")));
-        form->exportTo(CodeMode::Binary, work.filePath(QStringLiteral("none.bin")));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 form->exportTo(CodeMode::Binary, work.filePath(QStringLiteral("none.bin"))));
         QVERIFY(!QFile::exists(work.filePath(QStringLiteral("none.bin"))));
     }
 
@@ -1195,13 +1282,14 @@ private slots:
             QKeySequence keys;
             const char* dialog; // answered with Cancel
         } commands[] = {
+            // Generate first: Export and Copy All have nothing to work on before it.
+            {"MakeCode", QKeySequence(Qt::Key_F5), nullptr},
             {"OpenImage1", QKeySequence(Qt::CTRL | Qt::Key_O), "OpenImageEnDialog1"},
             {"OpenArray1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), "OpenArrayFileDialog"},
             {"SavePicture1", QKeySequence(Qt::CTRL | Qt::Key_S), "SavePictureDialog"},
             {"Export1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), "SaveDialog1"},
             {"CopyAll1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), nullptr},
             {"TextToBMP", QKeySequence(Qt::Key_F4), nullptr},
-            {"MakeCode", QKeySequence(Qt::Key_F5), nullptr},
         };
         for (const auto& command : commands) {
             QWidget* w = get<QWidget>(qPrintable(field));

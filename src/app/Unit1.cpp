@@ -464,7 +464,12 @@ void TForm1::MakeCodeExecute() {
 // The code tabs.
 void TForm1::RzPageControl1Change(int index) {
     state_.CurrentCodeMode = static_cast<CodeMode>(index);
-    RzToolButton13->setEnabled(state_.CurrentCodeMode == CodeMode::Binary);
+    enableSendButton();
+}
+
+// Send works on the Binary tab; while a send runs the button is its Stop, on every tab.
+void TForm1::enableSendButton() {
+    RzToolButton13->setEnabled(state_.CurrentCodeMode == CodeMode::Binary || nrComm1->isSending());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -512,6 +517,10 @@ void TForm1::LayoutComboBoxChange() {
 
 // ---------------------------------------------------------------------------------------------
 // Open Image BMP, Open Array, Save Picture, Copy All, Export
+
+namespace {
+constexpr const char* kNothingToExport = "Nothing to export yet: press Generate (F5) first.";
+}
 
 void TForm1::RzToolButton10Click() {
     const QString path = PictureDialog::choose(this);
@@ -609,11 +618,22 @@ void TForm1::dropEvent(QDropEvent* event) {
     runGuarded([&] { openPicture(path); });
 }
 
+// The code mode's view holds a Generate's text, or for Binary there is a code file (one an
+// earlier run left counts).
+bool TForm1::hasCode(CodeMode mode) const {
+    if (isTextCode(mode))
+        return !codeViews_[std::size_t(mode)]->codeText().empty();
+    return fileStatus(QFile::encodeName(codeFilePath_).toStdString()).has_value();
+}
+
 // Copy All: the active text tab's every line, CR LF between lines; nothing on the Binary tab.
+// Before the tab's first Generate the clipboard keeps what it holds.
 void TForm1::RzToolButton12Click() {
     const int index = RzPageControl1->currentIndex();
     if (index < 0 || index >= int(codeViews_.size()))
         return;
+    if (!hasCode(static_cast<CodeMode>(index)))
+        throw Error("Nothing to copy yet: press Generate (F5) first.");
     CodeView* view = codeViews_[std::size_t(index)];
     view->selectAll();
     QGuiApplication::clipboard()->setText(view->allText());
@@ -622,6 +642,9 @@ void TForm1::RzToolButton12Click() {
 // Export: the text of the code mode's view, or a copy of the code file, under a name the user
 // picks. The file is replaced only when it is complete.
 void TForm1::RzToolButton14Click() {
+    // Said before the dialog, so no name is chosen for nothing.
+    if (!hasCode(state_.CurrentCodeMode))
+        throw Error(kNothingToExport);
     const ExportFilters filters = exportFilters(state_.CurrentCodeMode);
     QFileDialog SaveDialog1(this);
     SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
@@ -643,16 +666,16 @@ void TForm1::RzToolButton14Click() {
 }
 
 void TForm1::exportTo(CodeMode mode, const QString& path) {
+    if (!hasCode(mode))
+        throw Error(kNothingToExport);
     const OutputTarget target(QFile::encodeName(path).toStdString());
     if (isTextCode(mode)) {
         const std::string text = codeViews_[std::size_t(mode)]->codeText();
         target.write([&](PosixFile& file) { file.write(text.data(), text.size()); });
         return;
     }
-    // The code file copied byte for byte; without one there is nothing to copy.
+    // The code file copied byte for byte.
     const std::string codeFile = QFile::encodeName(codeFilePath_).toStdString();
-    if (!fileStatus(codeFile))
-        return;
     copyFile(codeFile, target);
 }
 
@@ -701,6 +724,7 @@ void TForm1::nrComm1Sent(const QByteArray& bytes) {
 
 void TForm1::nrComm1Finished(bool ok, qint64 bytesSent, const QString& errorText) {
     RzToolButton13->setText(QStringLiteral("Send"));
+    enableSendButton();
     if (!errorText.isEmpty())
         throw SerialError(errorText.toStdString());
     if (!ok)

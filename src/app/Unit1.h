@@ -120,7 +120,9 @@ public:
     void savePicture(const QString& path);
     // The Layout choice of the Code toolbar.
     Layout chosenLayout() const;
-    // Writes what Export writes for the code mode into the file.
+    // Writes what Export writes for the code mode into the file. Before the first Generate for
+    // that code mode (no code file, for Binary) there is nothing to write: Error, and the file is
+    // left as it is.
     void exportTo(CodeMode mode, const QString& path);
 
 protected:
@@ -143,6 +145,8 @@ private:
     void fillRecentMenu();
     void rememberRecent(RecentFile::Kind kind, const QString& path);
     void showSendMessage(const QString& text);
+    void enableSendButton();
+    bool hasCode(CodeMode mode) const;
 
     MatrixBitmap matrix_;
     MatrixBitmap generatorCopy_;

@@ -37,10 +37,13 @@ void cannotOpenFile(const QString& path, const QString& reason) {
 }
 
 InputFile::InputFile(const QString& path)
-    : path_(QFileInfo(path).absoluteFilePath()) {
+    : InputFile(QFile::encodeName(path)) {}
+
+InputFile::InputFile(const QByteArray& localPath)
+    : path_(QFileInfo(QFile::decodeName(localPath)).absoluteFilePath()) {
     FileStatus status;
     try {
-        file_ = PosixFile::openForReading(QFile::encodeName(path).toStdString());
+        file_ = PosixFile::openForReading(localPath.toStdString());
         status = file_.status();
     } catch (const IoError& e) {
         refuse(systemReason(e.code()));

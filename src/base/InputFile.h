@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "PosixFile.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -38,6 +39,8 @@ public:
     // Opens without blocking (a FIFO would wait for a writer) and without following a final
     // link loop forever; a folder, a FIFO, a socket or a device is refused.
     explicit InputFile(const QString& path);
+    // The same for a name as the system's bytes, which need not be valid text.
+    explicit InputFile(const QByteArray& localPath);
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 

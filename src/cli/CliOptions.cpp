@@ -3,6 +3,7 @@
 #include "matrix/MatrixBitmap.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -19,12 +20,20 @@ namespace {
 }
 
 int parseInt(const QString& option, const QString& value, int low, int high) {
+    const auto outside = [&] {
+        usage(QStringLiteral("%1: %2 is outside %3..%4").arg(option, quoted(value)).arg(low).arg(high));
+    };
     bool ok = false;
     const qlonglong v = value.trimmed().isEmpty() ? 0 : value.toLongLong(&ok, 10);
-    if (!ok)
+    if (!ok) {
+        // Digits too many for any counter are still a whole number, only far out of range.
+        static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+        if (digits.match(value).hasMatch())
+            outside();
         usage(QStringLiteral("%1: %2 is not a whole number").arg(option, quoted(value)));
+    }
     if (v < low || v > high)
-        usage(QStringLiteral("%1: %2 is outside %3..%4").arg(option, quoted(value)).arg(low).arg(high));
+        outside();
     return int(v);
 }
 
@@ -94,6 +103,10 @@ void refuseIdleOptions(const CliOptions& o, const QSet<QString>& given) {
     const QString lang = given.contains(QStringLiteral("--send")) && !given.contains(QStringLiteral("--lang"))
                              ? QStringLiteral("--send")
                              : QStringLiteral("--lang ") + languageNames()[int(o.generate.codeMode)];
+    // With a picture as the matrix the text only counts in text_length, which binary output lacks.
+    if (given.contains(QStringLiteral("--image")) && given.contains(QStringLiteral("--text")) &&
+        !isTextCode(o.generate.codeMode))
+        idle(QStringLiteral("--text"), QStringLiteral("--image and ") + lang);
     if (isTextCode(o.generate.codeMode)) {
         for (const QString& option : {QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size")})
             if (given.contains(option))

@@ -21,8 +21,10 @@
 #include <QGuiApplication>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <optional>
@@ -52,6 +54,42 @@ void printError(const QString& message) {
     std::fprintf(stderr, "bitloom-cli: %s\n", safe.toLocal8Bit().constData());
 }
 
+// The standard streams the tool was started without. Their numbers are held on /dev/null, so
+// that no file the run opens takes one of them (an output file on descriptor 2 would receive the
+// error messages); writing the result to a closed one is refused by name.
+bool closedAtStart[3] = {false, false, false};
+
+void holdClosedStandardStreams() {
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closedAtStart[fd] = true;
+        const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+}
+
+void refuseClosedStream(int fd) {
+    static const char* const names[] = {"standard input", "standard output", "standard error"};
+    if (fd >= 0 && fd < 3 && closedAtStart[fd])
+        throw Error(std::string(names[fd]) + " is closed");
+}
+
+// --help and the like: the text on standard output, or the reason it can't go there.
+int printToStandardOutput(const QString& text) {
+    try {
+        refuseClosedStream(STDOUT_FILENO);
+    } catch (const Error& e) {
+        printError(QString::fromUtf8(e.what()));
+        return kExitFailure;
+    }
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
 void printUsageError(const char* message) {
     printError(QString::fromUtf8(message) + QStringLiteral(" (see bitloom-cli --help)"));
 }
@@ -77,7 +115,7 @@ QDateTime headerTime() {
 
 MatrixBitmap buildMatrix(const CliOptions& options) {
     if (!options.image.isEmpty())
-        return readPictureFile(QFile::decodeName(options.image));
+        return readPictureFile(options.image);
 
     const QString face = ensureDefaultTypeface();
     const QString& font = options.render.fontName;
@@ -105,10 +143,15 @@ MatrixBitmap buildMatrix(const CliOptions& options) {
 }
 
 // Where the result goes: "-" or no -o is standard output, anything else follows the program's
-// one rule for outputs (base/OutputTarget.h).
+// one rule for outputs (base/OutputTarget.h). A standard stream closed at start is refused.
 OutputTarget destinationOf(const QByteArray& output) {
-    return output.isEmpty() || output == "-" ? OutputTarget::standardOutput()
-                                             : OutputTarget(output.toStdString());
+    if (output.isEmpty() || output == "-") {
+        refuseClosedStream(STDOUT_FILENO);
+        return OutputTarget::standardOutput();
+    }
+    if (const std::optional<int> fd = descriptorPath(output.toStdString()))
+        refuseClosedStream(*fd);
+    return OutputTarget(output.toStdString());
 }
 
 // Writing a result over a file the run reads would destroy that file: the picture given with
@@ -182,9 +225,9 @@ int decode(const CliOptions& options) {
     const OutputTarget destination = destinationOf(options.output);
     refuseOutputOverInput(options.decode, QStringLiteral("--decode"), QStringLiteral("file"),
                           destination.status(), outputName(options));
-    const ArrayFile file = readArrayFile(QFile::decodeName(options.decode), options.decodeKind);
+    const ArrayFile file = readArrayFile(options.decode, options.decodeKind);
     const DecodedArray decoded = decodeArray(file, options.decodeRequest);
-    writePictureFile(QFile::decodeName(options.output), decoded.matrix, options.pictureFormat);
+    writePictureFile(options.output, decoded.matrix, options.pictureFormat);
     return 0;
 }
 
@@ -213,7 +256,7 @@ int run(const CliOptions& options) {
         generateText(matrix, options.generate, when, destination);
     // Generate converted the matrix in place: the picture is what the code was made from.
     if (!options.exportPicture.isEmpty())
-        writePictureFile(QFile::decodeName(options.exportPicture), matrix, options.exportFormat);
+        writePictureFile(options.exportPicture, matrix, options.exportFormat);
     return 0;
 }
 
@@ -222,6 +265,7 @@ int run(const CliOptions& options) {
 int main(int argc, char* argv[]) {
     // Past a file-size limit a write then fails with an error instead of killing the tool.
     std::signal(SIGXFSZ, SIG_IGN);
+    holdClosedStandardStreams();
     // An interrupted run leaves no temporary file beside its output.
     installTemporaryFileCleanup();
 
@@ -235,18 +279,12 @@ int main(int argc, char* argv[]) {
         printUsageError(e.what());
         return kExitUsage;
     }
-    if (options.help) {
-        std::fputs(cliHelpText().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("bitloom-cli %s\n", kVersion);
-        return 0;
-    }
-    if (options.listLayouts) {
-        std::fputs(cliLayoutsText().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
+    if (options.help)
+        return printToStandardOutput(cliHelpText());
+    if (options.version)
+        return printToStandardOutput(QStringLiteral("bitloom-cli %1\n").arg(QLatin1String(kVersion)));
+    if (options.listLayouts)
+        return printToStandardOutput(cliLayoutsText());
 
     // Text rendering needs a GUI application for its fonts, never a screen; a picture or array file
     // needs neither, and skipping the font set-up halves a small conversion's time. Qt reads its own

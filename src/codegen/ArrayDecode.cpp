@@ -5,6 +5,7 @@
 #include "base/Ascii.h"
 #include "base/InputFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -122,8 +123,13 @@ MatrixBitmap decodeMatrix(const std::uint8_t* bytes, std::size_t count, int widt
 }
 
 ArrayFile readArrayFile(const QString& path, ArrayFileKind kind) {
+    return readArrayFile(QFile::encodeName(path), kind);
+}
+
+ArrayFile readArrayFile(const QByteArray& localPath, ArrayFileKind kind) {
+    const QString path = QFile::decodeName(localPath);
     constexpr std::uint64_t kLargest = std::uint64_t(1) << 30;
-    const InputFile file(path);
+    const InputFile file(localPath);
     if (file.size() == 0)
         file.refuse(QStringLiteral("The file is empty."));
     if (file.size() > kLargest)

@@ -68,6 +68,8 @@ enum class ArrayFileKind { Detect, Source, Binary };
 // form feed; a DOS end-of-file mark at the very end is allowed). Errors (the file can't be read, is empty, or
 // is source text with no array) throw Error naming the file.
 ArrayFile readArrayFile(const QString& path, ArrayFileKind kind = ArrayFileKind::Detect);
+// The same for a name as the system's bytes, which need not be valid text.
+ArrayFile readArrayFile(const QByteArray& localPath, ArrayFileKind kind = ArrayFileKind::Detect);
 
 // The items a code file may hold before the picture's bytes, as the "Binary Format:" items "Scan
 // Mode" and "Size" (bitloom-cli --bin-scan-mode, --bin-size) write them: the layout's code byte,

@@ -7,6 +7,8 @@
 #include "base/Errors.h"
 #include "base/InputFile.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -16,7 +18,10 @@
 namespace bitloom {
 
 PictureReader::PictureReader(const QString& path)
-    : file_(path) {
+    : PictureReader(QFile::encodeName(path)) {}
+
+PictureReader::PictureReader(const QByteArray& localPath)
+    : file_(localPath) {
     if (file_.size() == 0)
         file_.refuse(QStringLiteral("The file is empty."));
     const std::size_t headSize = std::size_t(std::min<std::uint64_t>(file_.size(), sizeof head_));
@@ -62,6 +67,10 @@ MatrixBitmap PictureReader::read() const {
 
 MatrixBitmap readPictureFile(const QString& path) {
     return PictureReader(path).read();
+}
+
+MatrixBitmap readPictureFile(const QByteArray& localPath) {
+    return PictureReader(localPath).read();
 }
 
 } // namespace bitloom

@@ -26,6 +26,8 @@ namespace bitloom {
 class PictureReader {
 public:
     explicit PictureReader(const QString& path);
+    // The same for a name as the system's bytes, which need not be valid text.
+    explicit PictureReader(const QByteArray& localPath);
     PictureFacts facts() const;
     MatrixBitmap read() const;
 
@@ -43,5 +45,7 @@ private:
 // truncated file with the byte counts, a size of 0 or above 32767 pixels a side, or what the
 // decoder found wrong. Nothing is allocated for the pixels before the size has been checked.
 MatrixBitmap readPictureFile(const QString& path);
+// The same for a name as the system's bytes, which need not be valid text.
+MatrixBitmap readPictureFile(const QByteArray& localPath);
 
 } // namespace bitloom

@@ -345,9 +345,14 @@ void writePicture(PosixFile& file, const MatrixBitmap& matrix, PictureFormat for
 }
 
 void writePictureFile(const QString& path, const MatrixBitmap& matrix, PictureFormat format) {
+    writePictureFile(QFile::encodeName(path), matrix, format);
+}
+
+void writePictureFile(const QByteArray& localPath, const MatrixBitmap& matrix, PictureFormat format) {
+    const QString path = QFile::decodeName(localPath);
     const QString name = QFileInfo(path).completeBaseName();
     try {
-        OutputTarget(QFile::encodeName(path).toStdString()).write([&](PosixFile& out) {
+        OutputTarget(localPath.toStdString()).write([&](PosixFile& out) {
             writePicture(out, matrix, format, name);
         });
     } catch (const IoError& e) {

@@ -41,6 +41,8 @@ void writePicture(PosixFile& file, const MatrixBitmap& matrix, PictureFormat for
 // path in double quotes, a full stop and the system's reason; an existing file is kept when the
 // write fails.
 void writePictureFile(const QString& path, const MatrixBitmap& matrix, PictureFormat format);
+// The same for a name as the system's bytes, which need not be valid text.
+void writePictureFile(const QByteArray& localPath, const MatrixBitmap& matrix, PictureFormat format);
 // The same in the format the file name's extension names; another extension throws Error, with
 // the path, before anything is written.
 void writePictureFile(const QString& path, const MatrixBitmap& matrix);

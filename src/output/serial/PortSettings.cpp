@@ -23,7 +23,7 @@ PortSettings PortSettings::defaults() {
 bool PortSettings::operator==(const PortSettings& other) const {
     return portName == other.portName && baudRate == other.baudRate && dataBits == other.dataBits &&
            parity == other.parity && stopBits == other.stopBits && flowControl == other.flowControl &&
-           bufferSize == other.bufferSize && writeTimeoutPerByteMs == other.writeTimeoutPerByteMs;
+           bufferSize == other.bufferSize && stallTimeoutMs == other.stallTimeoutMs;
 }
 
 } // namespace bitloom

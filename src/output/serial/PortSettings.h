@@ -17,8 +17,8 @@ struct PortSettings {
     QSerialPort::FlowControl flowControl = QSerialPort::HardwareControl;
     // The read buffer's size, and at most this many bytes wait in the write buffer.
     qint64 bufferSize = 8192;
-    // A write fails when the bytes waiting to go out have not moved for this long per byte.
-    int writeTimeoutPerByteMs = 100;
+    // A send fails when no byte has gone out on the line for this long, however many wait.
+    int stallTimeoutMs = 2000;
 
     // The defaults, on the first port the system lists; no port when it lists none.
     static PortSettings defaults();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <limits>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -18,17 +17,34 @@ namespace bitloom {
 
 namespace {
 
-// How often the system's output queue is looked at once every byte has been handed over.
-constexpr int kDrainPollMs = 10;
+// How often the system's output queue is looked at during a send.
+constexpr int kPollMs = 10;
+
+qint64 terminalOutputQueue(int descriptor) {
+    int pending = 0;
+    if (::ioctl(descriptor, TIOCOUTQ, &pending) != 0)
+        return 0; // not a device that tells: closing waits for the rest
+    return pending;
+}
+
+// 2 s, 0.5 s.
+QString seconds(int ms) {
+    return QString::number(ms / 1000.0, 'g', 6);
+}
 
 } // namespace
 
 SerialSender::SerialSender(QObject* parent)
-    : QObject(parent) {
-    timeout_.setSingleShot(true);
-    connect(&timeout_, &QTimer::timeout, this, &SerialSender::onTimeout);
-    drainPoll_.setInterval(kDrainPollMs);
-    connect(&drainPoll_, &QTimer::timeout, this, &SerialSender::checkDrained);
+    : QObject(parent)
+    , outputQueue_(terminalOutputQueue) {
+    stall_.setSingleShot(true);
+    connect(&stall_, &QTimer::timeout, this, &SerialSender::onStalled);
+    poll_.setInterval(kPollMs);
+    connect(&poll_, &QTimer::timeout, this, &SerialSender::poll);
+}
+
+void SerialSender::setOutputQueue(OutputQueue queue) {
+    outputQueue_ = queue ? std::move(queue) : OutputQueue(terminalOutputQueue);
 }
 
 SerialSender::~SerialSender() {
@@ -85,10 +101,13 @@ bool SerialSender::startBytes(const QByteArray& bytes, const PortSettings& setti
         data_.append(char(*end));
     queued_ = 0;
     sent_ = 0;
+    out_ = 0;
     draining_ = false;
     stopped_ = false;
     connect(port, &QSerialPort::bytesWritten, this, &SerialSender::onBytesWritten);
     connect(port, &QSerialPort::errorOccurred, this, &SerialSender::onPortError);
+    stall_.start(std::max(settings_.stallTimeoutMs, 1));
+    poll_.start();
     emit progress(0, data_.size());
     if (port_ == port) // a receiver may have stopped the send already
         topUp();
@@ -118,7 +137,6 @@ void SerialSender::topUp() {
         }
         queued_ += taken;
     }
-    restartTimeout(queued_ - sent_);
 }
 
 void SerialSender::onBytesWritten(qint64 n) {
@@ -129,6 +147,7 @@ void SerialSender::onBytesWritten(qint64 n) {
     emit progress(sent_, data_.size());
     if (port_ != port)
         return; // a receiver stopped the send
+    noteProgress();
     if (sent_ < data_.size()) {
         topUp();
         return;
@@ -136,57 +155,57 @@ void SerialSender::onBytesWritten(qint64 n) {
     // Every byte is with the system; the port closes once they are on the line, so that closing
     // neither drops them nor blocks the event loop until they are.
     draining_ = true;
-    lastPending_ = -1;
-    checkDrained();
-    if (port_ == port)
-        drainPoll_.start();
+    poll();
 }
 
 qint64 SerialSender::pendingInSystem() const {
-    int pending = 0;
-    if (::ioctl(int(port_->handle()), TIOCOUTQ, &pending) != 0)
-        return 0; // not a device that tells: closing waits for the rest
-    return pending;
+    return std::clamp<qint64>(outputQueue_(int(port_->handle())), 0, sent_);
 }
 
-void SerialSender::checkDrained() {
-    if (!draining_ || !port_)
+qint64 SerialSender::bytesOnTheLine() const {
+    return sent_ - pendingInSystem();
+}
+
+// Any byte that went out on the line starts the stall time afresh.
+void SerialSender::noteProgress() {
+    const qint64 out = bytesOnTheLine();
+    if (out > out_) {
+        out_ = out;
+        stall_.start(std::max(settings_.stallTimeoutMs, 1));
+    }
+}
+
+void SerialSender::poll() {
+    if (!port_)
         return;
-    const qint64 pending = pendingInSystem();
-    if (pending == 0) {
+    noteProgress();
+    if (draining_ && out_ == data_.size())
         finish(true, QString());
-        return;
-    }
-    // The time-out runs from the last time the queue moved.
-    if (pending != lastPending_) {
-        lastPending_ = pending;
-        restartTimeout(pending);
-    }
-}
-
-void SerialSender::restartTimeout(qint64 outstanding) {
-    const qint64 ms = std::max<qint64>(outstanding, 1) * std::max(settings_.writeTimeoutPerByteMs, 1);
-    timeout_.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
 }
 
 void SerialSender::onPortError(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::NoError || !port_)
         return;
-    if (error == QSerialPort::ResourceError) {
-        finish(false, QStringLiteral("Serial port %1 went away during the send: %2")
-                          .arg(portName_, port_->errorString()));
-        return;
-    }
-    finish(false, QStringLiteral("Serial port %1: %2").arg(portName_, port_->errorString()));
+    // A line that fails to read or write in the middle of a send has gone away: pulled out,
+    // hung up, its far end closed. The system's reason is often a stale one by then.
+    const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                      error == QSerialPort::WriteError;
+    finish(false, QStringLiteral("Serial port %1: %2; %3 of %4 bytes sent")
+                      .arg(portName_,
+                           gone ? QStringLiteral("the port went away during the send") : port_->errorString(),
+                           QString::number(out_), QString::number(data_.size())));
 }
 
-void SerialSender::onTimeout() {
+// However many bytes wait, a line that takes none for the stall time has stopped.
+void SerialSender::onStalled() {
     if (!port_)
         return;
-    finish(false, QStringLiteral("Serial port %1: write timed out after %2 of %3 bytes")
-                      .arg(portName_)
-                      .arg(sent_)
-                      .arg(data_.size()));
+    noteProgress();
+    if (stall_.isActive())
+        return; // a byte went out just now
+    finish(false, QStringLiteral("Serial port %1: the port took no data for %2 s; %3 of %4 bytes sent")
+                      .arg(portName_, seconds(settings_.stallTimeoutMs), QString::number(out_),
+                           QString::number(data_.size())));
 }
 
 void SerialSender::finish(bool ok, const QString& errorText) {
@@ -195,8 +214,8 @@ void SerialSender::finish(bool ok, const QString& errorText) {
 }
 
 void SerialSender::closePort(bool discardOutput) {
-    timeout_.stop();
-    drainPoll_.stop();
+    stall_.stop();
+    poll_.stop();
     draining_ = false;
     QSerialPort* const port = port_;
     port_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace bitloom {
@@ -54,6 +55,12 @@ public:
     // "Send stopped: 12 of 300 bytes sent" and the like, for the status line.
     static QString stoppedText(qint64 sent, qint64 total);
 
+    // How many bytes the system still holds for the port's line, given the port's descriptor.
+    // The default asks the terminal driver (TIOCOUTQ); a test puts a line held by flow control
+    // in its place.
+    using OutputQueue = std::function<qint64(int descriptor)>;
+    void setOutputQueue(OutputQueue queue);
+
 signals:
     // Bytes the port has taken so far, of total.
     void progress(qint64 sent, qint64 total);
@@ -67,10 +74,11 @@ private:
     void topUp();
     void onBytesWritten(qint64 n);
     void onPortError(QSerialPort::SerialPortError error);
-    void onTimeout();
-    void checkDrained();
+    void onStalled();
+    void poll();
+    void noteProgress();
     qint64 pendingInSystem() const;
-    void restartTimeout(qint64 outstanding);
+    qint64 bytesOnTheLine() const;
     void finish(bool ok, const QString& errorText);
     void closePort(bool discardOutput);
 
@@ -80,11 +88,12 @@ private:
     QByteArray data_;
     qint64 queued_ = 0; // handed to the port's write buffer
     qint64 sent_ = 0;   // taken by the system
+    qint64 out_ = 0;    // gone out on the line, as far as the system tells
     bool draining_ = false;
-    qint64 lastPending_ = -1;
     bool stopped_ = false;
-    QTimer timeout_;
-    QTimer drainPoll_;
+    OutputQueue outputQueue_;
+    QTimer stall_; // runs out when no byte has gone out for the settings' stall time
+    QTimer poll_;  // looks at the system's queue while bytes wait there
 };
 
 } // namespace bitloom

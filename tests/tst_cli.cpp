@@ -1,6 +1,7 @@
 // bitloom-cli: its options, its output against the core's for the same settings, its failures,
 // and that what it writes compiles.
 
+#include "CliRunner.h"
 #include "TestSupport.h"
 #include "cli/CliOptions.h"
 #include "codegen/Generate.h"
@@ -41,11 +42,7 @@ namespace {
 
 const QByteArray kEpoch = "1741528800"; // 2025-03-09 14:00:00 UTC
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = testsupport::CliRun;
 
 const QString kHint = QStringLiteral("(see bitloom-cli --help)");
 
@@ -61,21 +58,12 @@ QProcessEnvironment cliEnvironment(const QByteArray& epoch) {
 // stdoutFile, when given, receives standard output in place of a pipe.
 Run runCli(const QStringList& args, const QByteArray& epoch = kEpoch, const QString& stdoutFile = QString(),
            const QStringList& extraEnvironment = {}) {
-    QProcess p;
-    QProcessEnvironment env = cliEnvironment(epoch);
+    testsupport::CliRunOptions options;
+    options.environment = cliEnvironment(epoch);
     for (const QString& entry : extraEnvironment)
-        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    p.setProcessEnvironment(env);
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
-    p.start(QStringLiteral(BITLOOM_CLI), args);
-    if (!p.waitForFinished(120000))
-        qFatal("bitloom-cli did not finish");
-    Run r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+        options.environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    options.stdoutFile = stdoutFile;
+    return testsupport::runCliProcess(args, options);
 }
 
 // What the window's Generate gives for these settings.

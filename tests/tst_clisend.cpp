@@ -1,6 +1,7 @@
 // bitloom-cli --send: the binary output through a serial port to the far end of a socat
 // pseudo-terminal pair, a missing port, and the options that don't go with sending.
 
+#include "CliRunner.h"
 #include "PtyPair.h"
 
 #include <QProcess>
@@ -9,24 +10,10 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = testsupport::CliRun;
 
-// Runs the tool while the event loop turns, so the far end of the line is read meanwhile.
 Run runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(BITLOOM_CLI), args);
-    if (!p.waitForStarted(30000) ||
-        !QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 120000))
-        qFatal("bitloom-cli did not finish");
-    Run r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return testsupport::runCliProcess(args);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // valid files, and a specific refusal for every broken file and file-system fault.
 
 #include "BmpWriter.h"
+#include "CliRunner.h"
 #include "TableRow.h"
 #include "TestPictures.h"
 #include "base/Errors.h"
@@ -953,12 +954,10 @@ private slots:
         TABLE_ROW({
             QTemporaryDir dir;
             const QString path = writeFile(dir, bytes);
-            QProcess p;
-            p.start(QStringLiteral(BITLOOM_CLI), {QStringLiteral("--image"), path});
-            QVERIFY(p.waitForFinished(60000));
-            QCOMPARE(p.exitCode(), 1);
-            QVERIFY(p.readAllStandardOutput().isEmpty());
-            QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+            const testsupport::CliRun run = testsupport::runCliProcess({QStringLiteral("--image"), path});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.out.isEmpty());
+            QCOMPARE(QString::fromUtf8(run.err),
                      QStringLiteral("bitloom-cli: ") + failure(path) + QLatin1Char('\n'));
         });
     }

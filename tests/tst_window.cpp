@@ -3,6 +3,7 @@
 
 #include "ErrorBoxWatch.h"
 #include "PtyPair.h"
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/Application.h"
 #include "app/Controls.h"
@@ -60,7 +61,7 @@ using namespace bitloom;
 
 namespace {
 
-const QDateTime kWhen(QDate(2024, 3, 5), QTime(14, 7, 9));
+const QDateTime kWhen = testsupport::kWindowWhen;
 
 // What the core renders for the window's settings.
 MatrixBitmap rendered(const TextRenderSettings& settings) {
@@ -74,16 +75,11 @@ MatrixBitmap rendered(const TextRenderSettings& settings) {
 
 using testsupport::answerFileDialog;
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, testsupport::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    QTemporaryDir work;
-
-    template <class T> T* get(const char* name) const { return testsupport::control<T>(form.get(), name); }
     QString pane(const char* name) const { return get<QLabel>(name)->text(); }
     MatrixView* view() const { return get<MatrixView>("ImageEnVect1"); }
-    void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
     QPoint pointOf(int x, int y) const { return testsupport::pointOfPixel(view(), x, y); }
     void typeInto(const char* name, const QString& text) {
         QWidget* w = get<QWidget>(name);
@@ -105,16 +101,6 @@ class WindowTest : public QObject {
         const QString path = work.filePath(QLatin1String(name));
         image.save(path, "BMP");
         return path;
-    }
-    QString iniPath() const { return work.filePath(QStringLiteral("bitloom.ini")); }
-    void open() {
-        form = std::make_unique<TForm1>();
-        form->setCodeFilePath(work.filePath(QStringLiteral("Code.tmp")));
-        form->setPlacementFiles({iniPath()});
-        form->setGenerateTime(kWhen);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QApplication::setActiveWindow(form.get());
     }
     void writeIni(const QByteArray& text) {
         QFile file(iniPath());

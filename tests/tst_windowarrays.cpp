@@ -3,6 +3,7 @@
 
 #include "ErrorBoxWatch.h"
 #include "TestPictures.h"
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/Application.h"
 #include "app/Guard.h"
@@ -44,7 +45,7 @@ using testpics::rows;
 
 namespace {
 
-const QDateTime kWhen(QDate(2024, 3, 5), QTime(14, 7, 9));
+const QDateTime kWhen = testsupport::kWindowWhen;
 
 QString fixture(const char* name) {
     return QStringLiteral(BITLOOM_TEST_DATA "/arrays/") + QLatin1String(name);
@@ -84,17 +85,12 @@ Q_DECLARE_METATYPE(bitloom::SourceArray)
 
 using testsupport::answerFileDialog;
 
-class WindowArraysTest : public QObject {
+class WindowArraysTest : public QObject, testsupport::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    QTemporaryDir work;
-
-    template <class T> T* get(const char* name) const { return testsupport::control<T>(form.get(), name); }
     QComboBox* layoutBox() const { return get<QComboBox>("LayoutComboBox"); }
     QRadioButton* rowsRadio() const { return get<QRadioButton>("RzRadioButton1"); }
     QRadioButton* columnsRadio() const { return get<QRadioButton>("RzRadioButton2"); }
-    void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
     QString codeText(int tab) const {
         const char* views[] = {"JvHLEditor1", "JvHLEditor2", "JvHLEditor3"};
         return get<CodeView>(views[tab])->allText();
@@ -158,15 +154,6 @@ class WindowArraysTest : public QObject {
         if (*preset)
             in<QComboBox>(dialog, "ArrayLayoutComboBox")->setCurrentIndex(presetIndex(preset));
         dialog->accept();
-    }
-    void open() {
-        form = std::make_unique<TForm1>();
-        form->setCodeFilePath(work.filePath(QStringLiteral("Code.tmp")));
-        form->setPlacementFiles({work.filePath(QStringLiteral("bitloom.ini"))});
-        form->setGenerateTime(kWhen);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QApplication::setActiveWindow(form.get());
     }
     QString writeFile(const char* name, const QByteArray& bytes) {
         const QString path = work.filePath(QLatin1String(name));

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "codegen/OutputName.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <QFile>
@@ -79,7 +80,8 @@ void refuseIdleWithDecode(const QSet<QString>& given) {
         QStringLiteral("--flip-h"),    QStringLiteral("--flip-v"),   QStringLiteral("--image"),
         QStringLiteral("--lang"),      QStringLiteral("--decimal"),  QStringLiteral("--no-comment"),
         QStringLiteral("--send"),      QStringLiteral("--baud"),     QStringLiteral("--flow"),
-        QStringLiteral("--begin"),     QStringLiteral("--end"),      QStringLiteral("--export-picture")};
+        QStringLiteral("--begin"),     QStringLiteral("--end"),      QStringLiteral("--export-picture"),
+        QStringLiteral("--name"),      QStringLiteral("--c-style")};
     for (const QString& option : idle)
         if (given.contains(option))
             usage(QStringLiteral("%1 has no effect with --decode").arg(option));
@@ -111,8 +113,11 @@ void refuseIdleOptions(const CliOptions& o, const QSet<QString>& given) {
         for (const QString& option : {QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size")})
             if (given.contains(option))
                 idle(option, lang);
+        if (o.generate.codeMode != CodeMode::C && given.contains(QStringLiteral("--c-style")))
+            idle(QStringLiteral("--c-style"), lang);
     } else {
-        for (const QString& option : {QStringLiteral("--decimal"), QStringLiteral("--no-comment")})
+        for (const QString& option : {QStringLiteral("--decimal"), QStringLiteral("--no-comment"),
+                                      QStringLiteral("--name"), QStringLiteral("--c-style")})
             if (given.contains(option))
                 idle(option, lang);
     }
@@ -217,6 +222,20 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
                  usage(QStringLiteral("%1: %2 is not one of c, pascal, basic, binary").arg(n, quoted(v)));
              g.codeMode = static_cast<CodeMode>(mode);
              langGiven = true;
+         }},
+        {QStringLiteral("--name"),
+         [&](const QString& n, const QString&, const QByteArray& b) {
+             const std::string problem = outputNameProblem(b.toStdString());
+             if (!problem.empty())
+                 usage(n + QStringLiteral(": ") + QString::fromStdString(problem));
+             g.name = b.toStdString();
+         }},
+        {QStringLiteral("--c-style"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             const auto style = std::find(std::begin(kCStyleNames), std::end(kCStyleNames), v.toStdString());
+             if (style == std::end(kCStyleNames))
+                 usage(QStringLiteral("%1: %2 is not one of plain, header, arduino").arg(n, quoted(v)));
+             g.cStyle = static_cast<CStyle>(style - std::begin(kCStyleNames));
          }},
         {QStringLiteral("--layout"),
          [&](const QString& n, const QString& v, const QByteArray& b) {
@@ -356,6 +375,15 @@ QString cliHelpText() {
         "  --columns          scan by columns, the same as --layout columns\n"
         "  --decimal          decimal numbers (default hexadecimal)\n"
         "  --no-comment       no comment after each line (default comments on)\n"
+        "  --name NAME        the output's name (default image): the array NAME_code, the constants\n"
+        "                     NAME_width, NAME_height, NAME_text_length (image: text_length); ASCII\n"
+        "                     letters, digits and underscores, no leading digit, at most 51, no\n"
+        "                     reserved word of C/C++, Pascal or Basic\n"
+        "  --c-style plain|header|arduino   how C declares them (default plain):\n"
+        "                     header: an include guard, <stdint.h> and static const uint8_t and\n"
+        "                     uint16_t, to include from any number of C and C++ files;\n"
+        "                     arduino: the header with the array in AVR flash (PROGMEM), read\n"
+        "                     with pgm_read_byte; it builds with any other compiler too\n"
         "  --bin-scan-mode    binary: start with the scan mode byte (the layout's: 0 rows, 1 columns,\n"
         "                     4 rows-lsb, 6 pages, 8 rows-msb)\n"
         "  --bin-size         binary: then width and height, 16 bits each, low byte first\n"

@@ -37,6 +37,23 @@ std::string filledPlaceholder(CodeMode codeMode, long long count) {
     return codeMode == CodeMode::C ? "[" + number + "]" : number;
 }
 
+// C's declaration of the array up to its opening brace. The Arduino flavour says how to read an
+// array in flash. The text holds no "[]" but the placeholder and no comma.
+std::string cArrayOpening(CStyle style, const std::string& name) {
+    switch (style) {
+    case CStyle::Header:
+        return "static const uint8_t " + name + "[]=\r\n{\r\n";
+    case CStyle::Arduino:
+        return "// In flash on AVR: read it with pgm_read_byte(&" + name +
+               "[i])\r\n"
+               "// or pass it to draw calls that take PROGMEM data (Adafruit GFX or u8g2).\r\n"
+               "static const uint8_t " +
+               name + "[] PROGMEM =\r\n{\r\n";
+    default:
+        return "const unsigned char " + name + "[]=\r\n{\r\n";
+    }
+}
+
 // The number text of every byte value for one language and radix.
 struct NumberTable {
     // Eight bytes a number, so that the scan copies each with one fixed-size store.
@@ -158,7 +175,7 @@ void TCODE::Start() {
     std::string opening;
     switch (CodeMode) {
     case bitloom::CodeMode::C:
-        opening = "const unsigned char " + CodeName + "[]=\r\n{\r\n";
+        opening = cArrayOpening(CStyle, CodeName);
         break;
     case bitloom::CodeMode::Pascal:
         opening = "const " + CodeName + ": array[1..@@] of byte=\r\n(\r\n";

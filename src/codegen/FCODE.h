@@ -46,6 +46,8 @@ public:
     bool UnlitEdge = false; // positions past the edge 0 in rows MSB first (Layout::unlitEdge)
     bool Invert = false;
     bitloom::CodeMode CodeMode = bitloom::CodeMode::C;
+    // How C text declares the array (Modes.h); the other languages don't look at it.
+    bitloom::CStyle CStyle = bitloom::CStyle::Plain;
     Color BackColor = 0;
     std::string CodeName;
     const std::vector<std::string>* DelayListBox = nullptr;

@@ -26,8 +26,10 @@ void checkTextLength(const QString& text) {
 GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const GenerateSettings& settings,
                         TextSink& memo, ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
                         const QLocale& locale) {
-    if (isTextCode(settings.codeMode))
+    if (isTextCode(settings.codeMode)) {
         checkTextLength(settings.text);
+        checkOutputName(settings.name);
+    }
     matrix.ConvertToBWThreshold(-1);
     matrix.ConvertTo(16, DitherMethod::ieOrdered);
 
@@ -58,14 +60,18 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
     }
 
     memo.clear();
+    const Declarations declarations{settings.name, settings.cStyle};
     memo.append(StartComment(result.width, result.height, result.layout, settings.codeMode, settings.caption,
-                             settings.text, when, locale));
+                             settings.text, when, locale, declarations));
     ArrayTextSettings text;
     text.codeMode = settings.codeMode;
     text.layout = result.layout;
     text.comment = settings.comment;
     text.hex = settings.hex;
+    text.codeName = outputNames(settings.name).array;
+    text.cStyle = settings.cStyle;
     writeArrayText(generatorCopy, memo, progress, text);
+    memo.append(EndText(settings.codeMode, declarations));
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "HeaderComment.h"
 #include "Layout.h"
 #include "Modes.h"
+#include "OutputName.h"
 #include "TextSink.h"
 #include "codegen/Version.h" // kMainCaption
 
@@ -36,6 +37,8 @@ struct GenerateSettings {
     bool recSize = false;                  // "Binary Format:" item "Size"
     QString text = QStringLiteral("Test"); // the "Text:" box; its length becomes text_length
     QString caption = kMainCaption;
+    std::string name = kDefaultOutputName; // "Name": the array's and the constants' names
+    CStyle cStyle = CStyle::Plain;         // the C flavour
 };
 
 struct GenerateResult {
@@ -57,7 +60,8 @@ void writeArrayText(const MatrixBitmap& picture, TextSink& memo, ProgressPane* p
 // output to codeFile, the window's code file in the work folder or another sink. `when` is the
 // header's date line: the current time in the window, a fixed one in tests and reproducible
 // builds. Errors are exceptions; what was changed before one stays changed. A text longer than
-// kMaxTextLength is refused for text output before anything changes.
+// kMaxTextLength and a name that is no output name (OutputName.h) are refused for text output
+// before anything changes.
 GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const GenerateSettings& settings,
                         TextSink& memo, ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
                         const QLocale& locale = QLocale::system());

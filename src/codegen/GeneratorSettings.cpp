@@ -31,6 +31,7 @@ void setUpArrayText(TCODE& code, const MatrixBitmap& picture, TextSink& memo, Pr
     code.CommentSpace = settings.commentSpace;
     code.hex = settings.hex;
     code.CodeName = settings.codeName;
+    code.CStyle = settings.cStyle;
 }
 
 void setUpCodeFile(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,

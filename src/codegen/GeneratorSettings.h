@@ -33,6 +33,7 @@ struct ArrayTextSettings {
     bool invert = false;
     Color backColor = kWhite;
     std::string codeName = kCodeName;
+    CStyle cStyle = CStyle::Plain; // C only
 };
 
 // The code file (code mode Binary). Generate sets only the scan mode and the two header items of

@@ -97,9 +97,42 @@ QString headerDate(const QDateTime& when, const QLocale& locale) {
     return date;
 }
 
+namespace {
+
+// What C's Header and Arduino flavours put between the comment block and the constants: the
+// include guard's opening and the headers their declarations need. Arduino's array is in flash on
+// AVR; elsewhere PROGMEM and pgm_read_byte stand for nothing and a plain read, unless the
+// platform defines them, so that the same file builds with any compiler.
+std::string cFlavourOpening(const Declarations& declarations) {
+    if (declarations.cStyle == CStyle::Plain)
+        return {};
+    const std::string guard = outputNames(declarations.name).guard;
+    std::string out = "#ifndef " + guard + "\r\n#define " + guard + "\r\n\r\n#include <stdint.h>\r\n";
+    if (declarations.cStyle == CStyle::Arduino)
+        out += "#if defined(__AVR__)\r\n"
+               "#include <avr/pgmspace.h>\r\n"
+               "#else\r\n"
+               "#ifndef PROGMEM\r\n"
+               "#define PROGMEM\r\n"
+               "#endif\r\n"
+               "#ifndef pgm_read_byte\r\n"
+               "#define pgm_read_byte(address) (*(const uint8_t *)(address))\r\n"
+               "#endif\r\n"
+               "#endif\r\n";
+    return out + "\r\n";
+}
+
+} // namespace
+
+std::string EndText(CodeMode codeMode, const Declarations& declarations) {
+    if (codeMode != CodeMode::C || declarations.cStyle == CStyle::Plain)
+        return {};
+    return "\r\n\r\n#endif\r\n";
+}
+
 std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
                          const QString& caption, const QString& text, const QDateTime& when,
-                         const QLocale& locale) {
+                         const QLocale& locale, const Declarations& declarations) {
     if (!isTextCode(codeMode))
         return {};
     const std::string w = std::to_string(width);
@@ -135,20 +168,24 @@ std::string StartComment(int width, int height, const Layout& layout, CodeMode c
     out += "\r\n";
 
     // Three constants between two rule lines, then an empty line.
+    const bool plainC = declarations.cStyle == CStyle::Plain;
+    if (codeMode == CodeMode::C)
+        out += cFlavourOpening(declarations);
     out += (basic ? "'" : "//") + rule + "\r\n";
-    const char* const names[] = {header::kWidthConstant, header::kHeightConstant,
-                                 header::kTextLengthConstant};
+    const OutputNames identifiers = outputNames(declarations.name);
+    const std::string names[] = {identifiers.width, identifiers.height, identifiers.textLength};
     const std::string values[] = {w, h, n};
     for (int i = 0; i < 3; ++i) {
         switch (codeMode) {
         case CodeMode::C:
-            out += std::string("const unsigned short int ") + names[i] + " = " + values[i] + ";\r\n";
+            out += (plainC ? "const unsigned short int " : "static const uint16_t ") + names[i] + " = " +
+                   values[i] + ";\r\n";
             break;
         case CodeMode::Pascal:
-            out += std::string("const ") + names[i] + " : word = " + values[i] + ";\r\n";
+            out += "const " + names[i] + " : word = " + values[i] + ";\r\n";
             break;
         default:
-            out += std::string("const ") + names[i] + " = " + values[i] + "\r\n";
+            out += "const " + names[i] + " = " + values[i] + "\r\n";
             break;
         }
     }
@@ -211,6 +248,19 @@ void readHeaderComment(std::string_view comment, HeaderInfo& header) {
                 header.layout = layout;
         }
     }
+}
+
+HeaderInfo::SizeConstants sizeConstantsFor(const HeaderInfo& header, std::string_view arrayName) {
+    std::string stem(arrayName);
+    std::transform(stem.begin(), stem.end(), stem.begin(), lowerAscii);
+    constexpr std::string_view code = "_code";
+    if (stem.size() > code.size() && stem.compare(stem.size() - code.size(), code.size(), code) == 0)
+        stem.resize(stem.size() - code.size());
+    if (const auto own = header.constants.find(stem); own != header.constants.end())
+        return own->second;
+    if (const auto image = header.constants.find(kDefaultOutputName); image != header.constants.end())
+        return image->second;
+    return {};
 }
 
 std::optional<CodeMode> headerLanguage(std::string_view text) {

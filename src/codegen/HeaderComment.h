@@ -5,11 +5,13 @@
 
 #include "Layout.h"
 #include "Modes.h"
+#include "OutputName.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +29,9 @@ inline constexpr std::string_view kHeight = "Height: ";
 inline constexpr std::string_view kScanModeRows = "Scan Mode: Rows";
 inline constexpr std::string_view kScanModeColumns = "Scan Mode: Columns";
 inline constexpr std::string_view kLayout = "Layout: ";
-// The constants after the comment block.
-inline constexpr const char* kWidthConstant = "image_width";
-inline constexpr const char* kHeightConstant = "image_height";
-inline constexpr const char* kTextLengthConstant = "text_length";
+// The constants after the comment block end in these words: NAME_width, NAME_height (OutputName.h).
+inline constexpr std::string_view kWidthSuffix = "_width";
+inline constexpr std::string_view kHeightSuffix = "_height";
 } // namespace header
 
 // The date line: the locale's short date, then a blank and its long time unless the time is
@@ -39,17 +40,33 @@ QString headerDate(const QDateTime& when, const QLocale& locale = QLocale::syste
 
 // The header comment for code modes 0..2 (empty for binary), CR LF line ends, UTF-8. A classic
 // layout shows as "Scan Mode: Rows" or "Scan Mode: Columns", any other as "Layout: " and its title.
+// The constants after it are named after declarations.name; C's Header and Arduino flavours put
+// the include guard's opening and their #include lines between the comment and the constants,
+// which they declare static const uint16_t.
 std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
                          const QString& caption, const QString& text, const QDateTime& when,
-                         const QLocale& locale = QLocale::system());
+                         const QLocale& locale = QLocale::system(), const Declarations& declarations = {});
+
+// The lines after the array's closing bracket: the include guard's #endif for C's Header and
+// Arduino flavours, nothing otherwise.
+std::string EndText(CodeMode codeMode, const Declarations& declarations);
 
 // What a header comment and the constants after it say of the array that follows them.
 struct HeaderInfo {
     bool seen = false; // the "Code For ..." line of our header comment
     std::optional<int> sizeWidth, sizeHeight;
-    std::optional<int> constWidth, constHeight;
+    // The NAME_width and NAME_height constants, by NAME in lower case.
+    struct SizeConstants {
+        std::optional<int> width, height;
+    };
+    std::map<std::string, SizeConstants> constants;
     std::optional<Layout> layout;
 };
+
+// The size the constants give the array of this name: those of its own name (NAME for NAME_code,
+// the whole name otherwise), else image_width and image_height as every earlier output wrote
+// them whatever the array's name.
+HeaderInfo::SizeConstants sizeConstantsFor(const HeaderInfo& header, std::string_view arrayName);
 
 // Reads one comment's text into header: a "Code For" line starts a new header, the size and
 // layout lines after it fill it in. Other comments leave it as it is.

@@ -11,6 +11,14 @@ namespace bitloom {
 // The output language, equal to the index of the code tab.
 enum class CodeMode : std::uint8_t { C = 0, Pascal = 1, Basic = 2, Binary = 3 };
 
+// How C text declares the array and its constants.
+enum class CStyle : std::uint8_t {
+    Plain = 0,   // const unsigned char and const unsigned short int, as every earlier output
+    Header = 1,  // an include guard, <stdint.h>, static const uint8_t and uint16_t: a header any
+                 // number of C and C++ files include
+    Arduino = 2, // the header with the array in AVR flash (PROGMEM), read with pgm_read_byte
+};
+
 // How the picture is cut into lines; binary output records it in its first header byte.
 enum class ScanMode : std::uint8_t { Rows = 0, Columns = 1 };
 

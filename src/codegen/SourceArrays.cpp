@@ -154,9 +154,10 @@ public:
 
 protected:
     Token next() {
-        if (pushedBack_) {
-            pushedBack_ = false;
-            return back_;
+        if (!back_.empty()) {
+            const Token t = back_.back();
+            back_.pop_back();
+            return t;
         }
         for (;;) {
             const Token t = lexer_.next();
@@ -171,20 +172,23 @@ protected:
             return t;
         }
     }
-    void pushBack(const Token& t) {
-        back_ = t;
-        pushedBack_ = true;
-    }
+    // Tokens pushed back come out of next() last in, first out.
+    void pushBack(const Token& t) { back_.push_back(t); }
 
-    // `name = 32` (C and Basic) or `name : word = 32` (Pascal) after the name, in a file with our header.
+    // `= 32` (C and Basic) or `: word = 32` (Pascal) after NAME_width or NAME_height, in a file
+    // with our header.
     void readConstant(const Token& name) {
         if (!header_.seen)
             return;
         Token t = next();
         if (t.is(':')) {
+            const Token colon = t;
             t = next();
-            if (t.kind != Token::Identifier)
-                return pushBack(t);
+            if (t.kind != Token::Identifier || t.word("array") || t.word("packed")) {
+                // A Pascal array named like a constant: its declaration is read again.
+                pushBack(t);
+                return pushBack(colon);
+            }
             t = next();
         }
         if (!t.is('='))
@@ -193,12 +197,20 @@ protected:
         if (t.kind != Token::Number)
             return pushBack(t);
         const std::optional<int> value = smallInt(t.text);
-        (equalIgnoringCase(name.text, header::kWidthConstant) ? header_.constWidth : header_.constHeight) =
-            value;
+        const bool width = endsWithIgnoringCase(name.text, header::kWidthSuffix);
+        std::string stem(name.text.substr(
+            0, name.text.size() - (width ? header::kWidthSuffix : header::kHeightSuffix).size()));
+        std::transform(stem.begin(), stem.end(), stem.begin(), lowerAscii);
+        HeaderInfo::SizeConstants& constants = header_.constants[stem];
+        (width ? constants.width : constants.height) = value;
+    }
+    static bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+        return text.size() > suffix.size() &&
+               equalIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
     }
     bool isSizeConstant(const Token& t) const {
-        return t.kind == Token::Identifier && (equalIgnoringCase(t.text, header::kWidthConstant) ||
-                                               equalIgnoringCase(t.text, header::kHeightConstant));
+        return t.kind == Token::Identifier && (endsWithIgnoringCase(t.text, header::kWidthSuffix) ||
+                                               endsWithIgnoringCase(t.text, header::kHeightSuffix));
     }
 
     // The new array takes what the file said of it: our header, else an XBM file's #define lines.
@@ -207,8 +219,9 @@ protected:
         a.name = std::move(name);
         a.line = line;
         if (header_.seen) {
-            a.width = header_.constWidth ? header_.constWidth : header_.sizeWidth;
-            a.height = header_.constHeight ? header_.constHeight : header_.sizeHeight;
+            const HeaderInfo::SizeConstants constants = sizeConstantsFor(header_, a.name);
+            a.width = constants.width ? constants.width : header_.sizeWidth;
+            a.height = constants.height ? constants.height : header_.sizeHeight;
             a.layout = header_.layout;
             header_ = HeaderInfo{};
         } else if (a.name.size() > 5 && a.name.compare(a.name.size() - 5, 5, "_bits") == 0) {
@@ -290,8 +303,7 @@ private:
     }
 
     Lexer lexer_;
-    Token back_;
-    bool pushedBack_ = false;
+    std::vector<Token> back_;
     HeaderInfo header_;
     std::map<std::string, int> defines_;
 };

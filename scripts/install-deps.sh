@@ -9,7 +9,7 @@ packages=(
   fonts-wine fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool xclip python3 desktop-file-utils
   clang-format
-  fp-compiler
+  fp-compiler gcc-avr avr-libc binutils-avr gcc-arm-none-eabi binutils-arm-none-eabi
   socat
   dpkg-dev man-db
 )

@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Builds bitloom-cli's array texts with real toolchains, as a firmware project would:
+#  - gcc and g++: a program of two translation units that both include the same "header" file and
+#    a second picture's header under another name, linked with -Wall -Wextra -Werror; the bytes it
+#    prints equal the binary output of the same pictures;
+#  - the "arduino" flavour: avr-gcc and avr-g++ for an ATmega328P read it with pgm_read_byte; the
+#    array is in flash and the RAM use (.data + .bss) is the same for a 128 x 64 and a 256 x 128
+#    picture, while the plain flavour puts the whole array in RAM; the same file builds and reads
+#    right with the host's gcc;
+#  - arm-none-eabi-gcc -c puts a "header" array in .rodata;
+#  - fpc compiles a program holding a named Pascal array and prints its bytes.
+# A part whose compiler is not installed is skipped with a message (scripts/install-deps.sh
+# installs them all); the script then exits 77, which CTest reports as skipped.
+#
+# Usage: tests/toolchains/check.sh BITLOOM_CLI
+set -uo pipefail
+cli=$(realpath "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/bitloom-toolchains.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export SOURCE_DATE_EPOCH=1741528800 QT_QPA_PLATFORM=offscreen
+
+failures=0
+skipped=()
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+have() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
+      skipped+=("$tool")
+      return 1
+    fi
+  done
+}
+# bitloom FILE ARGS...: the CLI's output into FILE, or a failure.
+bitloom() {
+  local out=$1
+  shift
+  "$cli" "$@" -o "$out" || fail "bitloom-cli $* -o $out"
+}
+
+# Two pictures, each as a header, as Arduino text, as Pascal text and as its bytes.
+logo=(--text Logo --width 40 --height 12 --size 9)
+arrow=(--text '->' --width 16 --height 16 --size 12 --layout pages)
+bitloom logo.h --name logo --c-style header "${logo[@]}"
+bitloom logo.bin --lang binary "${logo[@]}"
+bitloom arrow.h --name arrow --c-style header "${arrow[@]}"
+bitloom arrow.bin --lang binary "${arrow[@]}"
+
+# --- gcc and g++: one header in two translation units, two pictures in one program -----------------
+cat >dump.c <<'C'
+#include "logo.h"
+#include "arrow.h"
+#include <stdio.h>
+/* Writes an array's bytes to a file; the other translation unit holds main. */
+int dump(const char *path, const uint8_t *bytes, size_t count) {
+    FILE *f = fopen(path, "wb");
+    if (!f || fwrite(bytes, 1, count, f) != count)
+        return 1;
+    return fclose(f) != 0;
+}
+size_t logo_size_here(void) { return sizeof logo_code; }
+C
+cat >main.c <<'C'
+#include "logo.h"
+#include "logo.h" /* twice in one file: the guard keeps the second out */
+#include "arrow.h"
+#include <stdio.h>
+int dump(const char *path, const uint8_t *bytes, size_t count);
+size_t logo_size_here(void);
+int main(void) {
+    if (logo_width != 40 || logo_height != 12 || logo_text_length != 4 || arrow_width != 16 ||
+        arrow_height != 16 || arrow_text_length != 2 || logo_size_here() != sizeof logo_code)
+        return 2;
+    return dump("logo.out", logo_code, sizeof logo_code) || dump("arrow.out", arrow_code, sizeof arrow_code);
+}
+C
+for compiler in gcc g++; do
+  have "$compiler" || continue
+  language=c
+  [[ $compiler == g++ ]] && language=c++
+  rm -f logo.out arrow.out
+  if "$compiler" -x "$language" -Wall -Wextra -Werror -pedantic -c dump.c -o dump.o &&
+    "$compiler" -x "$language" -Wall -Wextra -Werror -pedantic -c main.c -o main.o &&
+    "$compiler" dump.o main.o -o program; then
+    ./program || fail "$compiler: the program says the constants are wrong (exit $?)"
+    cmp -s logo.out logo.bin || fail "$compiler: logo_code differs from the binary output"
+    cmp -s arrow.out arrow.bin || fail "$compiler: arrow_code differs from the binary output"
+    echo "ok: $compiler links two translation units including logo.h and arrow.h; the bytes match"
+  else
+    fail "$compiler could not build the program of two translation units"
+  fi
+done
+
+# --- AVR: the array in flash, RAM independent of the picture ---------------------------------------
+# READ(i) is how the flavour reads a byte: pgm_read_byte from flash, or plainly from RAM. The
+# headers first, as Arduino.h brings them into a sketch.
+cat >sketch.c <<'C'
+#include <stdint.h>
+#include <avr/pgmspace.h>
+#include "picture.h"
+volatile uint8_t sum;
+int main(void) {
+    size_t i;
+    for (i = 0; i < sizeof picture_code; ++i)
+        sum += READ(i);
+    return picture_width + picture_height;
+}
+C
+# avr_ram SIZE_ARGS STYLE COMPILER: builds sketch.c for the ATmega328P, prints .data + .bss and
+# checks that picture_code is as large as the binary output and, for arduino, in flash.
+avr_ram() {
+  local size=$1 style=$2 compiler=$3 language=c
+  [[ $compiler == avr-g++ ]] && language=c++
+  read -r -a sizes <<<"$size"
+  "$cli" --name picture --c-style "$style" "${sizes[@]}" --text Hi -o picture.h || return 1
+  "$cli" --lang binary "${sizes[@]}" --text Hi -o picture.bin || return 1
+  local read='READ(i)=picture_code[i]'
+  [[ $style == arduino ]] && read='READ(i)=pgm_read_byte(&picture_code[i])'
+  "$compiler" -x "$language" -mmcu=atmega328p -Os -Wall -Wextra -Werror "-D$read" sketch.c -o sketch.elf ||
+    return 1
+  local symbol
+  symbol=$(avr-nm -S -C sketch.elf | awk '$4 == "picture_code" { print $2, $3 }')
+  local expected
+  expected=$(printf '%08x' "$(stat -c %s picture.bin)")
+  [[ ${symbol%% *} == "$expected" ]] || { echo "picture_code is '$symbol', not $expected bytes" >&2; return 1; }
+  if [[ $style == arduino ]]; then
+    [[ ${symbol#* } == [tT] ]] || { echo "picture_code is not in flash: $symbol" >&2; return 1; }
+  fi
+  avr-size -A sketch.elf | awk '$1 == ".data" || $1 == ".bss" { ram += $2 } END { print ram + 0 }'
+}
+if have avr-gcc avr-g++ avr-size avr-nm; then
+  for compiler in avr-gcc avr-g++; do
+    small=$(avr_ram "--width 128 --height 64" arduino "$compiler") || fail "$compiler: the 128 x 64 arduino sketch"
+    large=$(avr_ram "--width 256 --height 128" arduino "$compiler") || fail "$compiler: the 256 x 128 arduino sketch"
+    plain=$(avr_ram "--width 128 --height 64" plain "$compiler") || fail "$compiler: the 128 x 64 plain sketch"
+    if [[ -n $small && $small == "$large" && $small -lt 64 ]]; then
+      echo "ok: $compiler, arduino flavour: RAM $small bytes for 128 x 64 and 256 x 128 (plain: $plain)"
+    else
+      fail "$compiler, arduino flavour: RAM $small bytes for 128 x 64, $large for 256 x 128"
+    fi
+    [[ -n $plain && $plain -ge 1024 ]] || fail "$compiler: the plain flavour's array is not in RAM ($plain bytes)"
+  done
+fi
+# The same arduino file on a host compiler: PROGMEM and pgm_read_byte stand for nothing and a read.
+if have gcc; then
+  bitloom logo-arduino.h --name logo --c-style arduino "${logo[@]}"
+  cat >host.c <<'C'
+#include "logo-arduino.h"
+#include <stdio.h>
+int main(void) {
+    size_t i;
+    for (i = 0; i < sizeof logo_code; ++i)
+        putchar(pgm_read_byte(&logo_code[i]));
+    return logo_width != 40;
+}
+C
+  if gcc -Wall -Wextra -Werror -pedantic host.c -o host && ./host >host.out && cmp -s host.out logo.bin; then
+    echo "ok: gcc builds the arduino flavour for the host and reads the bytes of the binary output"
+  else
+    fail "gcc: the arduino flavour on the host"
+  fi
+fi
+
+# --- ARM: a header array in .rodata ----------------------------------------------------------------
+if have arm-none-eabi-gcc arm-none-eabi-objdump; then
+  cat >arm.c <<'C'
+#include "logo.h"
+const uint8_t *logo(void) { return logo_code; }
+C
+  if arm-none-eabi-gcc -mcpu=cortex-m0 -mthumb -Os -Wall -Wextra -Werror -c arm.c -o arm.o; then
+    line=$(arm-none-eabi-objdump -t arm.o | awk '$NF == "logo_code"')
+    if [[ $line == *" .rodata"* ]]; then
+      echo "ok: arm-none-eabi-gcc puts logo_code in .rodata"
+    else
+      fail "arm-none-eabi-gcc: logo_code is not in .rodata: $line"
+    fi
+  else
+    fail "arm-none-eabi-gcc could not compile the header"
+  fi
+fi
+
+# --- Free Pascal: a named array -----------------------------------------------------------------------
+if have fpc; then
+  bitloom logo.inc --lang pascal --name logo "${logo[@]}"
+  cat >pascal.pas <<'PAS'
+program pascal;
+{$I logo.inc}
+var
+  f: file of byte;
+  i: integer;
+begin
+  if (logo_width <> 40) or (logo_height <> 12) or (logo_text_length <> 4) then
+    halt(2);
+  assign(f, 'pascal.out');
+  rewrite(f);
+  for i := low(logo_code) to high(logo_code) do
+    write(f, logo_code[i]);
+  close(f);
+end.
+PAS
+  if fpc -v0 pascal.pas >fpc.log 2>&1 && ./pascal && cmp -s pascal.out logo.bin; then
+    echo "ok: fpc compiles logo_code and its bytes match the binary output"
+  else
+    cat fpc.log
+    fail "fpc: the named Pascal array"
+  fi
+fi
+
+if ((failures > 0)); then
+  echo "toolchains: $failures failures"
+  exit 1
+fi
+if ((${#skipped[@]} > 0)); then
+  echo "toolchains: skipped for want of ${skipped[*]}"
+  exit 77
+fi
+echo "toolchains: all passed"

@@ -27,6 +27,7 @@ Q_DECLARE_METATYPE(bitloom::CodeMode)
 Q_DECLARE_METATYPE(bitloom::ScanMode)
 Q_DECLARE_METATYPE(bitloom::BinMode)
 Q_DECLARE_METATYPE(bitloom::Layout)
+Q_DECLARE_METATYPE(bitloom::CStyle)
 
 namespace testsupport {
 

@@ -565,6 +565,102 @@ private slots:
         });
     }
 
+    // Every C flavour and language under another name decodes to the picture, its size from the
+    // NAME_width and NAME_height constants alone (the Size line taken out), in every layout.
+    void namedFlavours_data() {
+        QTest::addColumn<CodeMode>("mode");
+        QTest::addColumn<CStyle>("cStyle");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<bool>("comment");
+        const struct {
+            const char* title;
+            CodeMode mode;
+            CStyle cStyle;
+        } kinds[] = {{"C plain", CodeMode::C, CStyle::Plain},
+                     {"C header", CodeMode::C, CStyle::Header},
+                     {"C arduino", CodeMode::C, CStyle::Arduino},
+                     {"Pascal", CodeMode::Pascal, CStyle::Plain},
+                     {"Basic", CodeMode::Basic, CStyle::Plain}};
+        for (const auto& kind : kinds)
+            for (const LayoutPreset& preset : layoutPresets())
+                for (const bool comment : {true, false})
+                    QTest::addRow("%s, %s%s", kind.title, preset.name, comment ? "" : ", no comment")
+                        << kind.mode << kind.cStyle << QByteArray(comment ? "logo" : "Arrow_2")
+                        << preset.layout << comment;
+        QTest::addRow("C header, the default name")
+            << CodeMode::C << CStyle::Header << QByteArray("image") << Layout{} << true;
+    }
+
+    void namedFlavours() {
+        QFETCH(CodeMode, mode);
+        QFETCH(CStyle, cStyle);
+        QFETCH(QByteArray, name);
+        QFETCH(Layout, layout);
+        QFETCH(bool, comment);
+        MatrixBitmap matrix = testpics::randomPicture(13, 9, 5);
+        MatrixBitmap copy;
+        GenerateSettings settings;
+        settings.codeMode = mode;
+        settings.cStyle = cStyle;
+        settings.name = name.toStdString();
+        settings.layout = layout;
+        settings.comment = comment;
+        StringSink memo;
+        ByteBuffer noBytes;
+        makeCode(matrix, copy, settings, memo, nullptr, QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()),
+                 noBytes);
+        std::string text = memo.str();
+        const std::size_t size = text.find("Size: Width: 13");
+        QVERIFY(size != std::string::npos);
+        const std::size_t line = text.rfind('\n', size) + 1;
+        text.erase(line, text.find('\n', size) + 1 - line);
+
+        const std::vector<SourceArray> arrays = readSourceArrays(text);
+        QCOMPARE(int(arrays.size()), 1);
+        QCOMPARE(QByteArray::fromStdString(arrays[0].name), name + "_code");
+        QCOMPARE(arrays[0].width, std::optional<int>(13));
+        QCOMPARE(arrays[0].height, std::optional<int>(9));
+        QVERIFY(arrays[0].layout == layout);
+        ArrayFile file;
+        file.arrays = arrays;
+        QCOMPARE(testpics::rows(decodeArray(file, DecodeRequest{}).matrix), testpics::rows(copy));
+    }
+
+    // Two headers of two named pictures in one file: each array takes its own constants, also
+    // when both headers come before the arrays.
+    void twoNamedPictures() {
+        const auto header = [](const char* name, int width, int height) {
+            return "/*\r\n\tCode For C & C++\r\n*/\r\nstatic const uint16_t " + std::string(name) +
+                   "_width = " + std::to_string(width) + ";\r\nstatic const uint16_t " + name +
+                   "_height = " + std::to_string(height) + ";\r\n";
+        };
+        const std::vector<SourceArray> apart = readSourceArrays(
+            header("logo", 16, 1) + "static const uint8_t logo_code[]={1,2};\r\n" + header("arrow", 8, 3) +
+            "static const uint8_t arrow_code[] PROGMEM ={1,2,3};\r\n");
+        QCOMPARE(int(apart.size()), 2);
+        QCOMPARE(apart[0].width, std::optional<int>(16));
+        QCOMPARE(apart[0].height, std::optional<int>(1));
+        QCOMPARE(apart[1].width, std::optional<int>(8));
+        QCOMPARE(apart[1].height, std::optional<int>(3));
+        // Constants of another name than the array's don't speak for it; image_width still does.
+        const std::vector<SourceArray> other =
+            readSourceArrays(header("logo", 16, 1) + "static const uint8_t arrow_code[]={1,2};");
+        QVERIFY(!other[0].width && !other[0].height);
+        const std::vector<SourceArray> image =
+            readSourceArrays(header("image", 16, 1) + "const unsigned char my_icon[]={1,2};");
+        QCOMPARE(image[0].width, std::optional<int>(16));
+    }
+
+    // In a file with our header, a Pascal array whose name ends like a size constant is still an
+    // array.
+    void pascalArrayNamedLikeAConstant() {
+        const std::vector<SourceArray> arrays =
+            readSourceArrays("(*\r\n\tCode For Pascal & Delphi\r\n*)\r\nconst logo_width : word = 8;\r\n"
+                             "const icon_width: array[1..2] of byte = ($01, $02);\r\n");
+        QCOMPARE(described(arrays), QStringList{QStringLiteral("icon_width: 01 02")});
+    }
+
     // Our binary output, decoded with its size and layout given.
     void ownBinaryFile() {
         for (const ScanMode scan : {ScanMode::Rows, ScanMode::Columns}) {

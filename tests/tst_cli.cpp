@@ -215,6 +215,15 @@ private slots:
             << cliArgs("--decode a.h --binary --source -o a.bmp") << QStringLiteral("--source");
         QTest::newRow("--export-picture to a PNG")
             << cliArgs("--export-picture out.png") << QStringLiteral(".bmp, .xbm or .pbm");
+        QTest::newRow("--name not an identifier")
+            << cliArgs("--name 2-arrow") << QStringLiteral("--name: '2-arrow' holds '-'");
+        QTest::newRow("--name a reserved word")
+            << cliArgs("--name=begin") << QStringLiteral("--name: 'begin' is a reserved word of Pascal");
+        QTest::newRow("--name empty") << QStringList{QStringLiteral("--name"), QString()}
+                                      << QStringLiteral("--name: the name is empty");
+        QTest::newRow("--c-style unknown")
+            << cliArgs("--c-style avr")
+            << QStringLiteral("--c-style: 'avr' is not one of plain, header, arduino");
     }
 
     // A bad option: one line naming it, status 2, nothing written.
@@ -276,6 +285,21 @@ private slots:
                    "--lang=basic --decimal --no-comment --text Hi! --bold --italic --underline --auto-size "
                    "--flip-h --size 14")
             << styled << basic;
+
+        GenerateSettings header = generateDefaults;
+        header.name = "logo";
+        header.cStyle = CStyle::Header;
+        QTest::newRow("--name, --c-style header")
+            << cliArgs("--name logo --c-style header") << defaults << header;
+        GenerateSettings arduino = columns;
+        arduino.name = "_2_arrow";
+        arduino.cStyle = CStyle::Arduino;
+        QTest::newRow("--c-style arduino, columns")
+            << cliArgs("--c-style=arduino --name=_2_arrow --columns") << defaults << arduino;
+        GenerateSettings namedPascal = pascal;
+        namedPascal.name = "logo";
+        namedPascal.layout = Layout{};
+        QTest::newRow("--name, Pascal") << cliArgs("--lang pascal --name logo") << defaults << namedPascal;
 
         TextRenderSettings shifted = defaults;
         shifted.matrixWidth = 20;
@@ -790,6 +814,15 @@ private slots:
             << image + QStringList{QStringLiteral("--text=Hi"), QStringLiteral("--send"),
                                    QStringLiteral("/dev/null")}
             << QStringLiteral("--text") << QStringLiteral("--image and --send");
+        QTest::newRow("--name with binary") << cliArgs("--lang binary --name logo")
+                                            << QStringLiteral("--name") << QStringLiteral("--lang binary");
+        QTest::newRow("--c-style with Basic")
+            << cliArgs("--c-style header --lang basic") << QStringLiteral("--c-style")
+            << QStringLiteral("--lang basic");
+        QTest::newRow("--c-style with --send") << cliArgs("--send ttyUSB0 --c-style plain")
+                                               << QStringLiteral("--c-style") << QStringLiteral("--send");
+        QTest::newRow("--name with --decode") << cliArgs("--decode a.h -o a.bmp --name logo")
+                                              << QStringLiteral("--name") << QStringLiteral("--decode");
     }
 
     // An option that another one makes do nothing: the pair named, status 2.
@@ -887,6 +920,7 @@ private slots:
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--x\x1b[2J\n")};
         QTest::newRow("--font") << QStringList{QStringLiteral("--font"), QStringLiteral("No\nSuch\x1b[31m")};
         QTest::newRow("--size") << QStringList{QStringLiteral("--size"), QStringLiteral("1\r\x07")};
+        QTest::newRow("--name") << QStringList{QStringLiteral("--name"), QStringLiteral("a\x1b[31m\n")};
     }
 
     void valuesAreQuoted() {
@@ -1155,6 +1189,8 @@ private slots:
         const Run help = runCli({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.contains("--bin-scan-mode"));
+        QVERIFY(help.out.contains("--name NAME") && help.out.contains("--c-style plain|header|arduino"));
+        QVERIFY(help.out.contains("at most " + QByteArray::number(qulonglong(kMaxOutputNameLength)) + ","));
         const Run version = runCli({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
         QCOMPARE(version.out, QByteArray("bitloom-cli ") + kVersion + "\n");

@@ -125,6 +125,85 @@ private slots:
         QCOMPARE(again.str(), memo.str());
     }
 
+    void flavours_data() {
+        QTest::addColumn<CStyle>("cStyle");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Header") << CStyle::Header << golden("flavour_header.txt");
+        QTest::newRow("Arduino") << CStyle::Arduino << golden("flavour_arduino.txt");
+    }
+
+    // The C flavours' whole text for a small picture named "logo", comments on.
+    void flavours() {
+        QFETCH(CStyle, cStyle);
+        QFETCH(QByteArray, expected);
+        MatrixBitmap matrix = testpics::picture({"#......#.", "........#"});
+        MatrixBitmap copy;
+        GenerateSettings settings;
+        settings.name = "logo";
+        settings.cStyle = cStyle;
+        StringSink memo;
+        ByteBuffer unused;
+        makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, unused, QLocale::c());
+        QCOMPARE(QByteArray::fromStdString(memo.str()), expected);
+    }
+
+    void namedText_data() {
+        QTest::addColumn<CodeMode>("codeMode");
+        QTest::addColumn<bool>("comment");
+        QTest::newRow("C") << CodeMode::C << true;
+        QTest::newRow("Pascal") << CodeMode::Pascal << true;
+        QTest::newRow("Basic, no comments") << CodeMode::Basic << false;
+    }
+
+    // Another name changes the four identifiers and nothing else; the C flavour's setting is
+    // idle outside C.
+    void namedText() {
+        QFETCH(CodeMode, codeMode);
+        QFETCH(bool, comment);
+        const auto run = [&](const std::string& name, CStyle cStyle) {
+            MatrixBitmap matrix = testpics::picture({"#......#.", "........#"});
+            MatrixBitmap copy;
+            GenerateSettings settings;
+            settings.codeMode = codeMode;
+            settings.comment = comment;
+            settings.name = name;
+            settings.cStyle = cStyle;
+            StringSink memo;
+            ByteBuffer unused;
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, unused, QLocale::c());
+            return QByteArray::fromStdString(memo.str());
+        };
+        QByteArray expected = run("image", CStyle::Plain);
+        QCOMPARE(expected.count("image_code"), 1);
+        QCOMPARE(expected.count("text_length"), 1);
+        expected.replace("image_", "arrow_").replace("text_length", "arrow_text_length");
+        QCOMPARE(run("arrow", CStyle::Plain), expected);
+        if (codeMode != CodeMode::C)
+            QCOMPARE(run("arrow", CStyle::Arduino), expected);
+    }
+
+    // A name that is no output name is refused before anything changes.
+    void badNameRefused() {
+        MatrixBitmap matrix(8, 2);
+        MatrixBitmap copy;
+        GenerateSettings settings;
+        settings.name = "2-arrow";
+        StringSink memo;
+        memo.append("the last run's text");
+        ByteBuffer unused;
+        try {
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, unused, QLocale::c());
+            QFAIL("a bad name was accepted");
+        } catch (const Error& e) {
+            QVERIFY2(QByteArray(e.what()).startsWith("Name: '2-arrow' holds '-'"), e.what());
+        }
+        QCOMPARE(matrix.pixelFormat(), PixelFormat::pf1bit);
+        QCOMPARE(memo.str(), std::string("the last run's text"));
+        // Binary output names nothing.
+        settings.codeMode = CodeMode::Binary;
+        makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, unused, QLocale::c());
+    }
+
     // A fully black drawing must not come out as blank data.
     void allInkStaysInk() {
         MatrixBitmap matrix(32, 16);

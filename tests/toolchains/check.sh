@@ -131,19 +131,25 @@ avr_ram() {
   if [[ $style == arduino ]]; then
     [[ ${symbol#* } == [tT] ]] || { echo "picture_code is not in flash: $symbol" >&2; return 1; }
   fi
-  avr-size -A sketch.elf | awk '$1 == ".data" || $1 == ".bss" { ram += $2 } END { print ram + 0 }'
+  avr-size -A sketch.elf | awk '$1 == ".data" || $1 == ".bss" { ram += $2 } $1 == ".text" { flash = $2 }
+                               END { print ram + 0, flash + 0 }'
 }
 if have avr-gcc avr-g++ avr-size avr-nm; then
   for compiler in avr-gcc avr-g++; do
+    # "RAM FLASH" in bytes, as avr-size counts them.
     small=$(avr_ram "--width 128 --height 64" arduino "$compiler") || fail "$compiler: the 128 x 64 arduino sketch"
     large=$(avr_ram "--width 256 --height 128" arduino "$compiler") || fail "$compiler: the 256 x 128 arduino sketch"
     plain=$(avr_ram "--width 128 --height 64" plain "$compiler") || fail "$compiler: the 128 x 64 plain sketch"
-    if [[ -n $small && $small == "$large" && $small -lt 64 ]]; then
-      echo "ok: $compiler, arduino flavour: RAM $small bytes for 128 x 64 and 256 x 128 (plain: $plain)"
+    read -r small_ram small_flash <<<"${small:-x x}"
+    read -r large_ram large_flash <<<"${large:-x x}"
+    read -r plain_ram _ <<<"${plain:-x x}"
+    if [[ $small_ram == "$large_ram" && $small_ram -lt 64 && $((large_flash - small_flash)) -ge 3072 ]]; then
+      echo "ok: $compiler, arduino flavour: RAM $small_ram bytes for 128 x 64 and 256 x 128 (flash" \
+        "$small_flash and $large_flash bytes; plain: RAM $plain_ram)"
     else
-      fail "$compiler, arduino flavour: RAM $small bytes for 128 x 64, $large for 256 x 128"
+      fail "$compiler, arduino flavour: RAM and flash '$small' for 128 x 64, '$large' for 256 x 128"
     fi
-    [[ -n $plain && $plain -ge 1024 ]] || fail "$compiler: the plain flavour's array is not in RAM ($plain bytes)"
+    [[ $plain_ram -ge 1024 ]] 2>/dev/null || fail "$compiler: the plain flavour's array is not in RAM ($plain_ram bytes)"
   done
 fi
 # The same arduino file on a host compiler: PROGMEM and pgm_read_byte stand for nothing and a read.

@@ -47,6 +47,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -400,6 +401,8 @@ private slots:
         row("RzGroupBox2", "Display", "");
         row("RzGroupBox3", "Code", "");
         row("RzCheckGroup1", "Binary Format:", "");
+        row("NameLabel", "&Name:", "");
+        row("CStyleBox", "", "C flavour");
     }
     void controls() {
         QFETCH(QString, name);
@@ -808,6 +811,88 @@ private slots:
         QCOMPARE(progress->percent(), 100);
         QVERIFY(progress->immediatePaints() >= 10);
         QVERIFY(progress->immediatePaints() <= 101);
+    }
+
+    // The Name field and the C flavour box steer Generate as --name and --c-style do: the text
+    // is the core's for the same settings.
+    void generateNamed_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("flavour");
+        QTest::newRow("C, Header") << 0 << int(CStyle::Header);
+        QTest::newRow("C, Arduino") << 0 << int(CStyle::Arduino);
+        QTest::newRow("Pascal: no flavour") << 1 << int(CStyle::Header);
+    }
+    void generateNamed() {
+        QFETCH(int, tab);
+        QFETCH(int, flavour);
+        QCOMPARE(get<QLineEdit>("NameEdit")->text(), QStringLiteral("image"));
+        QCOMPARE(get<QComboBox>("CStyleBox")->currentText(), QStringLiteral("Plain"));
+        // Alt+N reaches the field by its label.
+        QTest::keyClick(form.get(), Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(get<QLineEdit>("NameEdit")->hasFocus());
+        typeInto("NameEdit", QStringLiteral("logo"));
+        get<QComboBox>("CStyleBox")->setCurrentIndex(flavour);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+        QCOMPARE(get<QComboBox>("CStyleBox")->isEnabled(), tab == 0);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+
+        MatrixBitmap matrix = rendered(TextRenderSettings());
+        MatrixBitmap copy;
+        StringSink memo;
+        GenerateSettings g;
+        g.codeMode = static_cast<CodeMode>(tab);
+        g.name = "logo";
+        g.cStyle = static_cast<CStyle>(flavour);
+        ByteBuffer noBytes;
+        makeCode(matrix, copy, g, memo, nullptr, kWhen, noBytes);
+        QString expected = QString::fromUtf8(memo.str().data(), qsizetype(memo.str().size()));
+        if (expected.endsWith(QStringLiteral("\r\n")))
+            expected.chop(2); // a line ends at its line break; no empty line after it
+        QVERIFY(expected.contains(QStringLiteral("logo_code")));
+        const char* views[] = {"JvHLEditor1", "JvHLEditor2"};
+        QCOMPARE(get<CodeView>(views[tab])->allText(), expected);
+    }
+
+    // The Name field and the flavour box sit right of the language tabs, clear of them and
+    // whole, at the start size and at the smallest the window may become.
+    void namingBesideTheTabs() {
+        for (const QSize& client : {TForm1::kClientSize, TForm1::kMinimumSize}) {
+            form->resize(client.width(), client.height() + form->menuBar()->height());
+            QTRY_COMPARE(form->centralWidget()->width(), client.width());
+            auto* tabs = get<QTabWidget>("RzPageControl1");
+            const QTabBar* bar = tabs->tabBar();
+            const QWidget* naming = get<QWidget>("NamingPanel");
+            QVERIFY(naming->isVisible());
+            const QRect tabsRect(bar->mapTo(tabs, QPoint(0, 0)),
+                                 bar->tabRect(bar->count() - 1).bottomRight() + QPoint(1, 1));
+            const QRect namingRect(naming->mapTo(tabs, QPoint(0, 0)), naming->size());
+            QVERIFY2(namingRect.left() > tabsRect.right(),
+                     qPrintable(QStringLiteral("%1 %2").arg(namingRect.left()).arg(tabsRect.right())));
+            QVERIFY(namingRect.right() < tabs->width());
+            for (const char* name : {"NameLabel", "NameEdit", "CStyleBox"}) {
+                const QWidget* w = get<QWidget>(name);
+                QVERIFY2(w->isVisible() && w->width() >= w->minimumSizeHint().width(), name);
+            }
+        }
+    }
+
+    // A name that is no output name: the error box says why, and the code stays as it was.
+    void badNameShowsTheBox() {
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        const QString before = get<CodeView>("JvHLEditor1")->allText();
+        typeInto("NameEdit", QStringLiteral("2-arrow"));
+        ErrorBoxWatch watch;
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QTRY_VERIFY(!watch.text.isEmpty());
+        QCOMPARE(watch.caption, QStringLiteral("Bitloom"));
+        QVERIFY2(watch.text.contains(QStringLiteral("Name: '2-arrow' holds '-'")), qPrintable(watch.text));
+        QCOMPARE(get<CodeView>("JvHLEditor1")->allText(), before);
+        // Binary output names nothing: the field is idle there and Generate goes on.
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        QVERIFY(!get<QLineEdit>("NameEdit")->isEnabled());
+        QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QVERIFY(get<HexView>("KHexEditor1")->size() > 0);
     }
 
     // A failed Generate shows the error box; the window goes on and the next Generate works.
@@ -1397,6 +1482,8 @@ private slots:
         row("RzToolButton12", "Copy All", "");
         row("ScrollBar1", "Offset X", "");
         row("ScrollBar2", "Offset Y", "");
+        row("NameEdit", "Name", "NameLabel");
+        row("CStyleBox", "C flavour", "");
     }
     void accessibleNamesOfControls() {
         QFETCH(QString, name);

@@ -6,6 +6,7 @@
 #include "ProgressStatus.h"
 #include "WindowTexts.h"
 #include "codegen/Generate.h"
+#include "codegen/OutputName.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/text/TextRender.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -438,6 +440,34 @@ QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
     binaryLayout->addWidget(KHexEditor1, 1);
     RzPageControl1->addTab(TabSheet5, QStringLiteral("Binary"));
     RzPageControl1->setCurrentIndex(0);
+
+    // The output's name and the C flavour beside the language tabs, whose row has the room the
+    // Code toolbar lacks at the window's smallest width.
+    auto* naming = new QWidget(RzPageControl1);
+    naming->setObjectName(QStringLiteral("NamingPanel"));
+    auto* namingLayout = new QHBoxLayout(naming);
+    namingLayout->setContentsMargins(4, 0, 2, 2);
+    namingLayout->setSpacing(4);
+    auto* nameLabel = new QLabel(QStringLiteral("&Name:"), naming);
+    nameLabel->setObjectName(QStringLiteral("NameLabel"));
+    NameEdit = new QLineEdit(QString::fromStdString(kDefaultOutputName), naming);
+    NameEdit->setObjectName(QStringLiteral("NameEdit"));
+    NameEdit->setAccessibleName(QStringLiteral("Name"));
+    NameEdit->setToolTip(
+        QStringLiteral("Names the array NAME_code and the constants NAME_width, NAME_height, "
+                       "NAME_text_length (image: text_length)"));
+    NameEdit->setFixedWidth(110);
+    nameLabel->setBuddy(NameEdit);
+    CStyleBox = new QComboBox(naming);
+    CStyleBox->setObjectName(QStringLiteral("CStyleBox"));
+    CStyleBox->setToolTip(QStringLiteral("C flavour"));
+    CStyleBox->setAccessibleName(QStringLiteral("C flavour"));
+    for (const std::string_view title : kCStyleTitles)
+        CStyleBox->addItem(QString::fromUtf8(title.data(), qsizetype(title.size())));
+    namingLayout->addWidget(nameLabel);
+    namingLayout->addWidget(NameEdit);
+    namingLayout->addWidget(CStyleBox);
+    RzPageControl1->setCornerWidget(naming, Qt::TopRightCorner);
 
     auto* pageFrame = new QWidget(RzGroupBox3);
     auto* pageFrameLayout = new QVBoxLayout(pageFrame);

@@ -96,6 +96,8 @@ struct Form1Ui {
     QCheckBox* binaryScanMode_ = nullptr;  // RzCheckGroup1's items
     QCheckBox* binarySize_ = nullptr;
     HexView* KHexEditor1 = nullptr;
+    QLineEdit* NameEdit = nullptr;  // the output's name, beside the language tabs
+    QComboBox* CStyleBox = nullptr; // the C flavour
     MemoBuffer* Memo1 = nullptr;
     // Bottom status bar.
     QLabel* RzStatusPane1 = nullptr;

@@ -433,6 +433,8 @@ GenerateSettings TForm1::generateSettings() const {
     g.recSize = binarySize_->isChecked();
     g.text = RzEditText->text();
     g.caption = windowTitle();
+    g.name = NameEdit->text().toStdString();
+    g.cStyle = static_cast<CStyle>(CStyleBox->currentIndex());
     return g;
 }
 
@@ -465,6 +467,9 @@ void TForm1::MakeCodeExecute() {
 void TForm1::RzPageControl1Change(int index) {
     state_.CurrentCodeMode = static_cast<CodeMode>(index);
     enableSendButton();
+    // Binary output names nothing; only C has flavours.
+    NameEdit->setEnabled(isTextCode(state_.CurrentCodeMode));
+    CStyleBox->setEnabled(state_.CurrentCodeMode == CodeMode::C);
 }
 
 // Send works on the Binary tab; while a send runs the button is its Stop, on every tab.

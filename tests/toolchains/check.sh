@@ -5,8 +5,8 @@
 #    prints equal the binary output of the same pictures;
 #  - the "arduino" flavour: avr-gcc and avr-g++ for an ATmega328P read it with pgm_read_byte; the
 #    array is in flash and the RAM use (.data + .bss) is the same for a 128 x 64 and a 256 x 128
-#    picture, while the plain flavour puts the whole array in RAM; the same file builds and reads
-#    right with the host's gcc;
+#    picture, while the plain flavour puts the whole array in RAM; a sketch with two named
+#    pictures takes the RAM one did; the same file builds and reads right with the host's gcc;
 #  - arm-none-eabi-gcc -c puts a "header" array in .rodata;
 #  - fpc compiles a program holding a named Pascal array and prints its bytes.
 # A part whose compiler is not installed is skipped with a message (scripts/install-deps.sh
@@ -151,6 +151,32 @@ if have avr-gcc avr-g++ avr-size avr-nm; then
     fi
     [[ $plain_ram -ge 1024 ]] 2>/dev/null || fail "$compiler: the plain flavour's array is not in RAM ($plain_ram bytes)"
   done
+  # Two named pictures in one sketch take the RAM one did.
+  bitloom logo-avr.h --name logo --c-style arduino "${logo[@]}"
+  bitloom arrow-avr.h --name arrow --c-style arduino "${arrow[@]}"
+  cat >both.c <<'C'
+#include "logo-avr.h"
+#include "arrow-avr.h"
+volatile uint8_t sum;
+int main(void) {
+    size_t i;
+    for (i = 0; i < sizeof logo_code; ++i)
+        sum += pgm_read_byte(&logo_code[i]);
+    for (i = 0; i < sizeof arrow_code; ++i)
+        sum += pgm_read_byte(&arrow_code[i]);
+    return 0;
+}
+C
+  if avr-gcc -mmcu=atmega328p -Os -Wall -Wextra -Werror both.c -o both.elf; then
+    both_ram=$(avr-size -A both.elf | awk '$1 == ".data" || $1 == ".bss" { ram += $2 } END { print ram + 0 }')
+    if [[ $both_ram == "$small_ram" ]]; then
+      echo "ok: avr-gcc, two arduino pictures in one sketch: RAM $both_ram bytes, as with one"
+    else
+      fail "avr-gcc, two arduino pictures in one sketch: RAM $both_ram bytes, one took $small_ram"
+    fi
+  else
+    fail "avr-gcc could not build a sketch with two arduino pictures"
+  fi
 fi
 # The same arduino file on a host compiler: PROGMEM and pgm_read_byte stand for nothing and a read.
 if have gcc; then

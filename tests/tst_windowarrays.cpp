@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
@@ -509,6 +510,42 @@ private slots:
         QVERIFY(form->chosenLayout() == chosen.layout);
         generate(tab);
         QCOMPARE(codeText(tab), written);
+        QCOMPARE(unexpected.text, QString());
+    }
+
+    // A named array in each C flavour: Export, Open Array reads it back at its size, F5 writes
+    // the same text again.
+    void namedFlavourRoundTrip_data() {
+        QTest::addColumn<int>("flavour");
+        QTest::newRow("Plain") << 0;
+        QTest::newRow("Header") << 1;
+        QTest::newRow("Arduino") << 2;
+    }
+    void namedFlavourRoundTrip() {
+        QFETCH(int, flavour);
+        ErrorBoxWatch unexpected;
+        form->openPicture(fixture("arrow-p1.pbm"));
+        get<QLineEdit>("NameEdit")->setText(QStringLiteral("arrow"));
+        get<QComboBox>("CStyleBox")->setCurrentIndex(flavour);
+        generate(0);
+        const QString written = codeText(0);
+        QVERIFY(written.contains(QStringLiteral("arrow_code")));
+        const QString path = work.filePath(QStringLiteral("arrow.h"));
+        form->exportTo(CodeMode::C, path);
+
+        click("RzToolButton7");
+        ArrayShape shown;
+        answerArrayDialog([&](OpenArrayDialog* dialog) {
+            shown = {in<QSpinBox>(dialog, "ArrayWidthSpinBox")->value(),
+                     in<QSpinBox>(dialog, "ArrayHeightSpinBox")->value(), dialog->layout()};
+            dialog->accept();
+        });
+        form->openArray(path);
+        QCOMPARE(shown.width, 12);
+        QCOMPARE(shown.height, 10);
+        QCOMPARE(rows(form->matrix()), rows(arrow()));
+        generate(0);
+        QCOMPARE(codeText(0), written);
         QCOMPARE(unexpected.text, QString());
     }
 

@@ -229,15 +229,38 @@ WindowPlacement parsePlacement(const QByteArray& iniText) {
     return placement;
 }
 
+namespace {
+
+// An INI file's text as lines that keep the file's own ending: split at '\n', a CR LF file's
+// lines keep their '\r', and the final line end is put back when the text is joined again.
+struct IniLines {
+    explicit IniLines(const QByteArray& text)
+        : crlf(text.contains("\r\n"))
+        , cr(crlf ? QByteArrayLiteral("\r") : QByteArray())
+        , lines(text.isEmpty() ? QList<QByteArray>() : text.split('\n')) {
+        if (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast(); // the empty piece after a final line end
+    }
+
+    QByteArray text() const {
+        QByteArray out = lines.join('\n');
+        if (crlf && !out.endsWith('\r'))
+            out += '\r';
+        out += '\n';
+        return out;
+    }
+
+    bool crlf;
+    QByteArray cr; // what ends a new line before its '\n'
+    QList<QByteArray> lines;
+};
+
+} // namespace
+
 QByteArray withPlacement(const QByteArray& iniText, const WindowPlacement& placement) {
-    // Lines keep the file's own ending: split at '\n', a CR LF file's lines keep their '\r'.
-    const bool crlf = iniText.contains("\r\n");
-    const QByteArray cr = crlf ? QByteArrayLiteral("\r") : QByteArray();
-    QList<QByteArray> lines = iniText.isEmpty() ? QList<QByteArray>() : iniText.split('\n');
-    // A final line end leaves an empty last piece; it is put back at the end.
-    const bool endedWithLineEnd = !lines.isEmpty() && lines.back().isEmpty();
-    if (endedWithLineEnd)
-        lines.removeLast();
+    IniLines ini(iniText);
+    QList<QByteArray>& lines = ini.lines;
+    const QByteArray& cr = ini.cr;
 
     // In the order the values are written.
     QList<std::pair<QByteArray, std::optional<int>>> entries = {
@@ -279,11 +302,7 @@ QByteArray withPlacement(const QByteArray& iniText, const WindowPlacement& place
             ++span.last;
         }
     }
-    QByteArray text = lines.join('\n');
-    if (crlf && !text.endsWith('\r'))
-        text += '\r';
-    text += '\n';
-    return text;
+    return ini.text();
 }
 
 WindowPlacement readPlacement(const QString& file) {
@@ -352,12 +371,9 @@ QList<RecentFile> parseRecentFiles(const QByteArray& iniText) {
 }
 
 QByteArray withRecentFiles(const QByteArray& iniText, const QList<RecentFile>& list) {
-    const bool crlf = iniText.contains("\r\n");
-    const QByteArray cr = crlf ? QByteArrayLiteral("\r") : QByteArray();
-    QList<QByteArray> lines = iniText.isEmpty() ? QList<QByteArray>() : iniText.split('\n');
-    const bool endedWithLineEnd = !lines.isEmpty() && lines.back().isEmpty();
-    if (endedWithLineEnd)
-        lines.removeLast();
+    IniLines ini(iniText);
+    QList<QByteArray>& lines = ini.lines;
+    const QByteArray& cr = ini.cr;
 
     QList<QByteArray> section;
     section.append('[' + kRecentSection + ']' + cr);
@@ -386,11 +402,7 @@ QByteArray withRecentFiles(const QByteArray& iniText, const QList<RecentFile>& l
         for (qsizetype i = 0; i < section.size(); ++i)
             lines.insert(span.header + i, section[i]);
     }
-    QByteArray text = lines.join('\n');
-    if (crlf && !text.endsWith('\r'))
-        text += '\r';
-    text += '\n';
-    return text;
+    return ini.text();
 }
 
 QList<RecentFile> readRecentFiles(const QStringList& files) {

@@ -123,6 +123,40 @@ void refuseIdleOptions(const CliOptions& o, const QSet<QString>& given) {
     }
 }
 
+// The options a batch takes from elsewhere or can't give every picture: the picture, its output
+// and its name come from the list, text rendering and sending are single runs' business.
+const QStringList& notInBatch() {
+    static const QStringList names = {QStringLiteral("--text"),
+                                      QStringLiteral("--image"),
+                                      QStringLiteral("-o"),
+                                      QStringLiteral("--send"),
+                                      QStringLiteral("--export-picture"),
+                                      QStringLiteral("--decode"),
+                                      QStringLiteral("--name"),
+                                      QStringLiteral("--baud"),
+                                      QStringLiteral("--flow"),
+                                      QStringLiteral("--begin"),
+                                      QStringLiteral("--end"),
+                                      QStringLiteral("--array"),
+                                      QStringLiteral("--binary"),
+                                      QStringLiteral("--source")};
+    return names;
+}
+
+CliOptions checkBatchOptions(CliOptions& o, const QSet<QString>& given) {
+    for (const QString& option : notInBatch())
+        if (given.contains(option))
+            usage(option == QStringLiteral("--name")
+                      ? QStringLiteral("--name has no effect with --batch: each array is named after its "
+                                       "picture, or by --name on the picture's line of a --manifest")
+                      : QStringLiteral("%1 has no effect with --batch").arg(option));
+    if (o.batchPictures.isEmpty() && o.manifest.isEmpty())
+        usage(QStringLiteral("--batch needs pictures after it, or --manifest FILE"));
+    // The options every picture gets, checked once as a single picture's run would check them.
+    parseCliOptions(o.batchOptions + QList<QByteArray>{QByteArrayLiteral("--image"), QByteArrayLiteral("-")});
+    return o;
+}
+
 } // namespace
 
 QString quoted(const QString& value) {
@@ -174,6 +208,7 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         {QStringLiteral("--layouts"), [&] { o.listLayouts = true; }},
         {QStringLiteral("--binary"), [&] { o.decodeKind = ArrayFileKind::Binary; }},
         {QStringLiteral("--source"), [&] { o.decodeKind = ArrayFileKind::Source; }},
+        {QStringLiteral("--batch"), [&] { o.batch = true; }},
     };
     // A value comes as text, and as the bytes given, which file names keep.
     using Setter = std::function<void(const QString& option, const QString& value, const QByteArray& bytes)>;
@@ -253,6 +288,8 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
                  usage(QStringLiteral("%1: the array name is empty").arg(n));
              o.decodeRequest.arrayName = b.toStdString();
          }},
+        {QStringLiteral("--manifest"), fileName(o.manifest)},
+        {QStringLiteral("--out-dir"), fileName(o.outDir)},
         {QStringLiteral("--send"), sendOption},
         {QStringLiteral("--baud"), sendOption},
         {QStringLiteral("--flow"), sendOption},
@@ -274,6 +311,8 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         if (const auto f = flags.find(arg); f != flags.end()) {
             f->second();
             given.insert(arg);
+            if (arg != QStringLiteral("--batch"))
+                o.batchOptions << rawArgs[i];
             continue;
         }
         QString name = arg, value;
@@ -293,6 +332,12 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
             inlineValue = true;
         }
         const auto setter = valued.find(name);
+        if (setter == valued.end() && o.batch && !inlineValue && !arg.startsWith(QLatin1Char('-'))) {
+            if (raw.isEmpty())
+                usage(QStringLiteral("--batch: a picture's file name is empty"));
+            o.batchPictures << raw;
+            continue;
+        }
         if (setter == valued.end()) {
             if (flags.count(name))
                 usage(QStringLiteral("%1 takes no value").arg(name));
@@ -300,6 +345,7 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
                 usage(QStringLiteral("unknown option %1").arg(quoted(arg)));
             usage(QStringLiteral("unexpected argument %1").arg(quoted(arg)));
         }
+        const int first = i;
         if (!inlineValue) {
             if (i + 1 >= rawArgs.size())
                 usage(QStringLiteral("%1 needs a value").arg(name));
@@ -308,9 +354,16 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         }
         setter->second(name, value, valueBytes);
         given.insert(name);
+        if (name != QStringLiteral("--manifest") && name != QStringLiteral("--out-dir"))
+            o.batchOptions << rawArgs.mid(first, i - first + 1);
     }
     if (o.help || o.version || o.listLayouts)
         return o;
+    if (o.batch)
+        return checkBatchOptions(o, given);
+    for (const QString& option : {QStringLiteral("--manifest"), QStringLiteral("--out-dir")})
+        if (given.contains(option))
+            usage(QStringLiteral("%1 has no effect without --batch").arg(option));
     if (given.contains(QStringLiteral("--columns")) && given.contains(QStringLiteral("--layout")))
         usage(QStringLiteral("--columns and --layout both choose the layout; give one of them"));
     if (given.contains(QStringLiteral("--binary")) && given.contains(QStringLiteral("--source")))
@@ -413,6 +466,15 @@ QString cliHelpText() {
         "  --binary, --source read the file as raw bytes, or as source text (default: raw for\n"
         "                     a .bin file or one with control characters)\n"
         "  -o FILE            the picture to write: .bmp, .xbm or .pbm\n"
+        "\n"
+        "Converting many pictures in one run, on every core:\n"
+        "  --batch PICTURE... each picture is converted as with --image and the other options,\n"
+        "                     into its own file: its name with .h, .pas, .bas or .bin, beside it;\n"
+        "                     its array is named after the file (icons/2-arrow.bmp: _2_arrow)\n"
+        "  --manifest FILE    more pictures, one a line with its own options after its name\n"
+        "                     (logo.bmp --name logo --layout pages); # starts a comment line\n"
+        "  --out-dir DIR      write the outputs into DIR (made when missing)\n"
+        "                     A picture that fails is named and the others are still written.\n"
         "\n"
         "When SOURCE_DATE_EPOCH is set, the header's date line shows that time (UTC).\n"
         "Exit status: 0 done, 1 a file could not be read, decoded or written or the port failed, 2 a bad\n"

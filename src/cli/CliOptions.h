@@ -34,6 +34,14 @@ struct CliOptions {
     ArrayFileKind decodeKind = ArrayFileKind::Detect; // --binary, --source
     PictureFormat pictureFormat = PictureFormat::Bmp;
 
+    // --batch: many pictures converted in one run, each into a file of its own (cli/Batch.h).
+    bool batch = false;
+    QList<QByteArray> batchPictures; // the pictures named after --batch
+    QByteArray manifest;             // --manifest: a file of one line per picture and its options
+    QByteArray outDir;               // --out-dir: where the outputs go (default beside each picture)
+    // The other options of a batch command line, as given: every picture is converted with them.
+    QList<QByteArray> batchOptions;
+
     bool help = false;
     bool version = false;
     bool listLayouts = false; // --layouts

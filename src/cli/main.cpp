@@ -1,12 +1,12 @@
 // bitloom-cli: the command-line converter for build pipelines. It runs the same core code as the
 // window's Generate, so its output is byte for byte what the window would produce.
 
+#include "Batch.h"
 #include "CliOptions.h"
+#include "CliOutput.h"
 #include "base/OutputTarget.h"
 #include "base/PosixFile.h"
 #include "codegen/ArrayDecode.h"
-#include "codegen/ByteSink.h"
-#include "codegen/FileSink.h"
 #include "codegen/Generate.h"
 #include "codegen/Version.h"
 #include "matrix/MatrixBitmap.h"
@@ -187,39 +187,6 @@ bool sameOutput(const QByteArray& file, const OutputTarget& destination) {
                QFileInfo(QString::fromStdString(destination.path())).absoluteFilePath();
 }
 
-void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
-                    const OutputTarget& destination) {
-    MatrixBitmap generatorCopy;
-    StringSink memo;
-    if (destination.isStream()) {
-        StreamSink out(destination.openStream());
-        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, out);
-        out.close();
-        return;
-    }
-    FileSink out(destination.path());
-    makeCode(matrix, generatorCopy, settings, memo, nullptr, when, out);
-    out.commit();
-}
-
-void generateText(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
-                  const OutputTarget& destination) {
-    MatrixBitmap generatorCopy;
-    ByteBuffer noBytes; // text output writes none
-    if (destination.isStream()) {
-        // The array's element count is patched in at the end, so the text is complete first.
-        StringSink memo;
-        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, noBytes);
-        PosixFile out = destination.openStream();
-        out.write(memo.str().data(), memo.str().size());
-        out.close();
-        return;
-    }
-    FileSink memo(destination.path());
-    makeCode(matrix, generatorCopy, settings, memo, nullptr, when, noBytes);
-    memo.commit();
-}
-
 // --decode: the array read back and written as a picture.
 int decode(const CliOptions& options) {
     const OutputTarget destination = destinationOf(options.output);
@@ -231,7 +198,22 @@ int decode(const CliOptions& options) {
     return 0;
 }
 
+// --batch: every picture converted, those that fail named; 1 when any failed.
+int batch(const CliOptions& options) {
+    const QDateTime when = headerTime();
+    const std::vector<BatchJob> jobs = planBatch(options);
+    // A folder that can't be made fails each picture's write with the reason.
+    if (!options.outDir.isEmpty())
+        createFolder(options.outDir.toStdString(), true);
+    const std::vector<BatchFailure> failures = runBatch(jobs, when);
+    for (const BatchFailure& failure : failures)
+        printError(quoted(QFile::decodeName(failure.picture)) + QStringLiteral(": ") + failure.message);
+    return failures.empty() ? 0 : kExitFailure;
+}
+
 int run(const CliOptions& options) {
+    if (options.batch)
+        return batch(options);
     if (!options.decode.isEmpty())
         return decode(options);
     const QDateTime when = headerTime();
@@ -250,10 +232,8 @@ int run(const CliOptions& options) {
 
     if (!options.send.port.isEmpty())
         generateAndSend(matrix, options.generate, when, options.send);
-    else if (options.generate.codeMode == CodeMode::Binary)
-        generateBinary(matrix, options.generate, when, destination);
     else
-        generateText(matrix, options.generate, when, destination);
+        generateOutput(matrix, options.generate, when, destination);
     // Generate converted the matrix in place: the picture is what the code was made from.
     if (!options.exportPicture.isEmpty())
         writePictureFile(options.exportPicture, matrix, options.exportFormat);
@@ -293,7 +273,7 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     std::unique_ptr<QCoreApplication> app;
-    if (options.image.isEmpty() && options.decode.isEmpty()) {
+    if (options.image.isEmpty() && options.decode.isEmpty() && !options.batch) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace bitloom {
@@ -88,9 +89,15 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
     if (png && decodedFormat == QImage::Format_Mono)
         limitMB = std::max(limitMB,
                            int((std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4 >> 20) + 1));
-    reader.setAllocationLimit(limitMB);
+    // The limit is one for the whole program, read while the picture is decoded: pictures read at
+    // the same time (bitloom-cli --batch) each decode under their own limit, one after another.
+    static std::mutex limitLock;
+    std::unique_lock<std::mutex> limitHeld(limitLock);
+    QImageReader::setAllocationLimit(limitMB);
     QImage image;
-    if (!reader.read(&image))
+    const bool decoded = reader.read(&image);
+    limitHeld.unlock();
+    if (!decoded)
         file.refuse(QStringLiteral("Its %1 data can't be decoded: %2.")
                         .arg(QString::fromLatin1(format.toUpper()), reader.errorString()));
     if (image.width() != size.width() || image.height() != size.height())

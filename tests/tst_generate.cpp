@@ -125,6 +125,56 @@ private slots:
         QCOMPARE(again.str(), memo.str());
     }
 
+    // The generator reading the matrix itself (bitloom-cli) writes makeCode's bytes, and leaves
+    // the matrix as makeCode's copy: colour, grey and one-bit pictures, every code mode.
+    void fromMatrixMatchesMakeCode_data() {
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<int>("mode");
+        const char* const pictures[] = {"one-bit", "grey", "colour", "all ink"};
+        const char* const modes[] = {"c", "pascal", "basic", "binary"};
+        for (int p = 0; p < 4; ++p)
+            for (int m = 0; m < 4; ++m)
+                QTest::addRow("%s, %s", pictures[p], modes[m]) << p << m;
+    }
+
+    void fromMatrixMatchesMakeCode() {
+        QFETCH(int, picture);
+        QFETCH(int, mode);
+        TABLE_ROW({
+            MatrixBitmap source = testpics::picture({"#......##.", "..#.#.....", "#########."});
+            if (picture == 1) {
+                source.SetPixel(3, 1, rgb(90, 90, 90));
+                source.SetPixel(5, 0, rgb(200, 200, 200));
+            } else if (picture == 2) {
+                source.SetPixel(1, 1, rgb(200, 30, 30));
+                source.SetPixel(6, 0, rgb(10, 10, 220));
+                source.SetPixel(9, 2, rgb(250, 250, 0));
+            } else if (picture == 3) {
+                source.Fill(kBlack);
+            }
+            GenerateSettings settings;
+            settings.codeMode = static_cast<CodeMode>(mode);
+            settings.recSize = settings.codeMode == CodeMode::Binary;
+            settings.name = "icon";
+            MatrixBitmap matrix = source, copy;
+            StringSink memo;
+            ByteBuffer bytes;
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, bytes, QLocale::c());
+
+            MatrixBitmap alone = source;
+            StringSink aloneMemo;
+            ByteBuffer aloneBytes;
+            const GenerateResult result =
+                makeCodeFromMatrix(alone, settings, aloneMemo, nullptr, kAfternoon, aloneBytes, QLocale::c());
+            QCOMPARE(result.width, 10);
+            QCOMPARE(result.height, 3);
+            QCOMPARE(aloneMemo.str(), memo.str());
+            QVERIFY(aloneBytes.bytes() == bytes.bytes());
+            QVERIFY(!memo.str().empty() || !bytes.bytes().empty());
+            QVERIFY(alone == copy);
+        });
+    }
+
     void flavours_data() {
         QTest::addColumn<CStyle>("cStyle");
         QTest::addColumn<QByteArray>("expected");

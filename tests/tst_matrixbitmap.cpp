@@ -675,6 +675,29 @@ void TestMatrixBitmap::packedRowsDropPadding() {
         QCOMPARE(rows(got), rows(want));
         QCOMPARE(got.planeBitCount(), want.planeBitCount());
         QVERIFY(got == want);
+
+        // A plane made for overwriting (not cleared first), over a matrix of ink of that size,
+        // over colour storage and over another size, is the same picture once every row is set.
+        for (int start = 0; start < 3; ++start) {
+            MatrixBitmap reused(start == 2 ? width + 9 : width, 3);
+            reused.Fill(kBlack);
+            if (start == 1)
+                reused.forceColorStorage();
+            reused.resetForOverwrite(width, 3);
+            QCOMPARE(reused.pixelFormat(), PixelFormat::pf1bit);
+            QCOMPARE(reused.Width(), width);
+            QVERIFY(reused.isPlane());
+            for (int y = 0; y < 3; ++y) {
+                std::fill(packed.begin(), packed.end(), std::uint8_t(ink == InkBit::One ? 0xFF : 0x00));
+                for (int x = 0; x < width; ++x)
+                    if (want.GetPixel(x, y) != kBlack)
+                        packed[std::size_t(x / 8)] =
+                            std::uint8_t(packed[std::size_t(x / 8)] ^ (0x80 >> (x % 8)));
+                reused.setPackedRow(y, packed.data(), ink);
+            }
+            QVERIFY2(reused == want, qPrintable(QStringLiteral("start %1").arg(start)));
+            QCOMPARE(reused.planeBitCount(), want.planeBitCount());
+        }
     });
 }
 

@@ -99,7 +99,7 @@ void convert(const BatchJob& job, const QDateTime& when) {
                              .arg(quoted(QFile::decodeName(job.output)))
                              .toStdString());
     MatrixBitmap matrix = readPictureFile(QFile::decodeName(job.picture));
-    generateOutput(matrix, job.options.generate, when, destination);
+    generateOutput(matrix, job.options.generate, when, destination, MatrixAfterwards::Drop);
 }
 
 } // namespace

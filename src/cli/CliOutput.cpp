@@ -11,47 +11,55 @@ namespace bitloom {
 
 namespace {
 
-void generateBinary(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
-                    const OutputTarget& destination) {
+// makeCode, or makeCodeFromMatrix when the matrix is needed no more: one picture in memory, no copy.
+GenerateResult generate(MatrixBitmap& matrix, bool keepMatrix, const GenerateSettings& settings,
+                        TextSink& memo, const QDateTime& when, ByteSink& codeFile) {
+    if (!keepMatrix)
+        return makeCodeFromMatrix(matrix, settings, memo, nullptr, when, codeFile);
     MatrixBitmap generatorCopy;
+    return makeCode(matrix, generatorCopy, settings, memo, nullptr, when, codeFile);
+}
+
+void generateBinary(MatrixBitmap& matrix, bool keepMatrix, const GenerateSettings& settings,
+                    const QDateTime& when, const OutputTarget& destination) {
     StringSink memo;
     if (destination.isStream()) {
         StreamSink out(destination.openStream());
-        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, out);
+        generate(matrix, keepMatrix, settings, memo, when, out);
         out.close();
         return;
     }
     FileSink out(destination.path());
-    makeCode(matrix, generatorCopy, settings, memo, nullptr, when, out);
+    generate(matrix, keepMatrix, settings, memo, when, out);
     out.commit();
 }
 
-void generateText(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
-                  const OutputTarget& destination) {
-    MatrixBitmap generatorCopy;
+void generateText(MatrixBitmap& matrix, bool keepMatrix, const GenerateSettings& settings,
+                  const QDateTime& when, const OutputTarget& destination) {
     ByteBuffer noBytes; // text output writes none
     if (destination.isStream()) {
         // The array's element count is patched in at the end, so the text is complete first.
         StringSink memo;
-        makeCode(matrix, generatorCopy, settings, memo, nullptr, when, noBytes);
+        generate(matrix, keepMatrix, settings, memo, when, noBytes);
         PosixFile out = destination.openStream();
         out.write(memo.str().data(), memo.str().size());
         out.close();
         return;
     }
     FileSink memo(destination.path());
-    makeCode(matrix, generatorCopy, settings, memo, nullptr, when, noBytes);
+    generate(matrix, keepMatrix, settings, memo, when, noBytes);
     memo.commit();
 }
 
 } // namespace
 
 void generateOutput(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
-                    const OutputTarget& destination) {
+                    const OutputTarget& destination, MatrixAfterwards afterwards) {
+    const bool keep = afterwards == MatrixAfterwards::Keep;
     if (settings.codeMode == CodeMode::Binary)
-        generateBinary(matrix, settings, when, destination);
+        generateBinary(matrix, keep, settings, when, destination);
     else
-        generateText(matrix, settings, when, destination);
+        generateText(matrix, keep, settings, when, destination);
 }
 
 } // namespace bitloom

@@ -233,7 +233,8 @@ int run(const CliOptions& options) {
     if (!options.send.port.isEmpty())
         generateAndSend(matrix, options.generate, when, options.send);
     else
-        generateOutput(matrix, options.generate, when, destination);
+        generateOutput(matrix, options.generate, when, destination,
+                       options.exportPicture.isEmpty() ? MatrixAfterwards::Drop : MatrixAfterwards::Keep);
     // Generate converted the matrix in place: the picture is what the code was made from.
     if (!options.exportPicture.isEmpty())
         writePictureFile(options.exportPicture, matrix, options.exportFormat);

@@ -23,21 +23,23 @@ void checkTextLength(const QString& text) {
                     " characters long; text_length holds at most " + std::to_string(kMaxTextLength));
 }
 
-GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const GenerateSettings& settings,
-                        TextSink& memo, ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
-                        const QLocale& locale) {
+namespace {
+
+// Generate's conversion of the matrix, after the checks that come before any change.
+void convertForGenerate(MatrixBitmap& matrix, const GenerateSettings& settings) {
     if (isTextCode(settings.codeMode)) {
         checkTextLength(settings.text);
         checkOutputName(settings.name);
     }
     matrix.ConvertToBWThreshold(-1);
     matrix.ConvertTo(16, DitherMethod::ieOrdered);
+}
 
-    // The generator reads a copy in the 16 standard colours, where the light grey that
-    // ConvertTo left for white is white again.
-    generatorCopy = matrix;
-    generatorCopy.setPixelFormat(PixelFormat::pf4bit);
-
+// The header and the array, or the code file, from the picture the generator reads: the matrix
+// in the 16 standard colours, where the light grey that ConvertTo left for white is white again.
+GenerateResult generateFrom(const MatrixBitmap& generatorCopy, const GenerateSettings& settings,
+                            TextSink& memo, ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                            const QLocale& locale) {
     GenerateResult result;
     result.width = generatorCopy.Width();
     result.height = generatorCopy.Height();
@@ -73,6 +75,25 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
     writeArrayText(generatorCopy, memo, progress, text);
     memo.append(EndText(settings.codeMode, declarations));
     return result;
+}
+
+} // namespace
+
+GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const GenerateSettings& settings,
+                        TextSink& memo, ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                        const QLocale& locale) {
+    convertForGenerate(matrix, settings);
+    generatorCopy = matrix;
+    generatorCopy.setPixelFormat(PixelFormat::pf4bit);
+    return generateFrom(generatorCopy, settings, memo, progress, when, codeFile, locale);
+}
+
+GenerateResult makeCodeFromMatrix(MatrixBitmap& matrix, const GenerateSettings& settings, TextSink& memo,
+                                  ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                                  const QLocale& locale) {
+    convertForGenerate(matrix, settings);
+    matrix.setPixelFormat(PixelFormat::pf4bit);
+    return generateFrom(matrix, settings, memo, progress, when, codeFile, locale);
 }
 
 } // namespace bitloom

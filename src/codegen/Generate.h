@@ -66,6 +66,14 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
                         TextSink& memo, ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
                         const QLocale& locale = QLocale::system());
 
+// makeCode for a caller that needs the matrix no more (bitloom-cli): the generator reads the
+// matrix itself, turned into its 16-colour form, so a run holds one picture and no copy of it.
+// The output is makeCode's, byte for byte; afterwards the matrix is what makeCode's generatorCopy
+// would be.
+GenerateResult makeCodeFromMatrix(MatrixBitmap& matrix, const GenerateSettings& settings, TextSink& memo,
+                                  ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                                  const QLocale& locale = QLocale::system());
+
 // Throws Error when text output can't state the text's length in text_length.
 void checkTextLength(const QString& text);
 

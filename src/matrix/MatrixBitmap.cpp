@@ -142,6 +142,36 @@ void MatrixBitmap::resetToBlank(int width, int height) {
     allocatePlane(width, height, false);
 }
 
+void MatrixBitmap::resetForOverwrite(int width, int height) {
+    checkSize(width, height);
+    std::vector<std::uint8_t>().swap(rgb_);
+    format_ = PixelFormat::pf1bit;
+    colors_[0] = kWhite;
+    colors_[1] = kBlack;
+    allocateUnfilledPlane(width, height);
+}
+
+void MatrixBitmap::allocateUnfilledPlane(int width, int height) {
+    const int stride = (width + 7) / 8;
+    const std::size_t size = std::size_t(stride) * std::size_t(height);
+    if (bits_.size() != size) {
+        Plane fresh;
+        try {
+            fresh.resize(size);
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemoryError("Not enough memory for a " + std::to_string(width) + " x " +
+                                   std::to_string(height) + " picture");
+        } catch (const std::length_error&) {
+            throw OutOfMemoryError("Not enough memory for a " + std::to_string(width) + " x " +
+                                   std::to_string(height) + " picture");
+        }
+        bits_.swap(fresh);
+    }
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
+}
+
 void MatrixBitmap::setPackedRow(int y, const std::uint8_t* packed, InkBit ink) {
     if (!isPlane() || format_ != PixelFormat::pf1bit || y < 0 || y >= height_)
         throw Error("Packed rows go into the rows of a one-bit picture");
@@ -160,7 +190,7 @@ void MatrixBitmap::allocatePlane(int width, int height, bool ones) {
     if (bits_.size() == std::size_t(stride) * std::size_t(height)) {
         std::memset(bits_.data(), ones ? 0xFF : 0, bits_.size());
     } else {
-        std::vector<std::uint8_t> fresh;
+        Plane fresh;
         allocateOrThrow(fresh, std::size_t(stride) * std::size_t(height), ones ? 0xFF : 0, width, height);
         bits_.swap(fresh);
     }
@@ -228,7 +258,7 @@ void MatrixBitmap::toColorStorage() {
             colour[i + 2] = static_cast<std::uint8_t>(blue(c));
         }
     rgb_.swap(colour);
-    std::vector<std::uint8_t>().swap(bits_);
+    Plane().swap(bits_);
 }
 
 void MatrixBitmap::forceColorStorage() {
@@ -273,7 +303,7 @@ void MatrixBitmap::setSize(int width, int height) {
         }
         if (whiteBit >= 0) {
             const int oldWidth = width_, oldHeight = height_, oldStride = stride_;
-            std::vector<std::uint8_t> old;
+            Plane old;
             old.swap(bits_);
             allocatePlane(width, height, whiteBit == 1);
             const int keepWidth = std::min(oldWidth, width);

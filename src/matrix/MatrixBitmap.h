@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace bitloom {
@@ -79,6 +80,11 @@ public:
     // Makes this a one-bit picture of the given size, all background; the fast start of every
     // text rendering and import.
     void resetToBlank(int width, int height);
+    // The same without clearing the plane: for a reader that then sets every row whole, with
+    // setPackedRow or by writing all stride() bytes of planeRow with the bits past the right edge
+    // 0. Until then the bits are whatever the memory held, so a large picture's memory is written
+    // once, by the reader, and not first with zeros.
+    void resetForOverwrite(int width, int height);
     // Sets row y of a one-bit picture from stride() packed bytes (leftmost pixel in bit 7). The
     // bits past the right edge are dropped, so the plane's padding stays 0 whatever they hold.
     void setPackedRow(int y, const std::uint8_t* packed, InkBit ink = InkBit::One);
@@ -94,11 +100,24 @@ public:
     friend bool operator!=(const MatrixBitmap& a, const MatrixBitmap& b) { return !(a == b); }
 
 private:
+    // Plane storage whose resize leaves new bytes unwritten (assign still fills them).
+    template <class T> struct NoFillAllocator : std::allocator<T> {
+        template <class U> struct rebind { using other = NoFillAllocator<U>; };
+        NoFillAllocator() = default;
+        template <class U> NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args> void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Plane = std::vector<std::uint8_t, NoFillAllocator<std::uint8_t>>;
+
     static void checkSize(int width, int height);
     std::size_t rgbIndex(int x, int y) const noexcept { return (std::size_t(y) * width_ + x) * 3; }
     bool planeBit(int x, int y) const noexcept { return (planeRow(y)[x >> 3] >> (7 - (x & 7))) & 1; }
     void setPlaneBit(int x, int y, bool on) noexcept;
     void allocatePlane(int width, int height, bool ones);
+    void allocateUnfilledPlane(int width, int height);
     void normalizePlane();
     void toColorStorage();
     // Replaces colour storage by a one-bit picture, a pixel being ink where inkAt(colour, x, y).
@@ -117,7 +136,7 @@ private:
     int height_ = 1;
     int stride_ = 1;
     PixelFormat format_ = PixelFormat::pf1bit;
-    std::vector<std::uint8_t> bits_;
+    Plane bits_;
     Color colors_[2] = {kWhite, kBlack};
     std::vector<std::uint8_t> rgb_; // R, G, B per pixel when not a plane
 };

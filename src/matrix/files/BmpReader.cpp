@@ -267,7 +267,8 @@ void decodeRow(const Header& h, const std::uint8_t* src, std::uint8_t* dst, int 
             return isInk(h.red(p), h.green(p), h.blue(p));
         });
         break;
-    default:
+    default: // refused before any row is read
+        std::memset(dst, 0, std::size_t(stride));
         break;
     }
 }
@@ -284,7 +285,9 @@ MatrixBitmap readUncompressed(const InputFile& file, const Header& h) {
                         .arg(h.dataOffset)
                         .arg(bytes(h.fileSize)));
 
-    MatrixBitmap matrix(int(h.width), int(h.height));
+    // Every row is decoded whole into its place, so the plane needs no clearing first.
+    MatrixBitmap matrix;
+    matrix.resetForOverwrite(int(h.width), int(h.height));
     const int stride = matrix.stride();
     const std::uint8_t lastMask = matrix.lastByteMask();
     InputStream stream(file, h.dataOffset, h.dataOffset + need);

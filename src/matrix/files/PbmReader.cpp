@@ -64,7 +64,8 @@ MatrixBitmap readBinary(const InputFile& file, int width, int height, std::uint6
                         .arg(bytes(need))
                         .arg(offset)
                         .arg(bytes(file.size())));
-    MatrixBitmap matrix(width, height);
+    MatrixBitmap matrix; // every row is set whole below
+    matrix.resetForOverwrite(width, height);
     InputStream stream(file, offset, offset + need);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = stream.take(std::size_t(rowBytes));
@@ -86,7 +87,8 @@ MatrixBitmap readPlain(const InputFile& file, InputScanner& in, int width, int h
                         .arg(bytes(pixels))
                         .arg(in.position())
                         .arg(bytes(file.size())));
-    MatrixBitmap matrix(width, height);
+    MatrixBitmap matrix; // every row is set whole below
+    matrix.resetForOverwrite(width, height);
     std::vector<std::uint8_t> row(std::size_t(matrix.stride()));
     for (int y = 0; y < height; ++y) {
         std::fill(row.begin(), row.end(), std::uint8_t(0));

@@ -247,7 +247,8 @@ MatrixBitmap readXbm(const InputFile& file) {
                         .arg(in.position())
                         .arg(file.size()));
 
-    MatrixBitmap matrix(width, height);
+    MatrixBitmap matrix; // every row is set whole below
+    matrix.resetForOverwrite(width, height);
     std::vector<std::uint8_t> row(std::size_t(valuesPerRow) * std::size_t(valueBytes));
     const std::uint64_t maximum = h.valueBits == 8 ? 0xFF : 0xFFFF;
     std::uint64_t index = 0;

@@ -103,13 +103,17 @@ void sendToPort(const QByteArray& bytes, const CliSendOptions& options) {
 }
 
 void generateAndSend(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
-                     const CliSendOptions& options) {
+                     const CliSendOptions& options, MatrixAfterwards afterwards) {
     GenerateSettings binary = settings;
     binary.codeMode = CodeMode::Binary;
-    MatrixBitmap generatorCopy;
     StringSink memo;
     ByteBuffer bytes;
-    makeCode(matrix, generatorCopy, binary, memo, nullptr, when, bytes);
+    if (afterwards == MatrixAfterwards::Drop) {
+        makeCodeFromMatrix(matrix, binary, memo, nullptr, when, bytes);
+    } else {
+        MatrixBitmap generatorCopy;
+        makeCode(matrix, generatorCopy, binary, memo, nullptr, when, bytes);
+    }
     sendToPort(
         QByteArray(reinterpret_cast<const char*>(bytes.bytes().data()), qsizetype(bytes.bytes().size())),
         options);

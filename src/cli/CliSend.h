@@ -2,6 +2,7 @@
 // bitloom-cli --send: the binary output goes to a serial port instead of a file, as the window's
 // Send would send the code file, so a build script can flash a board in one step.
 
+#include "CliOutput.h"
 #include "output/serial/PortSettings.h"
 
 #include <QByteArray>
@@ -38,7 +39,8 @@ void checkSendOptions(const CliSendOptions& options, bool langGiven, bool binary
 void sendToPort(const QByteArray& bytes, const CliSendOptions& options);
 
 // The binary output of the matrix, as Generate writes it into the code file, sent to the port.
+// afterwards: whether the caller uses the matrix after it (CliOutput.h).
 void generateAndSend(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
-                     const CliSendOptions& options);
+                     const CliSendOptions& options, MatrixAfterwards afterwards);
 
 } // namespace bitloom

@@ -230,11 +230,13 @@ int run(const CliOptions& options) {
     }
     MatrixBitmap matrix = buildMatrix(options);
 
+    // With no picture to export, the generator reads the matrix itself: one picture in memory.
+    const MatrixAfterwards afterwards =
+        options.exportPicture.isEmpty() ? MatrixAfterwards::Drop : MatrixAfterwards::Keep;
     if (!options.send.port.isEmpty())
-        generateAndSend(matrix, options.generate, when, options.send);
+        generateAndSend(matrix, options.generate, when, options.send, afterwards);
     else
-        generateOutput(matrix, options.generate, when, destination,
-                       options.exportPicture.isEmpty() ? MatrixAfterwards::Drop : MatrixAfterwards::Keep);
+        generateOutput(matrix, options.generate, when, destination, afterwards);
     // Generate converted the matrix in place: the picture is what the code was made from.
     if (!options.exportPicture.isEmpty())
         writePictureFile(options.exportPicture, matrix, options.exportFormat);

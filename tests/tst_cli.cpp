@@ -943,566 +943,557 @@ private slots:
         const QString expected = dir.filePath(QStringLiteral("expected.h"));
         QCOMPARE(runCli(args.replaceInStrings(file, expected)).exitCode, 0);
         QCOMPARE(readFile(file), readFile(expected));
+    }
 
-        // --batch: its pictures and the options every picture gets, parsed by the library.
-        void parsesBatch() {
-            const CliOptions o = parseCliOptions(cliArgs("--lang pascal --batch a.bmp --layout pages b.bmp "
-                                                         "--out-dir out --manifest list.txt"));
-            QVERIFY(o.batch);
-            QCOMPARE(o.batchPictures, (QList<QByteArray>{"a.bmp", "b.bmp"}));
-            QCOMPARE(o.batchOptions, (QList<QByteArray>{"--lang", "pascal", "--layout", "pages"}));
-            QCOMPARE(o.outDir, QByteArray("out"));
-            QCOMPARE(o.manifest, QByteArray("list.txt"));
-            QCOMPARE(manifestWords("  logo.bmp --name 'my logo' \"x y\".bmp\t--layout=pages\r"),
-                     (QList<QByteArray>{"logo.bmp", "--name", "my logo", "x y.bmp", "--layout=pages"}));
-            QVERIFY_THROWS_EXCEPTION(UsageError, manifestWords("a.bmp --name 'open"));
-        }
+    // --batch: its pictures and the options every picture gets, parsed by the library.
+    void parsesBatch() {
+        const CliOptions o = parseCliOptions(cliArgs("--lang pascal --batch a.bmp --layout pages b.bmp "
+                                                     "--out-dir out --manifest list.txt"));
+        QVERIFY(o.batch);
+        QCOMPARE(o.batchPictures, (QList<QByteArray>{"a.bmp", "b.bmp"}));
+        QCOMPARE(o.batchOptions, (QList<QByteArray>{"--lang", "pascal", "--layout", "pages"}));
+        QCOMPARE(o.outDir, QByteArray("out"));
+        QCOMPARE(o.manifest, QByteArray("list.txt"));
+        QCOMPARE(manifestWords("  logo.bmp --name 'my logo' \"x y\".bmp\t--layout=pages\r"),
+                 (QList<QByteArray>{"logo.bmp", "--name", "my logo", "x y.bmp", "--layout=pages"}));
+        QVERIFY_THROWS_EXCEPTION(UsageError, manifestWords("a.bmp --name 'open"));
+    }
 
-        // Every output of a batch is byte for byte the single run with the same options and the name
-        // its picture's file gives; outputs go beside the pictures or into --out-dir.
-        void batchMatchesSingleRuns_data() {
-            QTest::addColumn<QStringList>("options");
-            QTest::addColumn<QString>("extension");
-            QTest::addColumn<bool>("outDir");
-            QTest::newRow("c") << QStringList{} << QStringLiteral(".h") << false;
-            QTest::newRow("c header, pages, into a folder")
-                << cliArgs("--c-style header --layout pages") << QStringLiteral(".h") << true;
-            QTest::newRow("pascal decimal")
-                << cliArgs("--lang pascal --decimal") << QStringLiteral(".pas") << false;
-            QTest::newRow("basic columns, no comment")
-                << cliArgs("--lang basic --columns --no-comment") << QStringLiteral(".bas") << true;
-            QTest::newRow("binary with header items")
-                << cliArgs("--lang binary --bin-scan-mode --bin-size --layout rows-msb")
-                << QStringLiteral(".bin") << false;
-        }
+    // Every output of a batch is byte for byte the single run with the same options and the name
+    // its picture's file gives; outputs go beside the pictures or into --out-dir.
+    void batchMatchesSingleRuns_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("outDir");
+        QTest::newRow("c") << QStringList{} << QStringLiteral(".h") << false;
+        QTest::newRow("c header, pages, into a folder")
+            << cliArgs("--c-style header --layout pages") << QStringLiteral(".h") << true;
+        QTest::newRow("pascal decimal")
+            << cliArgs("--lang pascal --decimal") << QStringLiteral(".pas") << false;
+        QTest::newRow("basic columns, no comment")
+            << cliArgs("--lang basic --columns --no-comment") << QStringLiteral(".bas") << true;
+        QTest::newRow("binary with header items")
+            << cliArgs("--lang binary --bin-scan-mode --bin-size --layout rows-msb") << QStringLiteral(".bin")
+            << false;
+    }
 
-        void batchMatchesSingleRuns() {
-            QFETCH(QStringList, options);
-            QFETCH(QString, extension);
-            QFETCH(bool, outDir);
-            TABLE_ROW({
-                QTemporaryDir dir;
-                // More pictures than cores, of several sizes and two formats read by different code.
-                QStringList pictures;
-                for (int i = 0; i < 12; ++i) {
-                    const bool png = i % 4 == 3;
-                    const QString name =
-                        QStringLiteral("%1-icon%2").arg(i).arg(QLatin1String(png ? ".png" : ".bmp"));
-                    QVERIFY(saveSeededPicture(dir.filePath(name), i, 8 + i * 5, 3 + i, png ? "PNG" : "BMP"));
-                    pictures << dir.filePath(name);
-                }
-                const QString out = dir.filePath(QStringLiteral("out"));
-                const QStringList where =
-                    outDir ? QStringList{QStringLiteral("--out-dir"), out} : QStringList{};
-                const Run r = runCli(options + where + QStringList{QStringLiteral("--batch")} + pictures);
-                QVERIFY2(r.exitCode == 0 && r.err.isEmpty() && r.out.isEmpty(), r.err.constData());
-                for (int i = 0; i < pictures.size(); ++i) {
-                    const QString base = QStringLiteral("%1-icon").arg(i);
-                    const QString output = (outDir ? out : dir.path()) + QLatin1Char('/') + base + extension;
-                    QStringList single = options;
-                    if (extension != QStringLiteral(".bin"))
-                        single << QStringLiteral("--name") << QStringLiteral("_%1_icon").arg(i);
-                    QCOMPARE(readFile(output), singleRun(pictures[i], single));
-                }
-                QCOMPARE(filesIn(outDir ? out : dir.path()).size(), outDir ? 12 : 24);
-            });
-        }
-
-        // A manifest gives each picture its own options, --name among them; its lines add to the
-        // pictures of the command line and to its options.
-        void batchManifest() {
+    void batchMatchesSingleRuns() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, extension);
+        QFETCH(bool, outDir);
+        TABLE_ROW({
             QTemporaryDir dir;
-            const QString logo = dir.filePath(QStringLiteral("logo.bmp"));
-            const QString arrow = dir.filePath(QStringLiteral("2-arrow.bmp"));
-            const QString spaced = dir.filePath(QStringLiteral("my icon.bmp"));
-            const QString loose = dir.filePath(QStringLiteral("loose.bmp"));
-            QVERIFY(saveSeededPicture(logo, 1) && saveSeededPicture(arrow, 2, 16, 16) &&
-                    saveSeededPicture(spaced, 3, 5, 30) && saveSeededPicture(loose, 4));
-            const QString manifest = dir.filePath(QStringLiteral("pictures.txt"));
-            QFile file(manifest);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("# icons of the menu\n"
-                                      "%1 --name logo --layout pages\n"
-                                      "\n"
-                                      "  %2\t--decimal\r\n"
-                                      "'%3' --name=spaced --lang pascal\n")
-                           .arg(logo, arrow, spaced)
-                           .toUtf8());
-            file.close();
-            const Run r = runCli({QStringLiteral("--no-comment"), QStringLiteral("--batch"), loose,
-                                  QStringLiteral("--manifest"), manifest});
-            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), r.err.constData());
-            QCOMPARE(readFile(dir.filePath(QStringLiteral("logo.h"))),
-                     singleRun(logo, cliArgs("--no-comment --name logo --layout pages")));
-            QCOMPARE(readFile(dir.filePath(QStringLiteral("2-arrow.h"))),
-                     singleRun(arrow, cliArgs("--no-comment --decimal --name _2_arrow")));
-            QCOMPARE(readFile(dir.filePath(QStringLiteral("my icon.pas"))),
-                     singleRun(spaced, cliArgs("--no-comment --name spaced --lang pascal")));
-            QCOMPARE(readFile(dir.filePath(QStringLiteral("loose.h"))),
-                     singleRun(loose, cliArgs("--no-comment --name loose")));
-            QCOMPARE(filesIn(dir.path()).size(), 9);
-        }
+            // More pictures than cores, of several sizes and two formats read by different code.
+            QStringList pictures;
+            for (int i = 0; i < 12; ++i) {
+                const bool png = i % 4 == 3;
+                const QString name =
+                    QStringLiteral("%1-icon%2").arg(i).arg(QLatin1String(png ? ".png" : ".bmp"));
+                QVERIFY(saveSeededPicture(dir.filePath(name), i, 8 + i * 5, 3 + i, png ? "PNG" : "BMP"));
+                pictures << dir.filePath(name);
+            }
+            const QString out = dir.filePath(QStringLiteral("out"));
+            const QStringList where = outDir ? QStringList{QStringLiteral("--out-dir"), out} : QStringList{};
+            const Run r = runCli(options + where + QStringList{QStringLiteral("--batch")} + pictures);
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty() && r.out.isEmpty(), r.err.constData());
+            for (int i = 0; i < pictures.size(); ++i) {
+                const QString base = QStringLiteral("%1-icon").arg(i);
+                const QString output = (outDir ? out : dir.path()) + QLatin1Char('/') + base + extension;
+                QStringList single = options;
+                if (extension != QStringLiteral(".bin"))
+                    single << QStringLiteral("--name") << QStringLiteral("_%1_icon").arg(i);
+                QCOMPARE(readFile(output), singleRun(pictures[i], single));
+            }
+            QCOMPARE(filesIn(outDir ? out : dir.path()).size(), outDir ? 12 : 24);
+        });
+    }
 
-        // A picture that can't be read is named with its reason, the good ones are still written
-        // (the same bytes as alone) and the run ends with status 1; no output is left for the bad one.
-        void batchGoodAndBroken() {
+    // A manifest gives each picture its own options, --name among them; its lines add to the
+    // pictures of the command line and to its options.
+    void batchManifest() {
+        QTemporaryDir dir;
+        const QString logo = dir.filePath(QStringLiteral("logo.bmp"));
+        const QString arrow = dir.filePath(QStringLiteral("2-arrow.bmp"));
+        const QString spaced = dir.filePath(QStringLiteral("my icon.bmp"));
+        const QString loose = dir.filePath(QStringLiteral("loose.bmp"));
+        QVERIFY(saveSeededPicture(logo, 1) && saveSeededPicture(arrow, 2, 16, 16) &&
+                saveSeededPicture(spaced, 3, 5, 30) && saveSeededPicture(loose, 4));
+        const QString manifest = dir.filePath(QStringLiteral("pictures.txt"));
+        QFile file(manifest);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("# icons of the menu\n"
+                                  "%1 --name logo --layout pages\n"
+                                  "\n"
+                                  "  %2\t--decimal\r\n"
+                                  "'%3' --name=spaced --lang pascal\n")
+                       .arg(logo, arrow, spaced)
+                       .toUtf8());
+        file.close();
+        const Run r = runCli({QStringLiteral("--no-comment"), QStringLiteral("--batch"), loose,
+                              QStringLiteral("--manifest"), manifest});
+        QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), r.err.constData());
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("logo.h"))),
+                 singleRun(logo, cliArgs("--no-comment --name logo --layout pages")));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("2-arrow.h"))),
+                 singleRun(arrow, cliArgs("--no-comment --decimal --name _2_arrow")));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("my icon.pas"))),
+                 singleRun(spaced, cliArgs("--no-comment --name spaced --lang pascal")));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("loose.h"))),
+                 singleRun(loose, cliArgs("--no-comment --name loose")));
+        QCOMPARE(filesIn(dir.path()).size(), 9);
+    }
+
+    // A picture that can't be read is named with its reason, the good ones are still written
+    // (the same bytes as alone) and the run ends with status 1; no output is left for the bad one.
+    void batchGoodAndBroken() {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.bmp"));
+        const QString later = dir.filePath(QStringLiteral("later.bmp"));
+        QVERIFY(saveSeededPicture(good, 5) && saveSeededPicture(later, 6));
+        const QString broken = dir.filePath(QStringLiteral("broken.bmp"));
+        QFile junk(broken);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("BM this is no picture");
+        junk.close();
+        const QString missing = dir.filePath(QStringLiteral("missing.bmp"));
+        const Run r = runCli({QStringLiteral("--batch"), good, broken, missing, later});
+        QCOMPARE(r.exitCode, 1);
+        const QList<QByteArray> lines = r.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith("bitloom-cli: '" + broken.toUtf8() + "': "), r.err.constData());
+        QVERIFY2(lines[1].startsWith("bitloom-cli: '" + missing.toUtf8() + "': ") &&
+                     lines[1].contains("No such file or directory"),
+                 r.err.constData());
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("good.h"))), singleRun(good, cliArgs("--name good")));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("later.h"))),
+                 singleRun(later, cliArgs("--name later")));
+        QCOMPARE(filesIn(dir.path()), (QStringList{QStringLiteral("broken.bmp"), QStringLiteral("good.bmp"),
+                                                   QStringLiteral("good.h"), QStringLiteral("later.bmp"),
+                                                   QStringLiteral("later.h")}));
+    }
+
+    // A batch command line or manifest that can't be carried out is refused before anything is
+    // written, with status 2 and the reason.
+    void refusesBadBatches_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("manifest");
+        QTest::addColumn<QString>("reason");
+        const QString pic = QStringLiteral("@/a.bmp");
+        QTest::newRow("text") << QStringList{QStringLiteral("--text"), QStringLiteral("x"),
+                                             QStringLiteral("--batch"), pic}
+                              << QString() << QStringLiteral("--text has no effect with --batch");
+        QTest::newRow("one output") << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("-o"),
+                                                   QStringLiteral("@/x.h")}
+                                    << QString() << QStringLiteral("-o has no effect with --batch");
+        QTest::newRow("one name for all")
+            << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("--name"), QStringLiteral("x")}
+            << QString() << QStringLiteral("--name has no effect with --batch");
+        QTest::newRow("rendering option")
+            << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("--bold")} << QString()
+            << QStringLiteral("--bold has no effect with --image");
+        QTest::newRow("no pictures") << QStringList{QStringLiteral("--batch")} << QString()
+                                     << QStringLiteral("--batch needs pictures");
+        QTest::newRow("picture before --batch") << QStringList{pic, QStringLiteral("--batch")} << QString()
+                                                << QStringLiteral("unexpected argument");
+        QTest::newRow("out-dir alone")
+            << QStringList{QStringLiteral("--out-dir"), QStringLiteral("@/o")} << QString()
+            << QStringLiteral("--out-dir has no effect without --batch");
+        QTest::newRow("manifest alone")
+            << QStringList{QStringLiteral("--manifest"), QStringLiteral("@/m")} << QString()
+            << QStringLiteral("--manifest has no effect without --batch");
+        QTest::newRow("bad option on a line") << QStringList{QStringLiteral("--batch"), pic}
+                                              << QStringLiteral("@/a.bmp\n@/b.bmp --lang cobol\n")
+                                              << QStringLiteral("line 2: --lang: 'cobol' is not one of");
+        QTest::newRow("output on a line")
+            << QStringList{QStringLiteral("--batch")} << QStringLiteral("@/a.bmp -o x.h\n")
+            << QStringLiteral("line 1: -o has no effect in a manifest");
+        QTest::newRow("unclosed quote")
+            << QStringList{QStringLiteral("--batch")} << QStringLiteral("# x\n'@/a.bmp\n")
+            << QStringLiteral("line 2: a quote is not closed");
+        QTest::newRow("empty manifest")
+            << QStringList{QStringLiteral("--batch")} << QStringLiteral("# nothing\n")
+            << QStringLiteral("names no picture");
+        QTest::newRow("two pictures, one output")
+            << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("@/a.png")} << QString()
+            << QStringLiteral("would both write");
+        QTest::newRow("one picture twice")
+            << QStringList{QStringLiteral("--batch"), pic} << QStringLiteral("@/a.bmp --lang c\n")
+            << QStringLiteral("would both write");
+    }
+
+    void refusesBadBatches() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, manifest);
+        QFETCH(QString, reason);
+        TABLE_ROW({
             QTemporaryDir dir;
-            const QString good = dir.filePath(QStringLiteral("good.bmp"));
-            const QString later = dir.filePath(QStringLiteral("later.bmp"));
-            QVERIFY(saveSeededPicture(good, 5) && saveSeededPicture(later, 6));
-            const QString broken = dir.filePath(QStringLiteral("broken.bmp"));
-            QFile junk(broken);
-            QVERIFY(junk.open(QIODevice::WriteOnly));
-            junk.write("BM this is no picture");
-            junk.close();
-            const QString missing = dir.filePath(QStringLiteral("missing.bmp"));
-            const Run r = runCli({QStringLiteral("--batch"), good, broken, missing, later});
-            QCOMPARE(r.exitCode, 1);
-            const QList<QByteArray> lines = r.err.trimmed().split('\n');
-            QCOMPARE(lines.size(), 2);
-            QVERIFY2(lines[0].startsWith("bitloom-cli: '" + broken.toUtf8() + "': "), r.err.constData());
-            QVERIFY2(lines[1].startsWith("bitloom-cli: '" + missing.toUtf8() + "': ") &&
-                         lines[1].contains("No such file or directory"),
-                     r.err.constData());
-            QCOMPARE(readFile(dir.filePath(QStringLiteral("good.h"))),
-                     singleRun(good, cliArgs("--name good")));
-            QCOMPARE(readFile(dir.filePath(QStringLiteral("later.h"))),
-                     singleRun(later, cliArgs("--name later")));
-            QCOMPARE(filesIn(dir.path()),
-                     (QStringList{QStringLiteral("broken.bmp"), QStringLiteral("good.bmp"),
-                                  QStringLiteral("good.h"), QStringLiteral("later.bmp"),
-                                  QStringLiteral("later.h")}));
-        }
-
-        // A batch command line or manifest that can't be carried out is refused before anything is
-        // written, with status 2 and the reason.
-        void refusesBadBatches_data() {
-            QTest::addColumn<QStringList>("args");
-            QTest::addColumn<QString>("manifest");
-            QTest::addColumn<QString>("reason");
-            const QString pic = QStringLiteral("@/a.bmp");
-            QTest::newRow("text") << QStringList{QStringLiteral("--text"), QStringLiteral("x"),
-                                                 QStringLiteral("--batch"), pic}
-                                  << QString() << QStringLiteral("--text has no effect with --batch");
-            QTest::newRow("one output")
-                << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("-o"), QStringLiteral("@/x.h")}
-                << QString() << QStringLiteral("-o has no effect with --batch");
-            QTest::newRow("one name for all")
-                << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("--name"), QStringLiteral("x")}
-                << QString() << QStringLiteral("--name has no effect with --batch");
-            QTest::newRow("rendering option")
-                << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("--bold")} << QString()
-                << QStringLiteral("--bold has no effect with --image");
-            QTest::newRow("no pictures") << QStringList{QStringLiteral("--batch")} << QString()
-                                         << QStringLiteral("--batch needs pictures");
-            QTest::newRow("picture before --batch") << QStringList{pic, QStringLiteral("--batch")}
-                                                    << QString() << QStringLiteral("unexpected argument");
-            QTest::newRow("out-dir alone")
-                << QStringList{QStringLiteral("--out-dir"), QStringLiteral("@/o")} << QString()
-                << QStringLiteral("--out-dir has no effect without --batch");
-            QTest::newRow("manifest alone")
-                << QStringList{QStringLiteral("--manifest"), QStringLiteral("@/m")} << QString()
-                << QStringLiteral("--manifest has no effect without --batch");
-            QTest::newRow("bad option on a line") << QStringList{QStringLiteral("--batch"), pic}
-                                                  << QStringLiteral("@/a.bmp\n@/b.bmp --lang cobol\n")
-                                                  << QStringLiteral("line 2: --lang: 'cobol' is not one of");
-            QTest::newRow("output on a line")
-                << QStringList{QStringLiteral("--batch")} << QStringLiteral("@/a.bmp -o x.h\n")
-                << QStringLiteral("line 1: -o has no effect in a manifest");
-            QTest::newRow("unclosed quote")
-                << QStringList{QStringLiteral("--batch")} << QStringLiteral("# x\n'@/a.bmp\n")
-                << QStringLiteral("line 2: a quote is not closed");
-            QTest::newRow("empty manifest")
-                << QStringList{QStringLiteral("--batch")} << QStringLiteral("# nothing\n")
-                << QStringLiteral("names no picture");
-            QTest::newRow("two pictures, one output")
-                << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("@/a.png")} << QString()
-                << QStringLiteral("would both write");
-            QTest::newRow("one picture twice")
-                << QStringList{QStringLiteral("--batch"), pic} << QStringLiteral("@/a.bmp --lang c\n")
-                << QStringLiteral("would both write");
-        }
-
-        void refusesBadBatches() {
-            QFETCH(QStringList, args);
-            QFETCH(QString, manifest);
-            QFETCH(QString, reason);
-            TABLE_ROW({
-                QTemporaryDir dir;
-                QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("a.bmp")), 1));
-                QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("a.png")), 1, 20, 9, "PNG"));
-                QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("b.bmp")), 2));
-                for (QString& a : args)
-                    a.replace(QLatin1Char('@'), dir.path());
-                if (!manifest.isNull()) {
-                    QFile file(dir.filePath(QStringLiteral("list")));
-                    QVERIFY(file.open(QIODevice::WriteOnly));
-                    file.write(QString(manifest).replace(QLatin1Char('@'), dir.path()).toUtf8());
-                    file.close();
-                    args << QStringLiteral("--manifest") << file.fileName();
-                }
-                const QStringList before = filesIn(dir.path());
-                const Run r = runCli(args);
-                QCOMPARE(r.exitCode, 2);
-                QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
-                QCOMPARE(filesIn(dir.path()), before);
-                QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("o"))));
-            });
-        }
-
-        // A value holding a line break or an escape sequence is shown quoted and escaped.
-        void valuesAreQuoted_data() {
-            QTest::addColumn<QStringList>("args");
-            QTest::newRow("--lang") << QStringList{QStringLiteral("--lang"),
-                                                   QStringLiteral("c\n\x1b[31mred")};
-            QTest::newRow("unknown option") << QStringList{QStringLiteral("--x\x1b[2J\n")};
-            QTest::newRow("--font") << QStringList{QStringLiteral("--font"),
-                                                   QStringLiteral("No\nSuch\x1b[31m")};
-            QTest::newRow("--size") << QStringList{QStringLiteral("--size"), QStringLiteral("1\r\x07")};
-            QTest::newRow("--name") << QStringList{QStringLiteral("--name"), QStringLiteral("a\x1b[31m\n")};
-        }
-
-        void valuesAreQuoted() {
-            QFETCH(QStringList, args);
+            QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("a.bmp")), 1));
+            QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("a.png")), 1, 20, 9, "PNG"));
+            QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("b.bmp")), 2));
+            for (QString& a : args)
+                a.replace(QLatin1Char('@'), dir.path());
+            if (!manifest.isNull()) {
+                QFile file(dir.filePath(QStringLiteral("list")));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(QString(manifest).replace(QLatin1Char('@'), dir.path()).toUtf8());
+                file.close();
+                args << QStringLiteral("--manifest") << file.fileName();
+            }
+            const QStringList before = filesIn(dir.path());
             const Run r = runCli(args);
             QCOMPARE(r.exitCode, 2);
-            QCOMPARE(r.err.count('\n'), 1);
-            QVERIFY(r.err.endsWith('\n'));
-            for (const char c : r.err.chopped(1))
-                QVERIFY2(uchar(c) >= 0x20 && uchar(c) != 0x7F, r.err.constData());
-            QVERIFY2(r.err.contains("\\x1b") || r.err.contains("\\x07"), r.err.constData());
-            QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
-        }
+            QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
+            QCOMPARE(filesIn(dir.path()), before);
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("o"))));
+        });
+    }
 
-        void unknownTypeface() {
-            const Run r = runCli({QStringLiteral("--font"), QStringLiteral("No Such Face 12345")});
-            QCOMPARE(r.exitCode, 2);
-            QVERIFY(r.err.contains("--font"));
-            QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
-            QVERIFY(r.out.isEmpty());
-            // Family names are matched without regard to case.
-            QCOMPARE(runCli({QStringLiteral("--font"), QStringLiteral("tahoma")}).out, runCli({}).out);
-        }
+    // A value holding a line break or an escape sequence is shown quoted and escaped.
+    void valuesAreQuoted_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("--lang") << QStringList{QStringLiteral("--lang"), QStringLiteral("c\n\x1b[31mred")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--x\x1b[2J\n")};
+        QTest::newRow("--font") << QStringList{QStringLiteral("--font"), QStringLiteral("No\nSuch\x1b[31m")};
+        QTest::newRow("--size") << QStringList{QStringLiteral("--size"), QStringLiteral("1\r\x07")};
+        QTest::newRow("--name") << QStringList{QStringLiteral("--name"), QStringLiteral("a\x1b[31m\n")};
+    }
 
-        // --layouts: a preset a line, the titles in one column.
-        void listsLayouts() {
-            const Run r = runCli({QStringLiteral("--layouts")});
+    void valuesAreQuoted() {
+        QFETCH(QStringList, args);
+        const Run r = runCli(args);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.err.endsWith('\n'));
+        for (const char c : r.err.chopped(1))
+            QVERIFY2(uchar(c) >= 0x20 && uchar(c) != 0x7F, r.err.constData());
+        QVERIFY2(r.err.contains("\\x1b") || r.err.contains("\\x07"), r.err.constData());
+        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
+    }
+
+    void unknownTypeface() {
+        const Run r = runCli({QStringLiteral("--font"), QStringLiteral("No Such Face 12345")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("--font"));
+        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+        // Family names are matched without regard to case.
+        QCOMPARE(runCli({QStringLiteral("--font"), QStringLiteral("tahoma")}).out, runCli({}).out);
+    }
+
+    // --layouts: a preset a line, the titles in one column.
+    void listsLayouts() {
+        const Run r = runCli({QStringLiteral("--layouts")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, QByteArray("rows      Rows (8 pixels across a byte, leftmost in the MSB)\n"
+                                   "columns   Columns (8 pixels down a byte, bottom byte of a column first)\n"
+                                   "pages     Vertical pages (SSD1306, SH1106, ST7565, KS0108, PCD8544)\n"
+                                   "rows-lsb  Rows, LSB first (XBM, u8g2 drawXBM)\n"
+                                   "rows-msb  Rows, MSB first (Adafruit GFX drawBitmap)\n"));
+    }
+
+    // One arrow as other tools write it, read back into each picture format.
+    void decodes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("picture");
+        const QString data = QStringLiteral(BITLOOM_TEST_DATA "/arrays/");
+        QTest::newRow("XBM to BMP, size and layout from the file")
+            << QStringList{QStringLiteral("--decode"), data + QStringLiteral("arrow-imagemagick.xbm")}
+            << QStringLiteral("arrow.bmp");
+        QTest::newRow("xxd -i to XBM")
+            << QStringList{QStringLiteral("--decode"),    data + QStringLiteral("oled_arrow-xxd.h"),
+                           QStringLiteral("--width"),     QStringLiteral("12"),
+                           QStringLiteral("--height=10"), QStringLiteral("--layout"),
+                           QStringLiteral("pages")}
+            << QStringLiteral("arrow.xbm");
+        QTest::newRow("PROGMEM, the second array, to PBM")
+            << QStringList{QStringLiteral("--decode"), data + QStringLiteral("arrow-progmem.h"),
+                           QStringLiteral("--array"),  QStringLiteral("epd_bitmap_arrow"),
+                           QStringLiteral("--width"),  QStringLiteral("12"),
+                           QStringLiteral("--height"), QStringLiteral("10")}
+            << QStringLiteral("arrow.PBM");
+        QTest::newRow("binary pages")
+            << QStringList{QStringLiteral("--decode"), data + QStringLiteral("arrow-pages.bin"),
+                           QStringLiteral("--binary"), QStringLiteral("--width"),
+                           QStringLiteral("12"),       QStringLiteral("--height"),
+                           QStringLiteral("10"),       QStringLiteral("--layout"),
+                           QStringLiteral("pages")}
+            << QStringLiteral("arrow.bmp");
+    }
+
+    void decodes() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, picture);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString out = dir.filePath(picture);
+            const Run r = runCli(args + QStringList{QStringLiteral("-o"), out});
             QCOMPARE(r.exitCode, 0);
             QCOMPARE(r.err, QByteArray());
-            QCOMPARE(r.out,
-                     QByteArray("rows      Rows (8 pixels across a byte, leftmost in the MSB)\n"
-                                "columns   Columns (8 pixels down a byte, bottom byte of a column first)\n"
-                                "pages     Vertical pages (SSD1306, SH1106, ST7565, KS0108, PCD8544)\n"
-                                "rows-lsb  Rows, LSB first (XBM, u8g2 drawXBM)\n"
-                                "rows-msb  Rows, MSB first (Adafruit GFX drawBitmap)\n"));
-        }
+            QCOMPARE(r.out, QByteArray());
+            const MatrixBitmap expected =
+                readPictureFile(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-p1.pbm"));
+            QVERIFY(readPictureFile(out) == expected);
+        });
+    }
 
-        // One arrow as other tools write it, read back into each picture format.
-        void decodes_data() {
-            QTest::addColumn<QStringList>("args");
-            QTest::addColumn<QString>("picture");
-            const QString data = QStringLiteral(BITLOOM_TEST_DATA "/arrays/");
-            QTest::newRow("XBM to BMP, size and layout from the file")
-                << QStringList{QStringLiteral("--decode"), data + QStringLiteral("arrow-imagemagick.xbm")}
-                << QStringLiteral("arrow.bmp");
-            QTest::newRow("xxd -i to XBM")
-                << QStringList{QStringLiteral("--decode"),    data + QStringLiteral("oled_arrow-xxd.h"),
-                               QStringLiteral("--width"),     QStringLiteral("12"),
-                               QStringLiteral("--height=10"), QStringLiteral("--layout"),
-                               QStringLiteral("pages")}
-                << QStringLiteral("arrow.xbm");
-            QTest::newRow("PROGMEM, the second array, to PBM")
-                << QStringList{QStringLiteral("--decode"), data + QStringLiteral("arrow-progmem.h"),
-                               QStringLiteral("--array"),  QStringLiteral("epd_bitmap_arrow"),
-                               QStringLiteral("--width"),  QStringLiteral("12"),
-                               QStringLiteral("--height"), QStringLiteral("10")}
-                << QStringLiteral("arrow.PBM");
-            QTest::newRow("binary pages")
-                << QStringList{QStringLiteral("--decode"), data + QStringLiteral("arrow-pages.bin"),
-                               QStringLiteral("--binary"), QStringLiteral("--width"),
-                               QStringLiteral("12"),       QStringLiteral("--height"),
-                               QStringLiteral("10"),       QStringLiteral("--layout"),
-                               QStringLiteral("pages")}
-                << QStringLiteral("arrow.bmp");
-        }
+    // What it generates in a layout, it reads back to the picture it was made from.
+    void decodesWhatItGenerates_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("lang");
+        for (const LayoutPreset& preset : layoutPresets())
+            for (const char* lang : {"c", "pascal", "basic"})
+                QTest::addRow("%s, %s", preset.name, lang)
+                    << QString::fromLatin1(preset.name) << QString::fromLatin1(lang);
+    }
 
-        void decodes() {
-            QFETCH(QStringList, args);
-            QFETCH(QString, picture);
-            TABLE_ROW({
-                QTemporaryDir dir;
-                const QString out = dir.filePath(picture);
-                const Run r = runCli(args + QStringList{QStringLiteral("-o"), out});
-                QCOMPARE(r.exitCode, 0);
-                QCOMPARE(r.err, QByteArray());
-                QCOMPARE(r.out, QByteArray());
-                const MatrixBitmap expected =
-                    readPictureFile(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-p1.pbm"));
-                QVERIFY(readPictureFile(out) == expected);
-            });
-        }
-
-        // What it generates in a layout, it reads back to the picture it was made from.
-        void decodesWhatItGenerates_data() {
-            QTest::addColumn<QString>("layout");
-            QTest::addColumn<QString>("lang");
-            for (const LayoutPreset& preset : layoutPresets())
-                for (const char* lang : {"c", "pascal", "basic"})
-                    QTest::addRow("%s, %s", preset.name, lang)
-                        << QString::fromLatin1(preset.name) << QString::fromLatin1(lang);
-        }
-
-        void decodesWhatItGenerates() {
-            QFETCH(QString, layout);
-            QFETCH(QString, lang);
-            TABLE_ROW({
-                QTemporaryDir dir;
-                const QString in = dir.filePath(QStringLiteral("in.bmp"));
-                QVERIFY(savePicture(in));
-                const QString code = dir.filePath(QStringLiteral("code.txt"));
-                QCOMPARE(runCli({QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
-                                 QStringLiteral("--lang"), lang, QStringLiteral("-o"), code})
-                             .exitCode,
-                         0);
-                const QString out = dir.filePath(QStringLiteral("out.pbm"));
-                const Run r = runCli({QStringLiteral("--decode"), code, QStringLiteral("-o"), out});
-                QCOMPARE(r.exitCode, 0);
-                QVERIFY(readPictureFile(out) == readPictureFile(in));
-            });
-        }
-
-        // A code file written with header items reads back, with the same options or without.
-        void decodesItsCodeFile_data() {
-            QTest::addColumn<QString>("layout");
-            QTest::addColumn<QStringList>("items");
-            QTest::addColumn<bool>("told");
-            for (const LayoutPreset& preset : layoutPresets())
-                for (const bool told : {true, false})
-                    QTest::addRow("%s, scan mode and size, %s", preset.name, told ? "told" : "found")
-                        << QString::fromLatin1(preset.name)
-                        << QStringList{QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size")}
-                        << told;
-            QTest::newRow("columns, size, told")
-                << QStringLiteral("columns") << QStringList{QStringLiteral("--bin-size")} << true;
-            QTest::newRow("rows, size, found")
-                << QStringLiteral("rows") << QStringList{QStringLiteral("--bin-size")} << false;
-        }
-
-        void decodesItsCodeFile() {
-            QFETCH(QString, layout);
-            QFETCH(QStringList, items);
-            QFETCH(bool, told);
-            TABLE_ROW({
-                QTemporaryDir dir;
-                const QString in = dir.filePath(QStringLiteral("in.bmp"));
-                QVERIFY(savePicture(in));
-                const QString code = dir.filePath(QStringLiteral("code.bin"));
-                QCOMPARE(runCli(QStringList{QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
-                                            QStringLiteral("--lang"), QStringLiteral("binary"),
-                                            QStringLiteral("-o"), code} +
-                                items)
-                             .exitCode,
-                         0);
-                const QString out = dir.filePath(QStringLiteral("out.pbm"));
-                QStringList decode{QStringLiteral("--decode"), code, QStringLiteral("-o"), out};
-                if (told)
-                    decode += items;
-                if (!items.contains(QStringLiteral("--bin-scan-mode"))) // the size alone states no layout
-                    decode += QStringList{QStringLiteral("--layout"), layout};
-                const Run r = runCli(decode);
-                QCOMPARE(r.err, QByteArray());
-                QCOMPARE(r.exitCode, 0);
-                QVERIFY(readPictureFile(out) == readPictureFile(in));
-            });
-        }
-
-        // Failures of --decode: what is wrong, the status, and no picture written.
-        void decodeFailures_data() {
-            QTest::addColumn<QStringList>("args");
-            QTest::addColumn<int>("status");
-            QTest::addColumn<QString>("message");
-            const QString data = QStringLiteral(BITLOOM_TEST_DATA "/arrays/");
-            const QString xxd = data + QStringLiteral("oled_arrow-xxd.h");
-            QTest::newRow("no such file")
-                << QStringList{QStringLiteral("--decode"), data + QStringLiteral("none.h")} << 1
-                << QStringLiteral("No such file or directory");
-            QTest::newRow("no size") << QStringList{QStringLiteral("--decode"), xxd} << 1
-                                     << QStringLiteral("states no size: give a width and a height");
-            QTest::newRow("byte count")
-                << QStringList{QStringLiteral("--decode"), xxd,
-                               QStringLiteral("--width"),  QStringLiteral("32"),
-                               QStringLiteral("--height"), QStringLiteral("16")}
-                << 1
-                << QStringLiteral("The array \"oled_arrow\" holds 24 bytes; a 32 x 16 picture in "
-                                  "the layout \"Rows (8 pixels across a byte, leftmost in the "
-                                  "MSB)\" needs 64.");
-            QTest::newRow("no such array")
-                << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--array"),
-                               QStringLiteral("logo")}
-                << 1 << QStringLiteral("no array named \"logo\"; its arrays: \"oled_arrow\"");
-            QTest::newRow("no picture name") << QStringList{QStringLiteral("--decode"), xxd} << 2
-                                             << QStringLiteral("--decode needs -o FILE");
-            QTest::newRow("rendering option")
-                << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--bold")} << 2
-                << QStringLiteral("--bold has no effect with --decode");
-            QTest::newRow("generation option")
-                << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--lang"), QStringLiteral("c")}
-                << 2 << QStringLiteral("--lang has no effect with --decode");
-            QTest::newRow("header items that don't fit")
-                << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--bin-scan-mode")} << 1
-                << QStringLiteral(
-                       "The array \"oled_arrow\" begins with the scan mode byte 120, which names no layout.");
-            QTest::newRow("bad layout") << QStringList{QStringLiteral("--decode"), xxd,
-                                                       QStringLiteral("--layout"), QStringLiteral("page")}
-                                        << 2 << QStringLiteral("rows, columns, pages, rows-lsb, rows-msb");
-        }
-
-        void decodeFailures() {
-            QFETCH(QStringList, args);
-            QFETCH(int, status);
-            QFETCH(QString, message);
-            TABLE_ROW({
-                QTemporaryDir dir;
-                const QString out = dir.filePath(QStringLiteral("out.bmp"));
-                const Run r = runCli(args + (message.startsWith(QStringLiteral("--decode needs"))
-                                                 ? QStringList()
-                                                 : QStringList{QStringLiteral("-o"), out}));
-                QCOMPARE(r.exitCode, status);
-                QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
-                QCOMPARE(r.err.count('\n'), 1);
-                QVERIFY(r.out.isEmpty());
-                QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-            });
-        }
-
-        // -o must be a picture file, and not the file being read.
-        void decodeOutputs() {
+    void decodesWhatItGenerates() {
+        QFETCH(QString, layout);
+        QFETCH(QString, lang);
+        TABLE_ROW({
             QTemporaryDir dir;
-            const QString xbm = dir.filePath(QStringLiteral("arrow.xbm"));
-            QVERIFY(QFile::copy(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-imagemagick.xbm"), xbm));
-            const QByteArray before = readFile(xbm);
-            const Run over = runCli({QStringLiteral("--decode"), xbm, QStringLiteral("-o"), xbm});
-            QCOMPARE(over.exitCode, 2);
-            QVERIFY2(over.err.contains("is the file given with --decode"), over.err.constData());
-            QCOMPARE(readFile(xbm), before);
-            for (const QString& name : {QStringLiteral("arrow.png"), QStringLiteral("-")}) {
-                const Run r = runCli({QStringLiteral("--decode"), xbm, QStringLiteral("-o"), name});
-                QCOMPARE(r.exitCode, 2);
-                QVERIFY2(r.err.contains(".bmp, .xbm or .pbm"), r.err.constData());
-                QVERIFY(r.out.isEmpty());
-            }
-        }
-
-        // --export-picture writes the matrix the code was made from; the code stays as it was.
-        void exportsPicture_data() {
-            QTest::addColumn<QString>("lang");
-            QTest::addColumn<QString>("picture");
-            QTest::newRow("C, PBM") << QStringLiteral("c") << QStringLiteral("m.pbm");
-            QTest::newRow("binary, BMP") << QStringLiteral("binary") << QStringLiteral("m.bmp");
-            QTest::newRow("Basic, XBM") << QStringLiteral("basic") << QStringLiteral("m.xbm");
-        }
-
-        void exportsPicture() {
-            QFETCH(QString, lang);
-            QFETCH(QString, picture);
-            TABLE_ROW({
-                QTemporaryDir dir;
-                const QString in = dir.filePath(QStringLiteral("in.bmp"));
-                QVERIFY(savePicture(in));
-                const QString out = dir.filePath(picture);
-                const QStringList args{QStringLiteral("--image"), in, QStringLiteral("--lang"), lang};
-                const Run r = runCli(args + QStringList{QStringLiteral("--export-picture"), out});
-                QCOMPARE(r.exitCode, 0);
-                QCOMPARE(r.out, runCli(args).out);
-                QVERIFY(readPictureFile(out) == readPictureFile(in));
-
-                // Not over the picture it is made from, nor over the code.
-                const QByteArray original = readFile(in);
-                const Run overInput = runCli(args + QStringList{QStringLiteral("--export-picture"), in});
-                QCOMPARE(overInput.exitCode, 2);
-                QCOMPARE(readFile(in), original);
-                const Run overCode = runCli(
-                    args + QStringList{QStringLiteral("--export-picture"), out, QStringLiteral("-o"), out});
-                QCOMPARE(overCode.exitCode, 2);
-            });
-        }
-
-        void helpAndVersion() {
-            const Run help = runCli({QStringLiteral("--help")});
-            QCOMPARE(help.exitCode, 0);
-            QVERIFY(help.out.contains("--bin-scan-mode"));
-            QVERIFY(help.out.contains("--name NAME") && help.out.contains("--c-style plain|header|arduino"));
-            QVERIFY(
-                help.out.contains("at most " + QByteArray::number(qulonglong(kMaxOutputNameLength)) + ","));
-            const Run version = runCli({QStringLiteral("--version")});
-            QCOMPARE(version.exitCode, 0);
-            QCOMPARE(version.out, QByteArray("bitloom-cli ") + kVersion + "\n");
-        }
-
-        void badSourceDateEpoch_data() {
-            QTest::addColumn<QByteArray>("epoch");
-            QTest::newRow("not a number") << QByteArray("yesterday");
-            QTest::newRow("negative") << QByteArray("-1");
-            QTest::newRow("past any date") << QByteArray("9223372036854775807"); // gave an empty date line
-        }
-
-        void badSourceDateEpoch() {
-            QFETCH(QByteArray, epoch);
-            const Run r = runCli({}, epoch);
-            QCOMPARE(r.exitCode, 2);
-            QVERIFY(r.err.contains("SOURCE_DATE_EPOCH"));
-            QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
-            QVERIFY(r.out.isEmpty());
-        }
-
-        void compilesWithGcc() {
-            const QString cc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
-            QVERIFY2(!cc.isEmpty(), "gcc is missing: scripts/install-deps.sh installs it");
-            QTemporaryDir dir;
-            for (const QString& mode : {QStringLiteral("--decimal"), QStringLiteral("--columns")}) {
-                const QString source = dir.filePath(QStringLiteral("image.c"));
-                QCOMPARE(runCli({QStringLiteral("-o"), source, mode}).exitCode, 0);
-                QFile main(dir.filePath(QStringLiteral("main.c")));
-                QVERIFY(main.open(QIODevice::WriteOnly));
-                main.write(
-                    "#include \"image.c\"\n"
-                    "_Static_assert(sizeof image_code == 64, \"64 bytes\");\n"
-                    "int main(void) { return image_code[0] + image_width + image_height + text_length; }\n");
-                main.close();
-                QProcess gcc;
-                gcc.setWorkingDirectory(dir.path());
-                gcc.start(cc, {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
-                               QStringLiteral("-o"), QStringLiteral("image"), QStringLiteral("main.c")});
-                QVERIFY(gcc.waitForFinished(120000));
-                QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
-            }
-        }
-
-        void compilesWithFreePascal() {
-            const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
-            QVERIFY2(!fpc.isEmpty(), "fpc is missing: scripts/install-deps.sh installs it (fp-compiler)");
-            QTemporaryDir dir;
-            QCOMPARE(runCli({QStringLiteral("--lang"), QStringLiteral("pascal"), QStringLiteral("-o"),
-                             dir.filePath(QStringLiteral("image.inc"))})
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QString code = dir.filePath(QStringLiteral("code.txt"));
+            QCOMPARE(runCli({QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
+                             QStringLiteral("--lang"), lang, QStringLiteral("-o"), code})
                          .exitCode,
                      0);
-            QFile program(dir.filePath(QStringLiteral("check.pas")));
-            QVERIFY(program.open(QIODevice::WriteOnly));
-            program.write(
-                "program check;\n{$I image.inc}\n"
-                "begin\n  if (High(image_code) <> 64) or (image_width <> 32) then Halt(1);\nend.\n");
-            program.close();
-            QProcess p;
-            p.setWorkingDirectory(dir.path());
-            p.start(fpc, {QStringLiteral("-v0"), QStringLiteral("check.pas")});
-            QVERIFY(p.waitForFinished(120000));
-            QVERIFY2(p.exitCode() == 0, (p.readAllStandardOutput() + p.readAllStandardError()).constData());
-            QProcess check;
-            check.start(dir.filePath(QStringLiteral("check")), {});
-            QVERIFY(check.waitForFinished(30000));
-            QCOMPARE(check.exitCode(), 0);
-        }
-    };
+            const QString out = dir.filePath(QStringLiteral("out.pbm"));
+            const Run r = runCli({QStringLiteral("--decode"), code, QStringLiteral("-o"), out});
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(readPictureFile(out) == readPictureFile(in));
+        });
+    }
 
-    QTEST_MAIN(TestCli)
+    // A code file written with header items reads back, with the same options or without.
+    void decodesItsCodeFile_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("told");
+        for (const LayoutPreset& preset : layoutPresets())
+            for (const bool told : {true, false})
+                QTest::addRow("%s, scan mode and size, %s", preset.name, told ? "told" : "found")
+                    << QString::fromLatin1(preset.name)
+                    << QStringList{QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size")} << told;
+        QTest::newRow("columns, size, told")
+            << QStringLiteral("columns") << QStringList{QStringLiteral("--bin-size")} << true;
+        QTest::newRow("rows, size, found")
+            << QStringLiteral("rows") << QStringList{QStringLiteral("--bin-size")} << false;
+    }
+
+    void decodesItsCodeFile() {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, items);
+        QFETCH(bool, told);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QString code = dir.filePath(QStringLiteral("code.bin"));
+            QCOMPARE(runCli(QStringList{QStringLiteral("--image"), in, QStringLiteral("--layout"), layout,
+                                        QStringLiteral("--lang"), QStringLiteral("binary"),
+                                        QStringLiteral("-o"), code} +
+                            items)
+                         .exitCode,
+                     0);
+            const QString out = dir.filePath(QStringLiteral("out.pbm"));
+            QStringList decode{QStringLiteral("--decode"), code, QStringLiteral("-o"), out};
+            if (told)
+                decode += items;
+            if (!items.contains(QStringLiteral("--bin-scan-mode"))) // the size alone states no layout
+                decode += QStringList{QStringLiteral("--layout"), layout};
+            const Run r = runCli(decode);
+            QCOMPARE(r.err, QByteArray());
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(readPictureFile(out) == readPictureFile(in));
+        });
+    }
+
+    // Failures of --decode: what is wrong, the status, and no picture written.
+    void decodeFailures_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString data = QStringLiteral(BITLOOM_TEST_DATA "/arrays/");
+        const QString xxd = data + QStringLiteral("oled_arrow-xxd.h");
+        QTest::newRow("no such file")
+            << QStringList{QStringLiteral("--decode"), data + QStringLiteral("none.h")} << 1
+            << QStringLiteral("No such file or directory");
+        QTest::newRow("no size") << QStringList{QStringLiteral("--decode"), xxd} << 1
+                                 << QStringLiteral("states no size: give a width and a height");
+        QTest::newRow("byte count") << QStringList{QStringLiteral("--decode"), xxd,
+                                                   QStringLiteral("--width"),  QStringLiteral("32"),
+                                                   QStringLiteral("--height"), QStringLiteral("16")}
+                                    << 1
+                                    << QStringLiteral(
+                                           "The array \"oled_arrow\" holds 24 bytes; a 32 x 16 picture in "
+                                           "the layout \"Rows (8 pixels across a byte, leftmost in the "
+                                           "MSB)\" needs 64.");
+        QTest::newRow("no such array")
+            << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--array"), QStringLiteral("logo")}
+            << 1 << QStringLiteral("no array named \"logo\"; its arrays: \"oled_arrow\"");
+        QTest::newRow("no picture name")
+            << QStringList{QStringLiteral("--decode"), xxd} << 2 << QStringLiteral("--decode needs -o FILE");
+        QTest::newRow("rendering option")
+            << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--bold")} << 2
+            << QStringLiteral("--bold has no effect with --decode");
+        QTest::newRow("generation option")
+            << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--lang"), QStringLiteral("c")}
+            << 2 << QStringLiteral("--lang has no effect with --decode");
+        QTest::newRow("header items that don't fit")
+            << QStringList{QStringLiteral("--decode"), xxd, QStringLiteral("--bin-scan-mode")} << 1
+            << QStringLiteral(
+                   "The array \"oled_arrow\" begins with the scan mode byte 120, which names no layout.");
+        QTest::newRow("bad layout") << QStringList{QStringLiteral("--decode"), xxd,
+                                                   QStringLiteral("--layout"), QStringLiteral("page")}
+                                    << 2 << QStringLiteral("rows, columns, pages, rows-lsb, rows-msb");
+    }
+
+    void decodeFailures() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString out = dir.filePath(QStringLiteral("out.bmp"));
+            const Run r = runCli(args + (message.startsWith(QStringLiteral("--decode needs"))
+                                             ? QStringList()
+                                             : QStringList{QStringLiteral("-o"), out}));
+            QCOMPARE(r.exitCode, status);
+            QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+            QCOMPARE(r.err.count('\n'), 1);
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        });
+    }
+
+    // -o must be a picture file, and not the file being read.
+    void decodeOutputs() {
+        QTemporaryDir dir;
+        const QString xbm = dir.filePath(QStringLiteral("arrow.xbm"));
+        QVERIFY(QFile::copy(QStringLiteral(BITLOOM_TEST_DATA "/arrays/arrow-imagemagick.xbm"), xbm));
+        const QByteArray before = readFile(xbm);
+        const Run over = runCli({QStringLiteral("--decode"), xbm, QStringLiteral("-o"), xbm});
+        QCOMPARE(over.exitCode, 2);
+        QVERIFY2(over.err.contains("is the file given with --decode"), over.err.constData());
+        QCOMPARE(readFile(xbm), before);
+        for (const QString& name : {QStringLiteral("arrow.png"), QStringLiteral("-")}) {
+            const Run r = runCli({QStringLiteral("--decode"), xbm, QStringLiteral("-o"), name});
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.contains(".bmp, .xbm or .pbm"), r.err.constData());
+            QVERIFY(r.out.isEmpty());
+        }
+    }
+
+    // --export-picture writes the matrix the code was made from; the code stays as it was.
+    void exportsPicture_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("C, PBM") << QStringLiteral("c") << QStringLiteral("m.pbm");
+        QTest::newRow("binary, BMP") << QStringLiteral("binary") << QStringLiteral("m.bmp");
+        QTest::newRow("Basic, XBM") << QStringLiteral("basic") << QStringLiteral("m.xbm");
+    }
+
+    void exportsPicture() {
+        QFETCH(QString, lang);
+        QFETCH(QString, picture);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.bmp"));
+            QVERIFY(savePicture(in));
+            const QString out = dir.filePath(picture);
+            const QStringList args{QStringLiteral("--image"), in, QStringLiteral("--lang"), lang};
+            const Run r = runCli(args + QStringList{QStringLiteral("--export-picture"), out});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.out, runCli(args).out);
+            QVERIFY(readPictureFile(out) == readPictureFile(in));
+
+            // Not over the picture it is made from, nor over the code.
+            const QByteArray original = readFile(in);
+            const Run overInput = runCli(args + QStringList{QStringLiteral("--export-picture"), in});
+            QCOMPARE(overInput.exitCode, 2);
+            QCOMPARE(readFile(in), original);
+            const Run overCode = runCli(
+                args + QStringList{QStringLiteral("--export-picture"), out, QStringLiteral("-o"), out});
+            QCOMPARE(overCode.exitCode, 2);
+        });
+    }
+
+    void helpAndVersion() {
+        const Run help = runCli({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains("--bin-scan-mode"));
+        QVERIFY(help.out.contains("--name NAME") && help.out.contains("--c-style plain|header|arduino"));
+        QVERIFY(help.out.contains("at most " + QByteArray::number(qulonglong(kMaxOutputNameLength)) + ","));
+        const Run version = runCli({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("bitloom-cli ") + kVersion + "\n");
+    }
+
+    void badSourceDateEpoch_data() {
+        QTest::addColumn<QByteArray>("epoch");
+        QTest::newRow("not a number") << QByteArray("yesterday");
+        QTest::newRow("negative") << QByteArray("-1");
+        QTest::newRow("past any date") << QByteArray("9223372036854775807"); // gave an empty date line
+    }
+
+    void badSourceDateEpoch() {
+        QFETCH(QByteArray, epoch);
+        const Run r = runCli({}, epoch);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("SOURCE_DATE_EPOCH"));
+        QVERIFY2(r.err.trimmed().endsWith(kHint.toUtf8()), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void compilesWithGcc() {
+        const QString cc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+        QVERIFY2(!cc.isEmpty(), "gcc is missing: scripts/install-deps.sh installs it");
+        QTemporaryDir dir;
+        for (const QString& mode : {QStringLiteral("--decimal"), QStringLiteral("--columns")}) {
+            const QString source = dir.filePath(QStringLiteral("image.c"));
+            QCOMPARE(runCli({QStringLiteral("-o"), source, mode}).exitCode, 0);
+            QFile main(dir.filePath(QStringLiteral("main.c")));
+            QVERIFY(main.open(QIODevice::WriteOnly));
+            main.write(
+                "#include \"image.c\"\n"
+                "_Static_assert(sizeof image_code == 64, \"64 bytes\");\n"
+                "int main(void) { return image_code[0] + image_width + image_height + text_length; }\n");
+            main.close();
+            QProcess gcc;
+            gcc.setWorkingDirectory(dir.path());
+            gcc.start(cc, {QStringLiteral("-std=c11"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+                           QStringLiteral("-o"), QStringLiteral("image"), QStringLiteral("main.c")});
+            QVERIFY(gcc.waitForFinished(120000));
+            QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
+        }
+    }
+
+    void compilesWithFreePascal() {
+        const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
+        QVERIFY2(!fpc.isEmpty(), "fpc is missing: scripts/install-deps.sh installs it (fp-compiler)");
+        QTemporaryDir dir;
+        QCOMPARE(runCli({QStringLiteral("--lang"), QStringLiteral("pascal"), QStringLiteral("-o"),
+                         dir.filePath(QStringLiteral("image.inc"))})
+                     .exitCode,
+                 0);
+        QFile program(dir.filePath(QStringLiteral("check.pas")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("program check;\n{$I image.inc}\n"
+                      "begin\n  if (High(image_code) <> 64) or (image_width <> 32) then Halt(1);\nend.\n");
+        program.close();
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(fpc, {QStringLiteral("-v0"), QStringLiteral("check.pas")});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, (p.readAllStandardOutput() + p.readAllStandardError()).constData());
+        QProcess check;
+        check.start(dir.filePath(QStringLiteral("check")), {});
+        QVERIFY(check.waitForFinished(30000));
+        QCOMPARE(check.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestCli)
 #include "tst_cli.moc"

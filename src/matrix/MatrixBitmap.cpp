@@ -80,10 +80,10 @@ std::uint64_t countBits(const std::uint8_t* p, std::size_t n) noexcept {
     return count;
 }
 
-template <class Vector>
-void allocateOrThrow(Vector& v, std::size_t count, typename Vector::value_type fill, int width, int height) {
+// Runs allocate, an allocation of the picture's storage; no memory for it is the picture's error.
+template <class Allocate> void withOutOfMemoryError(int width, int height, Allocate allocate) {
     try {
-        v.assign(count, fill);
+        allocate();
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError("Not enough memory for a " + std::to_string(width) + " x " +
                                std::to_string(height) + " picture");
@@ -91,6 +91,11 @@ void allocateOrThrow(Vector& v, std::size_t count, typename Vector::value_type f
         throw OutOfMemoryError("Not enough memory for a " + std::to_string(width) + " x " +
                                std::to_string(height) + " picture");
     }
+}
+
+template <class Vector>
+void allocateOrThrow(Vector& v, std::size_t count, typename Vector::value_type fill, int width, int height) {
+    withOutOfMemoryError(width, height, [&] { v.assign(count, fill); });
 }
 
 } // namespace
@@ -134,37 +139,28 @@ void MatrixBitmap::checkSize(int width, int height) {
 }
 
 void MatrixBitmap::resetToBlank(int width, int height) {
-    checkSize(width, height);
-    std::vector<std::uint8_t>().swap(rgb_);
-    format_ = PixelFormat::pf1bit;
-    colors_[0] = kWhite;
-    colors_[1] = kBlack;
-    allocatePlane(width, height, false);
+    resetPlane(width, height, true);
 }
 
 void MatrixBitmap::resetForOverwrite(int width, int height) {
+    resetPlane(width, height, false);
+}
+
+void MatrixBitmap::resetPlane(int width, int height, bool clear) {
     checkSize(width, height);
     std::vector<std::uint8_t>().swap(rgb_);
     format_ = PixelFormat::pf1bit;
     colors_[0] = kWhite;
     colors_[1] = kBlack;
-    allocateUnfilledPlane(width, height);
-}
-
-void MatrixBitmap::allocateUnfilledPlane(int width, int height) {
+    if (clear) {
+        allocatePlane(width, height, false);
+        return;
+    }
     const int stride = (width + 7) / 8;
     const std::size_t size = std::size_t(stride) * std::size_t(height);
     if (bits_.size() != size) {
         Plane fresh;
-        try {
-            fresh.resize(size);
-        } catch (const std::bad_alloc&) {
-            throw OutOfMemoryError("Not enough memory for a " + std::to_string(width) + " x " +
-                                   std::to_string(height) + " picture");
-        } catch (const std::length_error&) {
-            throw OutOfMemoryError("Not enough memory for a " + std::to_string(width) + " x " +
-                                   std::to_string(height) + " picture");
-        }
+        withOutOfMemoryError(width, height, [&] { fresh.resize(size); });
         bits_.swap(fresh);
     }
     width_ = width;

@@ -117,7 +117,8 @@ private:
     bool planeBit(int x, int y) const noexcept { return (planeRow(y)[x >> 3] >> (7 - (x & 7))) & 1; }
     void setPlaneBit(int x, int y, bool on) noexcept;
     void allocatePlane(int width, int height, bool ones);
-    void allocateUnfilledPlane(int width, int height);
+    // A blank one-bit picture of that size; its plane cleared, or left as the allocation gives it.
+    void resetPlane(int width, int height, bool clear);
     void normalizePlane();
     void toColorStorage();
     // Replaces colour storage by a one-bit picture, a pixel being ink where inkAt(colour, x, y).

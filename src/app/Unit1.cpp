@@ -627,7 +627,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 // earlier run left counts).
 bool TForm1::hasCode(CodeMode mode) const {
     if (isTextCode(mode))
-        return !codeViews_[std::size_t(mode)]->codeText().empty();
+        return codeViews_[std::size_t(mode)]->hasCode();
     return fileStatus(QFile::encodeName(codeFilePath_).toStdString()).has_value();
 }
 

@@ -52,6 +52,8 @@ public:
     QStringList lines() const;
     // Every line followed by CR LF, the last one too (what Export writes), UTF-8.
     std::string codeText() const;
+    // Whether a Generate's text is shown (codeText() is empty exactly when not).
+    bool hasCode() const noexcept { return hasLines_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

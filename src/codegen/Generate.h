@@ -22,8 +22,6 @@ namespace bitloom {
 
 class MatrixBitmap;
 
-// The contact line's address: the project's own, not a person's.
-inline const QString kContactEmail = QStringLiteral("bitloom@bitloom.dev");
 // The longest text whose length the header's 16-bit text_length constant holds, in UTF-16 units.
 constexpr qsizetype kMaxTextLength = 65535;
 

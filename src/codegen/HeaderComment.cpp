@@ -1,6 +1,5 @@
 #include "HeaderComment.h"
 
-#include "Generate.h" // kContactEmail
 #include "SourceLexer.h"
 #include "base/Ascii.h"
 #include "base/NumberNotation.h"

@@ -18,6 +18,9 @@
 
 namespace bitloom {
 
+// The contact line's address: the project's own, not a person's.
+inline const QString kContactEmail = QStringLiteral("bitloom@bitloom.dev");
+
 namespace header {
 // The "Code For" line of each text code mode, in CodeMode's order.
 inline constexpr std::string_view kCodeFor[] = {"Code For C & C++", "Code For Pascal & Delphi",

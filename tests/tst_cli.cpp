@@ -1431,6 +1431,99 @@ private slots:
         QCOMPARE(version.out, QByteArray("bitloom-cli ") + kVersion + "\n");
     }
 
+    // The libraries each kind of run loads, as the dynamic loader reports them: Qt Gui (and with
+    // it fonts, the platform and fifty more) and Qt Serial Port, which come with the tool's library
+    // of the parts beyond Qt Core, only on the runs that render text, decode with Qt or send.
+    void loadsQtBeyondCoreOnlyWhenUsed_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("beyondCore");
+        const QString bmp = QStringLiteral("@dir/p.bmp");
+        const QString out = QStringLiteral("@dir/out");
+        QTest::newRow("bmp to C") << QStringList{QStringLiteral("--image"), bmp, QStringLiteral("-o"), out}
+                                  << false;
+        QTest::newRow("bmp to binary")
+            << QStringList{QStringLiteral("--image"), bmp, QStringLiteral("--lang"), QStringLiteral("binary"),
+                           QStringLiteral("-o"),      out}
+            << false;
+        QTest::newRow("pbm export") << QStringList{QStringLiteral("--image"),
+                                                   bmp,
+                                                   QStringLiteral("--export-picture"),
+                                                   QStringLiteral("@dir/p.pbm"),
+                                                   QStringLiteral("-o"),
+                                                   out}
+                                    << false;
+        QTest::newRow("batch") << QStringList{QStringLiteral("--batch"), bmp, QStringLiteral("--out-dir"),
+                                              out}
+                               << false;
+        QTest::newRow("decode") << QStringList{QStringLiteral("--decode"), QStringLiteral("@dir/p.h"),
+                                               QStringLiteral("-o"), QStringLiteral("@dir/back.bmp")}
+                                << false;
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << false;
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << false;
+        QTest::newRow("layouts") << QStringList{QStringLiteral("--layouts")} << false;
+        QTest::newRow("png") << QStringList{QStringLiteral("--image"), QStringLiteral("@dir/p.png"),
+                                            QStringLiteral("-o"), out}
+                             << true;
+        QTest::newRow("text") << QStringList{QStringLiteral("--text"), QStringLiteral("Hi"),
+                                             QStringLiteral("-o"), out}
+                              << true;
+        QTest::newRow("send") << QStringList{QStringLiteral("--image"), bmp, QStringLiteral("--send"),
+                                             QStringLiteral("@dir/no-such-port")}
+                              << true;
+    }
+
+    void loadsQtBeyondCoreOnlyWhenUsed() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, beyondCore);
+        QTemporaryDir dir;
+        QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("p.bmp")), 3));
+        QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("p.png")), 3, 20, 9, "PNG"));
+        QCOMPARE(runCli({QStringLiteral("--image"), dir.filePath(QStringLiteral("p.bmp")),
+                         QStringLiteral("-o"), dir.filePath(QStringLiteral("p.h"))})
+                     .exitCode,
+                 0);
+        args.replaceInStrings(QStringLiteral("@dir"), dir.path());
+
+        const QString log = dir.filePath(QStringLiteral("loader"));
+        const Run r = runCli(args, kEpoch, QString(),
+                             {QStringLiteral("LD_DEBUG=files"), QStringLiteral("LD_DEBUG_OUTPUT=") + log});
+        // Sending to a port that isn't there fails after the library is open.
+        const bool sends = args.contains(QStringLiteral("--send"));
+        QCOMPARE(r.exitCode, sends ? 1 : 0);
+        QByteArray loaded;
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("loader.*")}, QDir::Files))
+            loaded += readFile(dir.filePath(name));
+        QVERIFY2(loaded.contains("file=libQt6Core.so"), "the loader's report is missing");
+        QCOMPARE(loaded.contains("file=libQt6Gui.so"), beyondCore);
+        QCOMPARE(loaded.contains("file=libQt6SerialPort.so"), beyondCore);
+    }
+
+    // A copy of the tool without its library still converts BMPs and says what is missing for text.
+    void withoutItsLibrary() {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("bitloom-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(BITLOOM_CLI), copy));
+        const QString bmp = dir.filePath(QStringLiteral("p.bmp"));
+        QVERIFY(saveSeededPicture(bmp, 4));
+        QProcess p;
+        p.setProcessEnvironment(cliEnvironment(kEpoch));
+        p.start(copy, {QStringLiteral("--image"), bmp});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), singleRun(bmp, {}));
+
+        p.start(copy, {QStringLiteral("--text"), QStringLiteral("Hi")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.startsWith("bitloom-cli: text rendering, the pictures Qt decodes and sending need "
+                                "bitloom-cli's library libbitloom-cli-qt.so, which can't be loaded: no "
+                                "libbitloom-cli-qt.so in " +
+                                dir.path().toUtf8()),
+                 err.constData());
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
     void badSourceDateEpoch_data() {
         QTest::addColumn<QByteArray>("epoch");
         QTest::newRow("not a number") << QByteArray("yesterday");

@@ -6,8 +6,8 @@
 #include "base/Errors.h"
 #include "codegen/ArrayDecode.h"
 #include "codegen/Generate.h"
+#include "matrix/TextRenderSettings.h"
 #include "matrix/files/PictureExport.h"
-#include "matrix/text/TextRender.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,9 @@
 #include "CliSend.h"
 
 #include "CliOptions.h"
+#include "QtPartsLoader.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
-#include "output/serial/SerialSender.h"
-
-#include <QEventLoop>
 
 #include <limits>
 
@@ -83,23 +81,7 @@ void checkSendOptions(const CliSendOptions& options, bool langGiven, bool binary
 }
 
 void sendToPort(const QByteArray& bytes, const CliSendOptions& options) {
-    SerialSender sender;
-    QEventLoop loop;
-    bool over = false;
-    bool done = false;
-    QString error;
-    QObject::connect(&sender, &SerialSender::finished, &loop, [&](bool ok, qint64, const QString& text) {
-        over = true;
-        done = ok;
-        error = text;
-        loop.quit();
-    });
-    sender.startBytes(bytes, options.portSettings(), options.begin, options.end);
-    // A send can end inside startBytes, before the loop runs.
-    if (!over)
-        loop.exec();
-    if (!done)
-        throw SerialError(error.toStdString());
+    qtParts().sendToPort(bytes, options.portSettings(), options.begin, options.end);
 }
 
 void generateAndSend(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,

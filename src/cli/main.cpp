@@ -4,6 +4,7 @@
 #include "Batch.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
+#include "QtPartsLoader.h"
 #include "base/OutputTarget.h"
 #include "base/PosixFile.h"
 #include "codegen/ArrayDecode.h"
@@ -12,13 +13,10 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
-#include "matrix/text/Canvas.h"
-#include "matrix/text/Fonts.h"
-#include "matrix/text/TextRender.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTimeZone>
 
 #include <cerrno>
@@ -117,29 +115,26 @@ MatrixBitmap buildMatrix(const CliOptions& options) {
     if (!options.image.isEmpty())
         return readPictureFile(options.image);
 
-    const QString face = ensureDefaultTypeface();
+    CliTextRendering rendering = qtParts().renderText(options.render);
     const QString& font = options.render.fontName;
-    if (!typefaceAvailable(font))
+    if (!rendering.typefaceInstalled)
         throw UsageError(
             QStringLiteral("--font: no typeface named %1 is installed").arg(quoted(font)).toStdString());
-    if (font.compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0 && face != defaultTypefaceName())
-        printError(QStringLiteral("note: no Tahoma typeface here; rendering with \"%1\" instead").arg(face));
-    MatrixBitmap matrix;
-    Canvas canvas(matrix);
-    renderText(canvas, options.render);
+    if (!rendering.standIn.isEmpty())
+        printError(QStringLiteral("note: no Tahoma typeface here; rendering with \"%1\" instead")
+                       .arg(rendering.standIn));
     if (options.render.autoSize) {
         // The matrix holds at most kMaxSide a side; a larger text is cut off at that edge.
-        const long long width = canvas.TextWidth(options.render.text);
-        const long long height = canvas.TextHeight(options.render.text);
-        if (width > MatrixBitmap::kMaxSide || height > MatrixBitmap::kMaxSide)
+        const MatrixBitmap& matrix = rendering.matrix;
+        if (rendering.textWidth > MatrixBitmap::kMaxSide || rendering.textHeight > MatrixBitmap::kMaxSide)
             printError(
                 QStringLiteral("note: the text is %1 x %2 pixels; --auto-size clipped the matrix to %3 x %4")
-                    .arg(width)
-                    .arg(height)
+                    .arg(rendering.textWidth)
+                    .arg(rendering.textHeight)
                     .arg(matrix.Width())
                     .arg(matrix.Height()));
     }
-    return matrix;
+    return std::move(rendering.matrix);
 }
 
 // Where the result goes: "-" or no -o is standard output, anything else follows the program's
@@ -269,19 +264,21 @@ int main(int argc, char* argv[]) {
     if (options.listLayouts)
         return printToStandardOutput(cliLayoutsText());
 
-    // Text rendering needs a GUI application for its fonts, never a screen; a picture or array file
-    // needs neither, and skipping the font set-up halves a small conversion's time. Qt reads its own
-    // options from the argument list it is given, so it gets none of ours.
+    // Text rendering needs a GUI application for its fonts, never a screen; it comes with the
+    // library that renders. A picture or array file needs neither, and starts without them. Qt
+    // reads its own options from the argument list it is given, so it gets none of ours.
     qInstallMessageHandler(quietQtMessages);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     std::unique_ptr<QCoreApplication> app;
-    if (options.image.isEmpty() && options.decode.isEmpty() && !options.batch) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
-    } else {
-        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
+    try {
+        if (options.image.isEmpty() && options.decode.isEmpty() && !options.batch)
+            app = qtParts().makeApplication(qtArgc, qtArgv);
+        else
+            app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
+    } catch (const std::exception& e) {
+        printError(QString::fromLocal8Bit(e.what()));
+        return kExitFailure;
     }
 
     try {

@@ -27,7 +27,7 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/bitloom usr/bin/bitloom-cli usr/share/applications/bitloom.desktop \
+for file in usr/bin/bitloom usr/bin/bitloom-cli usr/lib/bitloom/libbitloom-cli-qt.so usr/share/applications/bitloom.desktop \
   usr/share/icons/hicolor/256x256/apps/bitloom.png usr/share/icons/hicolor/scalable/apps/bitloom.svg \
   usr/share/man/man1/bitloom-cli.1.gz usr/share/bash-completion/completions/bitloom-cli; do
   [[ -f $root/$file ]] || fail "the package has no /$file"

@@ -8,6 +8,7 @@
 #include "matrix/text/Canvas.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/text/LineMetrics.h"
+#include "matrix/text/Marquee.h"
 #include "matrix/text/TextRender.h"
 
 #include <QFile>
@@ -884,6 +885,148 @@ private slots:
         QCOMPARE(bitloom::clampMatrixSide(1), 1);
         QCOMPARE(bitloom::clampMatrixSide(32767), 32767);
         QCOMPARE(bitloom::clampMatrixSide(1LL << 40), 32767);
+    }
+
+    // The path of a marquee along its axis, by arithmetic alone: a 10-pixel side and ink over
+    // pixels 0..4 of the text.
+    void marqueeOffsets_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<QList<int>>("offsets");
+        const int left = int(MarqueeDirection::Left);
+        const int right = int(MarqueeDirection::Right);
+        const int down = int(MarqueeDirection::Down);
+        QTest::newRow("left, by 1") << left << 1 << false
+                                    << QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5};
+        QTest::newRow("left, by 1, loop")
+            << left << 1 << true << QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4};
+        QTest::newRow("left, by 4: the last step is shorter")
+            << left << 4 << false << QList<int>{10, 6, 2, -2, -5};
+        QTest::newRow("left, by 4, loop") << left << 4 << true << QList<int>{10, 6, 2, -2};
+        QTest::newRow("right, by 4") << right << 4 << false << QList<int>{-5, -1, 3, 7, 10};
+        QTest::newRow("down, a step past the path") << down << 100 << false << QList<int>{-5, 10};
+        QTest::newRow("down, a step past the path, loop") << down << 100 << true << QList<int>{-5};
+    }
+
+    void marqueeOffsets() {
+        QFETCH(int, direction);
+        QFETCH(int, step);
+        QFETCH(bool, loop);
+        QFETCH(QList<int>, offsets);
+        const MarqueeSettings marquee{MarqueeDirection(direction), step, loop};
+        const std::vector<int> got = bitloom::marqueeOffsets(10, 0, 4, marquee);
+        QCOMPARE(QList<int>(got.begin(), got.end()), offsets);
+    }
+
+    void marqueeRefusals() {
+        MatrixBitmap m;
+        Canvas canvas(m);
+        TextRenderSettings text;
+        QVERIFY_THROWS_EXCEPTION(Error, renderMarquee(canvas, text, {MarqueeDirection::Left, 0, false}));
+        // 32767 + 40 pixels of travel a pixel at a time is fine; the same through a taller path is not.
+        QCOMPARE(bitloom::marqueeOffsets(32767, 0, 39, {MarqueeDirection::Left, 1, false}).size(),
+                 std::size_t(32808));
+        try {
+            bitloom::marqueeOffsets(32767, 0, 32767, {MarqueeDirection::Up, 1, false});
+            QFAIL("more than 65535 frames were accepted");
+        } catch (const Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("The marquee would have 65536 frames; the code "
+                                    "file holds at most 65535: take a larger step"));
+        }
+        text.text.clear();
+        QVERIFY_THROWS_EXCEPTION(Error, renderMarquee(canvas, text, {}));
+        text.text = QStringLiteral("Hi");
+        text.offsetY = 501; // the offset that doesn't move is checked
+        QVERIFY_THROWS_EXCEPTION(Error, renderMarquee(canvas, text, {}));
+        text.offsetY = 0;
+        text.offsetX = 9999; // the one that moves is the marquee's
+        QCOMPARE(renderMarquee(canvas, text, {}).front().planeBitCount(), std::uint64_t(0));
+    }
+
+    // Every frame is the text drawn at that frame's offset, as the slow full-picture rendering
+    // draws it; offsets within the fields' range also match renderText itself.
+    void marqueeFramesAreRenderings_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("otherOffset");
+        QTest::newRow("left through 32 x 16")
+            << "Hello" << int(MarqueeDirection::Left) << 1 << false << 0 << 32 << 16 << 0;
+        QTest::newRow("right, italic, by 3, loop")
+            << "Wave" << int(MarqueeDirection::Right) << 3 << true << int(fsItalic) << 24 << 12 << 1;
+        QTest::newRow("up, bold underlined, by 2")
+            << "Up" << int(MarqueeDirection::Up) << 2 << false << int(fsBold | fsUnderline) << 20 << 10 << -2;
+        QTest::newRow("down, 1 pixel high")
+            << "Ab" << int(MarqueeDirection::Down) << 1 << false << 0 << 16 << 1 << 3;
+        // A text several times 500 pixels wide: offsets far past the fields' range.
+        QTest::newRow("left, long text, by 97")
+            << QStringLiteral("A long line of scrolling text, ").repeated(6) << int(MarqueeDirection::Left)
+            << 97 << false << 0 << 40 << 16 << 2;
+    }
+
+    void marqueeFramesAreRenderings() {
+        QFETCH(QString, text);
+        QFETCH(int, direction);
+        QFETCH(int, step);
+        QFETCH(bool, loop);
+        QFETCH(int, style);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, otherOffset);
+        TABLE_ROW({
+            TextRenderSettings settings;
+            settings.text = text;
+            settings.bold = style & fsBold;
+            settings.italic = style & fsItalic;
+            settings.underline = style & fsUnderline;
+            settings.matrixWidth = width;
+            settings.matrixHeight = height;
+            const MarqueeSettings marquee{MarqueeDirection(direction), step, loop};
+            const bool across =
+                marquee.direction == MarqueeDirection::Left || marquee.direction == MarqueeDirection::Right;
+            (across ? settings.offsetY : settings.offsetX) = otherOffset;
+
+            MatrixBitmap m;
+            Canvas canvas(m);
+            const std::vector<MatrixBitmap> frames = renderMarquee(canvas, settings, marquee);
+            const QRect ink = canvas.inkExtent(text);
+            const std::vector<int> offsets =
+                across ? bitloom::marqueeOffsets(width, ink.left(), ink.right(), marquee)
+                       : bitloom::marqueeOffsets(height, ink.top(), ink.bottom(), marquee);
+            QCOMPARE(frames.size(), offsets.size());
+            QVERIFY(frames.size() > 2);
+            bool beyondFields = false;
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                const int x = across ? offsets[i] : otherOffset;
+                const int y = across ? otherOffset : offsets[i];
+                QCOMPARE(testpics::rows(frames[i]),
+                         testpics::rows(fullPictureRendering(canvas, width, height, x, y, text)));
+                if (std::abs(offsets[i]) <= TextRenderSettings::kMaxOffset) {
+                    TextRenderSettings single = settings;
+                    single.offsetX = x;
+                    single.offsetY = y;
+                    MatrixBitmap alone;
+                    Canvas aloneCanvas(alone);
+                    renderText(aloneCanvas, single);
+                    QCOMPARE(testpics::rows(frames[i]), testpics::rows(alone));
+                } else {
+                    beyondFields = true;
+                }
+            }
+            // From blank to blank (a loop leaves out its last blank), with ink between.
+            QCOMPARE(frames.front().planeBitCount(), std::uint64_t(0));
+            if (!loop)
+                QCOMPARE(frames.back().planeBitCount(), std::uint64_t(0));
+            QVERIFY(std::any_of(frames.begin(), frames.end(),
+                                [](const MatrixBitmap& f) { return f.planeBitCount() > 0; }));
+            QCOMPARE(beyondFields, text.size() > 100);
+        });
     }
 };
 

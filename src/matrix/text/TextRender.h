@@ -27,4 +27,11 @@ struct TextRenderResult {
 // their ranges, before anything changes.
 TextRenderResult renderText(Canvas& canvas, const TextRenderSettings& settings);
 
+// The steps of renderText, for renderings at other offsets (a marquee's frames): the canvas font
+// from the settings; the matrix size they ask for; and the blank matrix of that size with the
+// text at (x, y), mirrored as asked. No range checks: the caller validates the settings.
+void setCanvasFont(Canvas& canvas, const TextRenderSettings& settings);
+TextRenderResult renderedSize(const Canvas& canvas, const TextRenderSettings& settings);
+void drawTextAt(Canvas& canvas, const TextRenderSettings& settings, TextRenderResult size, int x, int y);
+
 } // namespace bitloom

@@ -1,5 +1,7 @@
 #include "PictureExport.h"
 
+#include "GifWriter.h"
+
 #include "base/Errors.h"
 #include "base/OutputTarget.h"
 #include "base/PosixFile.h"
@@ -357,6 +359,18 @@ void writePictureFile(const QByteArray& localPath, const MatrixBitmap& matrix, P
         });
     } catch (const IoError& e) {
         cannotWrite(path, e);
+    }
+}
+
+void writeAnimatedGif(const QByteArray& localPath, const std::vector<MatrixBitmap>& frames,
+                      const std::vector<int>& delaysMs) {
+    const QByteArray bytes = animatedGifBytes(frames, delaysMs);
+    try {
+        OutputTarget(localPath.toStdString()).write([&](PosixFile& out) {
+            out.write(bytes.constData(), std::size_t(bytes.size()));
+        });
+    } catch (const IoError& e) {
+        cannotWrite(QFile::decodeName(localPath), e);
     }
 }
 

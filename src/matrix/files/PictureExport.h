@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace bitloom {
 
 class PosixFile;
@@ -46,5 +48,10 @@ void writePictureFile(const QByteArray& localPath, const MatrixBitmap& matrix, P
 // The same in the format the file name's extension names; another extension throws Error, with
 // the path, before anything is written.
 void writePictureFile(const QString& path, const MatrixBitmap& matrix);
+
+// Frames of one size written as an animated GIF (GifWriter.h), by the same rule for outputs and
+// with the same errors; the frames and delays are checked before anything is written.
+void writeAnimatedGif(const QByteArray& localPath, const std::vector<MatrixBitmap>& frames,
+                      const std::vector<int>& delaysMs);
 
 } // namespace bitloom

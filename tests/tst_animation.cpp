@@ -1,0 +1,272 @@
+// Animated GIFs: our decoder composes every frame as a browser does (transparency, the three
+// disposals) from a file made here byte by byte without our encoder; our encoder's files read back
+// the same through our decoder and through Qt's GIF reader; broken files are refused.
+
+#include "TableRow.h"
+#include "TestPictures.h"
+#include "base/Errors.h"
+#include "base/InputFile.h"
+#include "matrix/files/GifFrames.h"
+#include "matrix/files/GifWriter.h"
+#include "matrix/files/PictureExport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace bitloom;
+
+namespace {
+
+void put16(QByteArray& out, int v) {
+    out.append(char(v & 0xFF));
+    out.append(char(v >> 8));
+}
+
+// LZW data that never lets the table grow: a clear code before every two indexes, so each code
+// is a plain 3-bit index (minimum code size 2). Written by hand, not by the encoder under test.
+QByteArray plainLzw(const QList<int>& indexes) {
+    QList<int> codes;
+    for (int i = 0; i < indexes.size(); ++i) {
+        if (i % 2 == 0)
+            codes << 4; // clear
+        codes << indexes[i];
+    }
+    codes << 5; // end
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    for (const int code : codes) {
+        bits |= quint32(code) << count;
+        count += 3;
+        while (count >= 8) {
+            data.append(char(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    }
+    if (count > 0)
+        data.append(char(bits & 0xFF));
+    QByteArray blocks(1, char(2)); // minimum code size
+    blocks.append(char(data.size()));
+    blocks.append(data);
+    blocks.append('\0');
+    return blocks;
+}
+
+// One image with its graphic control: disposal, delay in hundredths, transparent index or -1.
+QByteArray frame(int disposal, int delay, int transparent, int left, int top, int width, int height,
+                 const QList<int>& indexes, bool interlaced = false) {
+    QByteArray out("\x21\xF9\x04", 3);
+    out.append(char((disposal << 2) | (transparent >= 0 ? 1 : 0)));
+    put16(out, delay);
+    out.append(char(transparent >= 0 ? transparent : 0));
+    out.append('\0');
+    out.append(char(0x2C));
+    put16(out, left);
+    put16(out, top);
+    put16(out, width);
+    put16(out, height);
+    out.append(interlaced ? char(0x40) : '\0');
+    out.append(plainLzw(indexes));
+    return out;
+}
+
+// A 4 x 2 screen, colours 0 white, 1 black, 2 light grey, 3 dark grey, and four frames:
+//   1. everything white (light grey counts as white), kept;              100 ms
+//   2. at (1, 0) black and a transparent pixel, then restored;          200 ms
+//   3. at (3, 1) dark grey, then cleared to transparent;                300 ms
+//   4. at (0, 0) black.                                                  40 ms
+QByteArray fourFrames() {
+    QByteArray gif("GIF89a");
+    put16(gif, 4);
+    put16(gif, 2);
+    gif.append(char(0x81)); // a global table of 4 colours
+    gif.append('\0');
+    gif.append('\0');
+    gif.append(QByteArray::fromHex("FFFFFF"
+                                   "000000"
+                                   "C8C8C8"
+                                   "323232"));
+    gif.append(QByteArray::fromHex("21FE05") + "hello" + QByteArray(1, '\0')); // a comment, skipped
+    gif.append(frame(1, 10, -1, 0, 0, 4, 2, {0, 2, 0, 0, 0, 0, 2, 0}));
+    gif.append(frame(3, 20, 3, 1, 0, 2, 1, {1, 3}));
+    gif.append(frame(2, 30, -1, 3, 1, 1, 1, {3}));
+    gif.append(frame(0, 4, -1, 0, 0, 1, 1, {1}));
+    gif.append(char(0x3B));
+    return gif;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return path;
+}
+
+QStringList frameList(std::initializer_list<const char*> frames) {
+    QStringList list;
+    for (const char* f : frames)
+        list << QString::fromLatin1(f);
+    return list;
+}
+
+QStringList frameRows(const GifAnimation& animation) {
+    QStringList rows;
+    for (const MatrixBitmap& m : animation.frames)
+        rows << testpics::rows(m);
+    return rows;
+}
+
+} // namespace
+
+class AnimationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void composesAsABrowser_data() {
+        QTest::addColumn<int>("transparent");
+        QTest::addColumn<QStringList>("frames");
+        // Frame 2's transparent pixel shows frame 1's white; its restore brings the white back
+        // under it; frame 3's clear leaves (3, 1) transparent in frame 4.
+        QTest::newRow("transparent as background")
+            << int(TransparentPixels::Background)
+            << frameList({"....\n....", ".#..\n....", "....\n...#", "#...\n...."});
+        QTest::newRow("transparent as ink")
+            << int(TransparentPixels::Ink)
+            << frameList({"....\n....", ".#..\n....", "....\n...#", "#...\n...#"});
+    }
+
+    void composesAsABrowser() {
+        QFETCH(int, transparent);
+        QFETCH(QStringList, frames);
+        QTemporaryDir dir;
+        TABLE_ROW({
+            const InputFile file(writeFile(dir, QStringLiteral("four.gif"), fourFrames()));
+            const GifAnimation animation = readGifAnimation(file, TransparentPixels(transparent));
+            QCOMPARE(frameRows(animation), frames);
+            QCOMPARE(animation.delaysMs, (std::vector<int>{100, 200, 300, 40}));
+        });
+    }
+
+    // An interlaced image stores rows 0, 8, ... then 4, 12, ..., then 2, 6, ..., then the odd rows.
+    void interlacedRows() {
+        QByteArray gif("GIF87a");
+        put16(gif, 2);
+        put16(gif, 10);
+        gif.append(char(0x80)); // two colours
+        gif.append(QByteArray::fromHex("0000") + QByteArray::fromHex("FFFFFF000000"));
+        // Stored rows 0, 8, 4, 2, 6, 1, 3, 5, 7, 9; the first pixel of each row is ink in rows 0, 2 and 9.
+        const QList<int> stored{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+        gif.append(frame(0, 0, -1, 0, 0, 2, 10, stored, true).mid(8)); // without a graphic control
+        gif.append(char(0x3B));
+        QTemporaryDir dir;
+        const GifAnimation animation =
+            readGifAnimation(InputFile(writeFile(dir, QStringLiteral("i.gif"), gif)));
+        QCOMPARE(frameRows(animation), frameList({"#.\n..\n#.\n..\n..\n..\n..\n..\n..\n#."}));
+    }
+
+    // Our encoder's files: the same frames and delays through our decoder and Qt's reader, with a
+    // frame of noise large enough to fill the 4096-code table several times.
+    void encoderRoundTrip() {
+        const std::vector<MatrixBitmap> frames{testpics::randomPicture(300, 120, 1),
+                                               testpics::randomPicture(300, 120, 2), MatrixBitmap(300, 120),
+                                               testpics::randomPicture(300, 120, 3)};
+        const std::vector<int> delays{100, 0, 2500, 655350};
+        const QByteArray bytes = animatedGifBytes(frames, delays);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("ours.gif"), bytes);
+        const GifAnimation back = readGifAnimation(InputFile(path));
+        QCOMPARE(back.frames.size(), frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            QCOMPARE(testpics::rows(back.frames[i]), testpics::rows(frames[i]));
+        QCOMPARE(back.delaysMs, delays);
+
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader qt(&buffer, "gif");
+        QCOMPARE(qt.imageCount(), int(frames.size()));
+        QCOMPARE(qt.loopCount(), -1); // forever
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const QImage image = qt.read().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(image.size(), QSize(300, 120));
+            MatrixBitmap seen(300, 120);
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 300; ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        seen.SetPixel(x, y, kBlack);
+            QCOMPARE(testpics::rows(seen), testpics::rows(frames[i]));
+            // The delay of the frame just read; Qt plays a delay of 0 as 100 ms, as browsers do,
+            // where we keep the file's own value.
+            QCOMPARE(qt.nextImageDelay(), delays[i] == 0 ? 100 : delays[i]);
+        }
+    }
+
+    void encoderRefusals() {
+        const MatrixBitmap a(4, 2);
+        QVERIFY_THROWS_EXCEPTION(Error, animatedGifBytes({}, {}));
+        QVERIFY_THROWS_EXCEPTION(Error, animatedGifBytes({a, MatrixBitmap(2, 4)}, {10, 10}));
+        QVERIFY_THROWS_EXCEPTION(Error, animatedGifBytes({a}, {10, 10}));
+        QVERIFY_THROWS_EXCEPTION(Error, animatedGifBytes({a}, {655351}));
+        QVERIFY_THROWS_EXCEPTION(Error, animatedGifBytes({a}, {-1}));
+    }
+
+    // A failed write leaves the file that was there.
+    void writeKeepsTheOldFileOnError() {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("kept.gif"), "old");
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 writeAnimatedGif(QFile::encodeName(path), {MatrixBitmap(2, 2)}, {-5}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        writeAnimatedGif(QFile::encodeName(path), {MatrixBitmap(2, 2)}, {50});
+        QCOMPARE(readGifAnimation(InputFile(path)).delaysMs, std::vector<int>{50});
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray good = fourFrames();
+        QTest::newRow("cut in the third frame")
+            << good.left(good.size() - 20) << QStringLiteral("The file is truncated");
+        QTest::newRow("no trailer") << good.chopped(1) << QStringLiteral("before the GIF trailer");
+        QByteArray badCode = good;
+        // Frame 1's first data byte: the clear code, then code 7, which no table has yet.
+        const qsizetype data = good.indexOf(QByteArray::fromHex("2C00000000040002000002"));
+        QVERIFY(data > 0);
+        badCode[data + 12] = char(0x3C); // 100 111 00: clear (100), then 111
+        QTest::newRow("a code beyond the table")
+            << badCode << QStringLiteral("holds a code that no table has");
+        QByteArray noTable = good;
+        noTable[10] = '\0'; // no global table, and the frames have none of their own
+        noTable.remove(13, 12);
+        QTest::newRow("no colour table") << noTable << QStringLiteral("has no colour table");
+        QByteArray huge = good;
+        huge[6] = char(0xFF);
+        huge[7] = char(0x7F); // 32767 wide
+        huge[8] = char(0xFF);
+        huge[9] = char(0x7F);
+        QTest::newRow("a screen beyond what is composed")
+            << huge << QStringLiteral("larger than the 67108864 pixels");
+    }
+
+    void refusals() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const InputFile file(writeFile(dir, QStringLiteral("bad.gif"), bytes));
+        try {
+            readGifAnimation(file);
+            QFAIL("the file was read");
+        } catch (const FileError& e) {
+            QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
+        }
+    }
+};
+
+QTEST_MAIN(AnimationTest)
+#include "tst_animation.moc"

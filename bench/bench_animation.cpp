@@ -1,0 +1,103 @@
+// Speed of the animation sources:
+//   marquee/200chars     a 200-character line scrolled through a 128 x 16 matrix a pixel a frame
+//                        (about 1,300 frames), each frame rendered at its offset
+//   gif/read/100x128x64  a 100-frame 128 x 64 animated GIF of noise decoded, composed and reduced
+//                        to one-bit frames
+//   gif/write/100x128x64 the same frames written as an animated GIF
+//
+// Figures per case: frames, and the one-bit size of all frames in KiB.
+
+#include "OffscreenApp.h"
+#include "base/InputFile.h"
+#include "matrix/MatrixBitmap.h"
+#include "matrix/files/GifFrames.h"
+#include "matrix/files/GifWriter.h"
+#include "matrix/text/Canvas.h"
+#include "matrix/text/Marquee.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace bitloom;
+
+std::vector<MatrixBitmap> noiseFrames(int count, int width, int height) {
+    QRandomGenerator random(7);
+    std::vector<MatrixBitmap> frames;
+    for (int i = 0; i < count; ++i) {
+        MatrixBitmap m;
+        m.resetToBlank(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int b = 0; b < m.stride(); ++b)
+                m.planeRow(y)[b] = std::uint8_t(random.generate());
+        frames.push_back(std::move(m));
+    }
+    return frames;
+}
+
+void reportFrames(benchmark::State& state, const std::vector<MatrixBitmap>& frames) {
+    std::size_t bytes = 0;
+    for (const MatrixBitmap& f : frames)
+        bytes += std::size_t(f.stride()) * std::size_t(f.Height());
+    state.counters["frames"] = double(frames.size());
+    state.counters["one_bit_KiB"] = double(bytes) / 1024;
+}
+
+void marquee(benchmark::State& state) {
+    TextRenderSettings text;
+    text.text = QString(QStringLiteral("Scrolling text on a small LED matrix, ")).repeated(6).left(200);
+    text.matrixWidth = 128;
+    text.matrixHeight = 16;
+    MatrixBitmap matrix;
+    Canvas canvas(matrix);
+    std::vector<MatrixBitmap> frames;
+    for (auto _ : state)
+        frames = renderMarquee(canvas, text, MarqueeSettings{});
+    reportFrames(state, frames);
+}
+
+void gifRead(benchmark::State& state) {
+    const std::vector<MatrixBitmap> frames = noiseFrames(100, 128, 64);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("noise.gif"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(animatedGifBytes(frames, std::vector<int>(100, 50))) < 0) {
+        state.SkipWithError("cannot write the GIF");
+        return;
+    }
+    file.close();
+    GifAnimation read;
+    for (auto _ : state)
+        read = readGifAnimation(InputFile(path));
+    reportFrames(state, read.frames);
+}
+
+void gifWrite(benchmark::State& state) {
+    const std::vector<MatrixBitmap> frames = noiseFrames(100, 128, 64);
+    const std::vector<int> delays(100, 50);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(animatedGifBytes(frames, delays));
+    reportFrames(state, frames);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::OffscreenApp<> app(argv[0]);
+    if (app.start(argc, argv, "bitloom-bench-animation").isEmpty())
+        return 1;
+    benchmark::RegisterBenchmark("marquee/200chars/128x16", marquee)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("gif/read/100x128x64", gifRead)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("gif/write/100x128x64", gifWrite)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

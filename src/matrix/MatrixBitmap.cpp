@@ -605,6 +605,142 @@ void MatrixBitmap::setPixelFormat(PixelFormat format) {
     format_ = format;
 }
 
+void copyBits(const std::uint8_t* src, int srcX, std::uint8_t* dst, int dstX, int n) noexcept {
+    const auto bitAt = [](const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+    const auto put = [](std::uint8_t* row, int x, int on) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+        row[x >> 3] = on ? static_cast<std::uint8_t>(row[x >> 3] | bit) : static_cast<std::uint8_t>(row[x >> 3] & ~bit);
+    };
+    // Up to the next whole byte of dst bit by bit, then whole bytes, then the rest.
+    while (n > 0 && (dstX & 7)) {
+        put(dst, dstX++, bitAt(src, srcX++));
+        --n;
+    }
+    if (n >= 8) {
+        const int shift = srcX & 7;
+        const std::uint8_t* p = src + (srcX >> 3);
+        std::uint8_t* q = dst + (dstX >> 3);
+        const int bytes = n >> 3;
+        if (shift == 0) {
+            std::memmove(q, p, std::size_t(bytes));
+        } else {
+            // Each byte of dst takes the end of one byte of src and the start of the next; both
+            // lie within the bits copied.
+            for (int i = 0; i < bytes; ++i)
+                q[i] = static_cast<std::uint8_t>((p[i] << shift) | (p[i + 1] >> (8 - shift)));
+        }
+        srcX += bytes * 8;
+        dstX += bytes * 8;
+        n -= bytes * 8;
+    }
+    while (n > 0) {
+        put(dst, dstX++, bitAt(src, srcX++));
+        --n;
+    }
+}
+
+void setBits(std::uint8_t* row, int x, int n, bool on) noexcept {
+    if (n <= 0)
+        return;
+    const int end = x + n; // one past the last bit
+    const int first = x >> 3, last = (end - 1) >> 3;
+    const std::uint8_t headMask = static_cast<std::uint8_t>(0xFF >> (x & 7));
+    const std::uint8_t tailMask = static_cast<std::uint8_t>(0xFF << (7 - ((end - 1) & 7)));
+    const auto apply = [on](std::uint8_t& b, std::uint8_t mask) {
+        b = on ? static_cast<std::uint8_t>(b | mask) : static_cast<std::uint8_t>(b & ~mask);
+    };
+    if (first == last) {
+        apply(row[first], static_cast<std::uint8_t>(headMask & tailMask));
+        return;
+    }
+    apply(row[first], headMask);
+    if (last - first > 1)
+        std::memset(row + first + 1, on ? 0xFF : 0, std::size_t(last - first - 1));
+    apply(row[last], tailMask);
+}
+
+bool MatrixBitmap::sameForm(const MatrixBitmap& other) const noexcept {
+    if (format_ != other.format_ || isPlane() != other.isPlane())
+        return false;
+    return !isPlane() || (colors_[0] == other.colors_[0] && colors_[1] == other.colors_[1]);
+}
+
+MatrixBitmap MatrixBitmap::blankLike(int width, int height) const {
+    MatrixBitmap blank(width, height);
+    if (isPlane()) {
+        blank.format_ = format_;
+        blank.colors_[0] = colors_[0];
+        blank.colors_[1] = colors_[1];
+    } else {
+        blank.format_ = format_;
+        blank.toColorStorage(); // from a blank one-bit plane: all white
+    }
+    return blank;
+}
+
+bool MatrixBitmap::isInk(int x, int y) const noexcept {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return false;
+    if (format_ == PixelFormat::pf1bit && isPlane())
+        return planeBit(x, y);
+    return luminance(GetPixel(x, y)) < 128;
+}
+
+MatrixBitmap MatrixBitmap::copyRect(int x, int y, int width, int height) const {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min<long long>(width_, static_cast<long long>(x) + width);
+    const int y1 = std::min<long long>(height_, static_cast<long long>(y) + height);
+    if (x1 <= x0 || y1 <= y0)
+        throw Error("The rectangle lies outside the picture");
+    MatrixBitmap block = blankLike(x1 - x0, y1 - y0);
+    for (int row = y0; row < y1; ++row) {
+        if (isPlane()) {
+            copyBits(planeRow(row), x0, block.planeRow(row - y0), 0, x1 - x0);
+        } else {
+            std::memcpy(block.rgb_.data() + block.rgbIndex(0, row - y0), rgb_.data() + rgbIndex(x0, row),
+                        std::size_t(x1 - x0) * 3);
+        }
+    }
+    return block;
+}
+
+void MatrixBitmap::pasteRect(const MatrixBitmap& block, int x, int y) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min<long long>(width_, static_cast<long long>(x) + block.width_);
+    const int y1 = std::min<long long>(height_, static_cast<long long>(y) + block.height_);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    if (sameForm(block)) {
+        for (int row = y0; row < y1; ++row) {
+            if (isPlane())
+                copyBits(block.planeRow(row - y), x0 - x, planeRow(row), x0, x1 - x0);
+            else
+                std::memcpy(rgb_.data() + rgbIndex(x0, row), block.rgb_.data() + block.rgbIndex(x0 - x, row - y),
+                            std::size_t(x1 - x0) * 3);
+        }
+        return;
+    }
+    for (int row = y0; row < y1; ++row)
+        for (int col = x0; col < x1; ++col)
+            SetPixel(col, row, block.GetPixel(col - x, row - y));
+}
+
+void MatrixBitmap::fillRect(int x, int y, int width, int height, bool ink) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min<long long>(width_, static_cast<long long>(x) + width);
+    const int y1 = std::min<long long>(height_, static_cast<long long>(y) + height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    if (isPlane() && format_ == PixelFormat::pf1bit) {
+        for (int row = y0; row < y1; ++row)
+            setBits(planeRow(row), x0, x1 - x0, ink);
+        return;
+    }
+    for (int row = y0; row < y1; ++row)
+        for (int col = x0; col < x1; ++col)
+            SetPixel(col, row, ink ? kBlack : kWhite);
+}
+
 bool operator==(const MatrixBitmap& a, const MatrixBitmap& b) {
     if (a.width_ != b.width_ || a.height_ != b.height_ || a.format_ != b.format_)
         return false;

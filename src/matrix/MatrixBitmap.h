@@ -96,10 +96,30 @@ public:
     // Forces colour storage of three bytes per pixel; tests use it to reach the general path.
     void forceColorStorage();
 
+    // Rectangles of the picture, for editing and its history. A rectangle is cut to the picture.
+    //
+    // The pixels of the rectangle as a picture of their own, in the same form: a plane keeps its
+    // colour table. An empty cut is an Error.
+    MatrixBitmap copyRect(int x, int y, int width, int height) const;
+    // Writes block's pixels with its top-left corner at (x, y); what falls outside is dropped.
+    // Between planes of the same colours the bits are copied; otherwise pixel by pixel.
+    void pasteRect(const MatrixBitmap& block, int x, int y);
+    // Every pixel of the rectangle ink (black) or background (white).
+    void fillRect(int x, int y, int width, int height, bool ink);
+    // A picture of the given size in the same form as this one: a plane with the same colour
+    // table and every bit 0, or colour storage all white.
+    MatrixBitmap blankLike(int width, int height) const;
+    // Whether the two pictures are kept in the same form, so that bits mean the same colours.
+    bool sameForm(const MatrixBitmap& other) const noexcept;
+    // Whether a pixel counts as ink for editing: a set bit of a one-bit picture, else a colour
+    // of luminance below 128. False outside the picture.
+    bool isInk(int x, int y) const noexcept;
+
     friend bool operator==(const MatrixBitmap& a, const MatrixBitmap& b);
     friend bool operator!=(const MatrixBitmap& a, const MatrixBitmap& b) { return !(a == b); }
 
 private:
+    friend class PackedPicture;
     // Plane storage whose resize leaves new bytes unwritten (assign still fills them).
     template <class T> struct NoFillAllocator : std::allocator<T> {
         template <class U> struct rebind { using other = NoFillAllocator<U>; };
@@ -141,6 +161,12 @@ private:
     Color colors_[2] = {kWhite, kBlack};
     std::vector<std::uint8_t> rgb_; // R, G, B per pixel when not a plane
 };
+
+// Copies n bits from src (starting at bit srcX, bit 0 the most significant of the first byte) to
+// dst at bit dstX; the other bits of dst stay.
+void copyBits(const std::uint8_t* src, int srcX, std::uint8_t* dst, int dstX, int n) noexcept;
+// Sets (on) or clears n bits of row from bit x.
+void setBits(std::uint8_t* row, int x, int n, bool on) noexcept;
 
 // The 8 x 8 ordered-dither table, indexed [x mod 8][y mod 8].
 int orderedDitherThreshold(int x, int y) noexcept;

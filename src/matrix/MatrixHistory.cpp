@@ -1,0 +1,367 @@
+#include "MatrixHistory.h"
+
+#include "base/Errors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace bitloom {
+
+namespace {
+
+// Runs shorter than this go among the literal bytes.
+constexpr std::size_t kMinRun = 4;
+
+void putCount(std::vector<std::uint8_t>& out, std::uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<std::uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+std::uint64_t takeCount(const std::vector<std::uint8_t>& in, std::size_t& at) {
+    std::uint64_t v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (at >= in.size())
+            throw Error("The history's packed picture is cut short");
+        const std::uint8_t b = in[at++];
+        v |= std::uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return v;
+    }
+    throw Error("The history's packed picture holds a bad count");
+}
+
+// Length of the run of data[i]'s value from i, eight bytes at a time where it can.
+std::size_t runLength(const std::uint8_t* data, std::size_t i, std::size_t size) {
+    const std::uint8_t value = data[i];
+    std::uint64_t pattern;
+    std::memset(&pattern, value, sizeof pattern);
+    std::size_t j = i + 1;
+    while (j + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, data + j, 8);
+        if (word != pattern)
+            break;
+        j += 8;
+    }
+    while (j < size && data[j] == value)
+        ++j;
+    return j - i;
+}
+
+// The smallest rectangle holding every pixel in which a and b (same size and form) differ;
+// false when they are equal.
+bool changedBounds(const MatrixBitmap& a, const MatrixBitmap& b, int& x0, int& y0, int& x1, int& y1) {
+    x0 = a.Width();
+    y0 = a.Height();
+    x1 = -1;
+    y1 = -1;
+    if (a.isPlane() && b.isPlane()) {
+        const std::size_t stride = std::size_t(a.stride());
+        int firstByte = a.stride(), lastByte = -1;
+        for (int y = 0; y < a.Height(); ++y) {
+            const std::uint8_t* p = a.planeRow(y);
+            const std::uint8_t* q = b.planeRow(y);
+            if (std::memcmp(p, q, stride) == 0)
+                continue;
+            y0 = std::min(y0, y);
+            y1 = y;
+            int i = 0;
+            while (p[i] == q[i])
+                ++i;
+            int k = int(stride) - 1;
+            while (p[k] == q[k])
+                --k;
+            firstByte = std::min(firstByte, i);
+            lastByte = std::max(lastByte, k);
+        }
+        if (y1 < 0)
+            return false;
+        x0 = firstByte * 8;
+        x1 = std::min(a.Width() - 1, lastByte * 8 + 7);
+        return true;
+    }
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    return y1 >= 0;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> packBytes(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> out;
+    std::size_t literal = 0, i = 0;
+    const auto flushLiteral = [&](std::size_t end) {
+        if (end > literal) {
+            putCount(out, std::uint64_t(end - literal) << 1);
+            out.insert(out.end(), data + literal, data + end);
+        }
+    };
+    while (i < size) {
+        const std::size_t run = runLength(data, i, size);
+        if (run >= kMinRun) {
+            flushLiteral(i);
+            putCount(out, (std::uint64_t(run) << 1) | 1);
+            out.push_back(data[i]);
+            i += run;
+            literal = i;
+        } else {
+            i += run;
+        }
+    }
+    flushLiteral(size);
+    out.shrink_to_fit();
+    return out;
+}
+
+void unpackBytes(const std::vector<std::uint8_t>& packed, std::uint8_t* out, std::size_t size) {
+    std::size_t at = 0, written = 0;
+    while (at < packed.size()) {
+        const std::uint64_t head = takeCount(packed, at);
+        const std::uint64_t count = head >> 1;
+        if (count > size - written)
+            throw Error("The history's packed picture is larger than its picture");
+        if (head & 1) {
+            if (at >= packed.size())
+                throw Error("The history's packed picture is cut short");
+            std::memset(out + written, packed[at++], std::size_t(count));
+        } else {
+            if (count > packed.size() - at)
+                throw Error("The history's packed picture is cut short");
+            std::memcpy(out + written, packed.data() + at, std::size_t(count));
+            at += std::size_t(count);
+        }
+        written += std::size_t(count);
+    }
+    if (written != size)
+        throw Error("The history's packed picture is smaller than its picture");
+}
+
+PackedPicture::PackedPicture(const MatrixBitmap& picture)
+    : width_(picture.width_)
+    , height_(picture.height_)
+    , format_(picture.format_)
+    , plane_(picture.isPlane()) {
+    colors_[0] = picture.colors_[0];
+    colors_[1] = picture.colors_[1];
+    data_ = plane_ ? packBytes(picture.bits_.data(), picture.bits_.size())
+                   : packBytes(picture.rgb_.data(), picture.rgb_.size());
+}
+
+MatrixBitmap PackedPicture::unpack() const {
+    MatrixBitmap m;
+    m.resetForOverwrite(width_, height_);
+    if (plane_) {
+        unpackBytes(data_, m.bits_.data(), m.bits_.size());
+    } else {
+        std::vector<std::uint8_t> colour(std::size_t(width_) * std::size_t(height_) * 3);
+        unpackBytes(data_, colour.data(), colour.size());
+        MatrixBitmap::Plane().swap(m.bits_);
+        m.rgb_.swap(colour);
+    }
+    m.format_ = format_;
+    m.colors_[0] = colors_[0];
+    m.colors_[1] = colors_[1];
+    return m;
+}
+
+// A step: the rectangle at (x, y) before and after, or (whole) the picture before and after.
+struct MatrixHistory::Step {
+    QString name;
+    bool whole = false;
+    int x = 0;
+    int y = 0;
+    PackedPicture before;
+    PackedPicture after;
+
+    void apply(MatrixBitmap& matrix, const PackedPicture& content) const {
+        if (whole)
+            matrix = content.unpack();
+        else
+            matrix.pasteRect(content.unpack(), x, y);
+    }
+    std::size_t byteSize() const noexcept {
+        return sizeof(*this) + std::size_t(name.capacity()) * sizeof(QChar) + before.byteSize() + after.byteSize();
+    }
+};
+
+// The change being made: the picture as it was, whole or the rectangle saved so far.
+struct MatrixHistory::Open {
+    QString name;
+    std::optional<MatrixBitmap> whole;
+    std::optional<MatrixBitmap> saved; // the pixels of the saved rectangle as they were
+    int savedX = 0;
+    int savedY = 0;
+};
+
+MatrixHistory::MatrixHistory(int depth)
+    : depth_(std::max(depth, 1)) {}
+
+MatrixHistory::~MatrixHistory() = default;
+
+void MatrixHistory::begin(const MatrixBitmap& matrix, const QString& name) {
+    if (open_)
+        commit(matrix);
+    open_ = std::make_unique<Open>();
+    open_->name = name;
+    // Pixels painted into a picture of colours (what Generate leaves) may change its whole
+    // storage: such a change keeps the whole picture.
+    if (matrix.pixelFormat() != PixelFormat::pf1bit || !matrix.isPlane())
+        aboutToChangeAll(matrix);
+}
+
+void MatrixHistory::aboutToChange(const MatrixBitmap& matrix, int x, int y, int width, int height) {
+    if (!open_ || open_->whole)
+        return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = int(std::min<long long>(matrix.Width(), static_cast<long long>(x) + width));
+    const int y1 = int(std::min<long long>(matrix.Height(), static_cast<long long>(y) + height));
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    Open& o = *open_;
+    int ux0 = x0, uy0 = y0, ux1 = x1, uy1 = y1;
+    if (o.saved) {
+        const int sx1 = o.savedX + o.saved->Width(), sy1 = o.savedY + o.saved->Height();
+        if (x0 >= o.savedX && y0 >= o.savedY && x1 <= sx1 && y1 <= sy1)
+            return;
+        ux0 = std::min(ux0, o.savedX);
+        uy0 = std::min(uy0, o.savedY);
+        ux1 = std::max(ux1, sx1);
+        uy1 = std::max(uy1, sy1);
+    }
+    // Saved with room around, growing with the rectangle, so that a stroke saves a few times,
+    // not at every pixel.
+    const int margin = std::max({16, (ux1 - ux0) / 2, (uy1 - uy0) / 2});
+    ux0 = std::max(0, ux0 - margin);
+    uy0 = std::max(0, uy0 - margin);
+    ux1 = int(std::min<long long>(matrix.Width(), static_cast<long long>(ux1) + margin));
+    uy1 = int(std::min<long long>(matrix.Height(), static_cast<long long>(uy1) + margin));
+    MatrixBitmap grown = matrix.copyRect(ux0, uy0, ux1 - ux0, uy1 - uy0);
+    // Only the saved rectangle has changed so far; the rest is read from the picture.
+    if (o.saved)
+        grown.pasteRect(*o.saved, o.savedX - ux0, o.savedY - uy0);
+    o.saved = std::move(grown);
+    o.savedX = ux0;
+    o.savedY = uy0;
+}
+
+void MatrixHistory::aboutToChangeAll(const MatrixBitmap& matrix) {
+    if (!open_ || open_->whole)
+        return;
+    Open& o = *open_;
+    o.whole = matrix;
+    if (o.saved) {
+        o.whole->pasteRect(*o.saved, o.savedX, o.savedY);
+        o.saved.reset();
+    }
+}
+
+void MatrixHistory::restoreOpen(MatrixBitmap& matrix) const {
+    if (!open_)
+        return;
+    if (open_->whole)
+        matrix = *open_->whole;
+    else if (open_->saved)
+        matrix.pasteRect(*open_->saved, open_->savedX, open_->savedY);
+}
+
+bool MatrixHistory::commit(const MatrixBitmap& matrix) {
+    if (!open_)
+        return false;
+    const std::unique_ptr<Open> o = std::move(open_);
+    auto step = std::make_unique<Step>();
+    step->name = o->name;
+    int x0, y0, x1, y1;
+    if (o->whole) {
+        const MatrixBitmap& before = *o->whole;
+        if (before.Width() != matrix.Width() || before.Height() != matrix.Height() || !before.sameForm(matrix)) {
+            step->whole = true;
+            step->before = PackedPicture(before);
+            step->after = PackedPicture(matrix);
+            push(std::move(step));
+            return true;
+        }
+        if (!changedBounds(before, matrix, x0, y0, x1, y1))
+            return false;
+        step->x = x0;
+        step->y = y0;
+        step->before = PackedPicture(before.copyRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+    } else {
+        if (!o->saved)
+            return false;
+        const MatrixBitmap& saved = *o->saved;
+        const MatrixBitmap now = matrix.copyRect(o->savedX, o->savedY, saved.Width(), saved.Height());
+        // The form stays within a change of pixels (begin() saw to that).
+        if (!saved.sameForm(now) || !changedBounds(saved, now, x0, y0, x1, y1))
+            return false;
+        step->x = o->savedX + x0;
+        step->y = o->savedY + y0;
+        step->before = PackedPicture(saved.copyRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+    }
+    step->after = PackedPicture(matrix.copyRect(step->x, step->y, x1 - x0 + 1, y1 - y0 + 1));
+    push(std::move(step));
+    return true;
+}
+
+void MatrixHistory::push(std::unique_ptr<Step> step) {
+    redo_.clear();
+    undo_.push_back(std::move(step));
+    while (int(undo_.size()) > depth_)
+        undo_.pop_front();
+}
+
+QString MatrixHistory::undoName() const {
+    return undo_.empty() ? QString() : undo_.back()->name;
+}
+
+QString MatrixHistory::redoName() const {
+    return redo_.empty() ? QString() : redo_.back()->name;
+}
+
+bool MatrixHistory::undo(MatrixBitmap& matrix) {
+    if (open_)
+        commit(matrix);
+    if (undo_.empty())
+        return false;
+    undo_.back()->apply(matrix, undo_.back()->before);
+    redo_.push_back(std::move(undo_.back()));
+    undo_.pop_back();
+    return true;
+}
+
+bool MatrixHistory::redo(MatrixBitmap& matrix) {
+    if (open_)
+        commit(matrix);
+    if (redo_.empty())
+        return false;
+    redo_.back()->apply(matrix, redo_.back()->after);
+    undo_.push_back(std::move(redo_.back()));
+    redo_.pop_back();
+    return true;
+}
+
+void MatrixHistory::clear() {
+    undo_.clear();
+    redo_.clear();
+    open_.reset();
+}
+
+std::size_t MatrixHistory::memoryBytes() const noexcept {
+    std::size_t total = sizeof(*this);
+    for (const auto& step : undo_)
+        total += step->byteSize();
+    for (const auto& step : redo_)
+        total += step->byteSize();
+    return total;
+}
+
+} // namespace bitloom

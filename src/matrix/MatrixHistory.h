@@ -1,0 +1,114 @@
+#pragma once
+// Undo and redo of the matrix: a list of the steps that changed it, each kept as the rectangle
+// that changed, before and after, packed. A step that changes the size or the storage form of
+// the picture keeps the whole picture before and after, packed as well; a plane of mostly one
+// value packs to a few bytes, so even 32767 x 32767 pictures cost little as long as they are
+// not noise.
+//
+// A change is told in three parts: begin() before it, aboutToChange() before each rectangle of
+// pixels is written (or aboutToChangeAll() when anything may change, the size included), and
+// commit() after it. commit() finds what really changed and keeps only that; a change that
+// changed nothing makes no step. Between begin() and commit(), restoreOpen() puts the picture
+// back as it was at begin() (a tool redrawing its preview).
+
+#include "matrix/MatrixBitmap.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace bitloom {
+
+// A picture packed for the history: its form and its storage bytes, runs of one byte value
+// written once. Unpacks to the same picture, byte for byte.
+class PackedPicture {
+public:
+    PackedPicture() = default;
+    explicit PackedPicture(const MatrixBitmap& picture);
+    MatrixBitmap unpack() const;
+    std::size_t byteSize() const noexcept { return data_.capacity() + sizeof(*this); }
+
+private:
+    int width_ = 1;
+    int height_ = 1;
+    PixelFormat format_ = PixelFormat::pf1bit;
+    bool plane_ = true;
+    Color colors_[2] = {kWhite, kBlack};
+    std::vector<std::uint8_t> data_;
+};
+
+// Run-length packing of bytes: a run of one value is its length and the value, other bytes go
+// as they are, each group after its length.
+std::vector<std::uint8_t> packBytes(const std::uint8_t* data, std::size_t size);
+// Unpacks into out, which holds exactly the size packed; a mismatch is an Error.
+void unpackBytes(const std::vector<std::uint8_t>& packed, std::uint8_t* out, std::size_t size);
+
+class MatrixHistory {
+public:
+    // Steps kept; the oldest go beyond this.
+    static constexpr int kDefaultDepth = 100;
+
+    explicit MatrixHistory(int depth = kDefaultDepth);
+    ~MatrixHistory();
+    MatrixHistory(const MatrixHistory&) = delete;
+    MatrixHistory& operator=(const MatrixHistory&) = delete;
+
+    // Opens a change named name (what the Edit menu shows: "Undo Line"). An open change is
+    // committed first.
+    void begin(const MatrixBitmap& matrix, const QString& name);
+    // The pixels of the rectangle (cut to the picture) are about to change.
+    void aboutToChange(const MatrixBitmap& matrix, int x, int y, int width, int height);
+    // Anything may change, the size and the storage form included.
+    void aboutToChangeAll(const MatrixBitmap& matrix);
+    // Puts back every pixel saved since begin(); the change stays open.
+    void restoreOpen(MatrixBitmap& matrix) const;
+    // Closes the change; a step is kept when the picture changed. Returns whether it did.
+    bool commit(const MatrixBitmap& matrix);
+    bool isOpen() const noexcept { return open_ != nullptr; }
+
+    // begin, aboutToChangeAll, change(), commit: a change whose extent the caller doesn't know.
+    // When change throws, what it changed is still kept as a step, and the error goes on.
+    template <class Change> void record(MatrixBitmap& matrix, const QString& name, Change&& change) {
+        begin(matrix, name);
+        aboutToChangeAll(matrix);
+        try {
+            change();
+        } catch (...) {
+            commit(matrix);
+            throw;
+        }
+        commit(matrix);
+    }
+
+    bool canUndo() const noexcept { return !undo_.empty(); }
+    bool canRedo() const noexcept { return !redo_.empty(); }
+    // The name of the step undo (redo) would take back (do again); empty when there is none.
+    QString undoName() const;
+    QString redoName() const;
+    // Take back the last step, or do again the last one taken back. Nothing to do: false.
+    bool undo(MatrixBitmap& matrix);
+    bool redo(MatrixBitmap& matrix);
+    void clear();
+
+    int depth() const noexcept { return depth_; }
+    int undoCount() const noexcept { return int(undo_.size()); }
+    int redoCount() const noexcept { return int(redo_.size()); }
+    // Bytes the steps hold, their bookkeeping included.
+    std::size_t memoryBytes() const noexcept;
+
+private:
+    struct Step;
+    struct Open;
+    void push(std::unique_ptr<Step> step);
+
+    int depth_;
+    std::deque<std::unique_ptr<Step>> undo_;
+    std::vector<std::unique_ptr<Step>> redo_;
+    std::unique_ptr<Open> open_;
+};
+
+} // namespace bitloom

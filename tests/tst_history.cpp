@@ -56,7 +56,8 @@ Change stroke(std::vector<QPoint> points, bool ink) {
 }
 
 // A shape tool dragged over several positions: each preview drawn over the restored picture.
-Change dragged(const QString& name, std::vector<QPoint> drag, std::function<void(MatrixBitmap&, QPoint, QPoint)> draw) {
+Change dragged(const QString& name, std::vector<QPoint> drag,
+               std::function<void(MatrixBitmap&, QPoint, QPoint)> draw) {
     return [=](MatrixBitmap& m, MatrixHistory& h) {
         h.begin(m, name);
         for (std::size_t i = 1; i < drag.size(); ++i) {
@@ -90,10 +91,12 @@ private slots:
         const MatrixBitmap blank(40, 20);
 
         QTest::newRow("stroke") << noise << stroke({{0, 0}, {1, 0}, {2, 1}, {36, 22}, {5, 5}}, true);
-        QTest::newRow("background stroke") << noise << stroke({{3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 3}, {9, 3}, {10, 3}}, false);
+        QTest::newRow("background stroke")
+            << noise << stroke({{3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 3}, {9, 3}, {10, 3}}, false);
         QTest::newRow("stroke after Generate") << generated << stroke({{3, 3}, {4, 4}}, false);
         QTest::newRow("Clear") << noise << whole(QStringLiteral("Clear"), [](MatrixBitmap& m) { m.Clear(); });
-        QTest::newRow("Invert") << noise << whole(QStringLiteral("Invert"), [](MatrixBitmap& m) { m.Negative(); });
+        QTest::newRow("Invert") << noise
+                                << whole(QStringLiteral("Invert"), [](MatrixBitmap& m) { m.Negative(); });
         QTest::newRow("Invert after Generate")
             << generated << whole(QStringLiteral("Invert"), [](MatrixBitmap& m) { m.Negative(); });
         QTest::newRow("flip") << noise << whole(QStringLiteral("Flip"), [](MatrixBitmap& m) {
@@ -106,10 +109,11 @@ private slots:
             s.flipVertical = true;
             renderText(canvas, s);
         });
-        QTest::newRow("rendering after Generate") << generated << whole(QStringLiteral("Text"), [](MatrixBitmap& m) {
-            Canvas canvas(m);
-            renderText(canvas, TextRenderSettings());
-        });
+        QTest::newRow("rendering after Generate")
+            << generated << whole(QStringLiteral("Text"), [](MatrixBitmap& m) {
+                   Canvas canvas(m);
+                   renderText(canvas, TextRenderSettings());
+               });
         QTest::newRow("import") << noise << whole(QStringLiteral("Open Picture"), [](MatrixBitmap& m) {
             m = testpics::picture({"#..#", ".##.", "#..#"});
         });
@@ -117,32 +121,34 @@ private slots:
             const std::uint8_t bytes[] = {0x81, 0x42, 0x24, 0x18};
             m = decodeMatrix(bytes, sizeof bytes, 8, 4, Layout::classic(ScanMode::Rows));
         });
-        QTest::newRow("resize") << noise << whole(QStringLiteral("Resize"), [](MatrixBitmap& m) { m.setSize(50, 9); });
+        QTest::newRow("resize") << noise
+                                << whole(QStringLiteral("Resize"), [](MatrixBitmap& m) { m.setSize(50, 9); });
         QTest::newRow("line") << blank
-                              << dragged(QStringLiteral("Line"), {{2, 2}, {30, 4}, {12, 18}, {39, 19}},
-                                         [](MatrixBitmap& m, QPoint a, QPoint b) { drawLine(m, a, b, true); });
+                              << dragged(
+                                     QStringLiteral("Line"), {{2, 2}, {30, 4}, {12, 18}, {39, 19}},
+                                     [](MatrixBitmap& m, QPoint a, QPoint b) { drawLine(m, a, b, true); });
         QTest::newRow("rectangle") << noise
                                    << dragged(QStringLiteral("Rectangle"), {{30, 20}, {2, 2}, {10, 5}},
                                               [](MatrixBitmap& m, QPoint a, QPoint b) {
                                                   drawRectangle(m, a, b, false, false);
                                               });
-        QTest::newRow("filled rectangle") << noise
-                                          << dragged(QStringLiteral("Filled Rectangle"), {{1, 1}, {20, 20}},
-                                                     [](MatrixBitmap& m, QPoint a, QPoint b) {
-                                                         drawRectangle(m, a, b, true, true);
-                                                     });
+        QTest::newRow("filled rectangle")
+            << noise
+            << dragged(QStringLiteral("Filled Rectangle"), {{1, 1}, {20, 20}},
+                       [](MatrixBitmap& m, QPoint a, QPoint b) { drawRectangle(m, a, b, true, true); });
         QTest::newRow("ellipse") << blank
                                  << dragged(QStringLiteral("Ellipse"), {{0, 0}, {39, 19}, {20, 10}},
-                                            [](MatrixBitmap& m, QPoint a, QPoint b) { drawEllipse(m, a, b, true); });
+                                            [](MatrixBitmap& m, QPoint a, QPoint b) {
+                                                drawEllipse(m, a, b, true);
+                                            });
         QTest::newRow("fill") << noise << Change([](MatrixBitmap& m, MatrixHistory& h) {
             h.begin(m, QStringLiteral("Fill"));
             h.aboutToChangeAll(m);
             floodFill(m, QPoint(10, 10), !m.isInk(10, 10));
             h.commit(m);
         });
-        QTest::newRow("shift wrapping") << noise << whole(QStringLiteral("Shift"), [](MatrixBitmap& m) {
-            shiftMatrix(m, -1, 0, true);
-        });
+        QTest::newRow("shift wrapping")
+            << noise << whole(QStringLiteral("Shift"), [](MatrixBitmap& m) { shiftMatrix(m, -1, 0, true); });
         QTest::newRow("shift") << noise << whole(QStringLiteral("Shift"), [](MatrixBitmap& m) {
             shiftMatrix(m, 0, 1, false);
         });
@@ -152,9 +158,8 @@ private slots:
         QTest::newRow("rotate 180") << noise << whole(QStringLiteral("Rotate"), [](MatrixBitmap& m) {
             rotateMatrix(m, 2);
         });
-        QTest::newRow("rotate 270 after Generate") << generated << whole(QStringLiteral("Rotate"), [](MatrixBitmap& m) {
-            rotateMatrix(m, 3);
-        });
+        QTest::newRow("rotate 270 after Generate")
+            << generated << whole(QStringLiteral("Rotate"), [](MatrixBitmap& m) { rotateMatrix(m, 3); });
         QTest::newRow("canvas") << noise << whole(QStringLiteral("Canvas"), [](MatrixBitmap& m) {
             resizeCanvas(m, 20, 40, Anchor::Center);
         });
@@ -205,7 +210,8 @@ private slots:
             whole(QStringLiteral("Rotate"), [](MatrixBitmap& p) { rotateMatrix(p, 1); }),
             stroke({{0, 0}, {12, 28}}, false),
             whole(QStringLiteral("Invert"), [](MatrixBitmap& p) { p.Negative(); }),
-            whole(QStringLiteral("Canvas"), [](MatrixBitmap& p) { resizeCanvas(p, 40, 40, Anchor::BottomRight); }),
+            whole(QStringLiteral("Canvas"),
+                  [](MatrixBitmap& p) { resizeCanvas(p, 40, 40, Anchor::BottomRight); }),
             stroke({{0, 0}}, true),
         };
         for (const Change& c : changes) {

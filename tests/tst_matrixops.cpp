@@ -1,1 +1,277 @@
-int main(){}
+// The drawing tools and the whole-matrix operations, each a table of small pictures before and
+// after, drawn in '#' (ink) and '.' (background); the bit-plane paths checked against plain
+// pixel-by-pixel results on pictures of awkward widths.
+
+#include "TestPictures.h"
+#include "matrix/Drawing.h"
+#include "matrix/MatrixBitmap.h"
+#include "matrix/MatrixEditor.h"
+#include "matrix/MatrixHistory.h"
+#include "matrix/MatrixOps.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace bitloom;
+using testpics::picture;
+using testpics::rows;
+
+namespace {
+
+using Operation = std::function<void(MatrixBitmap&)>;
+
+// Rows of '#' and '.' joined by '\n', as rows() prints them.
+QString lines(std::initializer_list<const char*> rowList) {
+    QStringList out;
+    for (const char* row : rowList)
+        out << QString::fromLatin1(row);
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(bitloom::MatrixBitmap)
+
+class MatrixOpsTest : public QObject {
+    Q_OBJECT
+
+    static void addRow(const char* name, const MatrixBitmap& before, Operation op, const QString& after) {
+        QTest::newRow(name) << before << op << after;
+    }
+
+private slots:
+    void tools_data() {
+        QTest::addColumn<MatrixBitmap>("before");
+        QTest::addColumn<Operation>("tool");
+        QTest::addColumn<QString>("after");
+        const MatrixBitmap blank = picture({".......", ".......", ".......", ".......", "......."});
+        addRow(
+            "line flat", blank,
+            [](MatrixBitmap& m) {
+                drawLine(m, {1, 2}, {5, 2}, true);
+            },
+            lines({".......", ".......", ".#####.", ".......", "......."}));
+        addRow(
+            "line steep, backwards", blank,
+            [](MatrixBitmap& m) {
+                drawLine(m, {4, 4}, {2, 0}, true);
+            },
+            lines({"..#....", "..#....", "...#...", "...#...", "....#.."}));
+        addRow(
+            "line beyond the edge", blank,
+            [](MatrixBitmap& m) {
+                drawLine(m, {-2, -2}, {2, 2}, true);
+            },
+            lines({"#......", ".#.....", "..#....", ".......", "......."}));
+        addRow(
+            "line of background", picture({"#######", "#######"}),
+            [](MatrixBitmap& m) {
+                drawLine(m, {0, 0}, {6, 1}, false);
+            },
+            lines({"...####", "###...."}));
+        addRow(
+            "rectangle", blank,
+            [](MatrixBitmap& m) {
+                drawRectangle(m, {5, 3}, {1, 0}, false, true);
+            },
+            lines({".#####.", ".#...#.", ".#...#.", ".#####.", "......."}));
+        addRow(
+            "filled rectangle", blank,
+            [](MatrixBitmap& m) {
+                drawRectangle(m, {1, 1}, {3, 2}, true, true);
+            },
+            lines({".......", ".###...", ".###...", ".......", "......."}));
+        addRow(
+            "ellipse", blank,
+            [](MatrixBitmap& m) {
+                drawEllipse(m, {0, 0}, {6, 4}, true);
+            },
+            lines({"..###..", ".#...#.", "#.....#", ".#...#.", "..###.."}));
+        addRow(
+            "flat ellipse", blank,
+            [](MatrixBitmap& m) {
+                drawEllipse(m, {0, 1}, {6, 2}, true);
+            },
+            lines({".......", "#######", "#######", ".......", "......."}));
+        addRow(
+            "fill inside a frame", picture({".......", ".#####.", ".#...#.", ".#####.", "......."}),
+            [](MatrixBitmap& m) {
+                floodFill(m, {3, 2}, true);
+            },
+            lines({".......", ".#####.", ".#####.", ".#####.", "......."}));
+        addRow(
+            "fill around, 4-connected", picture({".......", ".###...", ".#.#...", ".###..#", ".....#."}),
+            [](MatrixBitmap& m) {
+                floodFill(m, {0, 0}, true);
+            },
+            lines({"#######", "#######", "##.####", "#######", "######."}));
+        addRow(
+            "fill of background", picture({"##.##", "#.#.#", "##.##"}),
+            [](MatrixBitmap& m) {
+                floodFill(m, {0, 0}, false);
+            },
+            lines({"...##", "..#.#", "...##"}));
+        addRow(
+            "fill on the colour it has", blank,
+            [](MatrixBitmap& m) {
+                floodFill(m, {0, 0}, false);
+            },
+            rows(blank));
+    }
+    void tools() {
+        QFETCH(MatrixBitmap, before);
+        QFETCH(Operation, tool);
+        QFETCH(QString, after);
+        MatrixBitmap m = before;
+        tool(m);
+        QCOMPARE(rows(m), after);
+    }
+
+    void wholeMatrix_data() {
+        QTest::addColumn<MatrixBitmap>("before");
+        QTest::addColumn<Operation>("tool");
+        QTest::addColumn<QString>("after");
+        const MatrixBitmap glyph = picture({"##..", "#...", "...#"});
+        addRow(
+            "shift left", glyph, [](MatrixBitmap& m) { shiftMatrix(m, -1, 0, false); },
+            lines({"#...", "....", "..#."}));
+        addRow(
+            "shift left, wrapping", glyph, [](MatrixBitmap& m) { shiftMatrix(m, -1, 0, true); },
+            lines({"#..#", "...#", "..#."}));
+        addRow(
+            "shift down", glyph, [](MatrixBitmap& m) { shiftMatrix(m, 0, 1, false); },
+            lines({"....", "##..", "#..."}));
+        addRow(
+            "shift up, wrapping", glyph, [](MatrixBitmap& m) { shiftMatrix(m, 0, -1, true); },
+            lines({"#...", "...#", "##.."}));
+        addRow(
+            "shift right by the width, wrapping", glyph, [](MatrixBitmap& m) { shiftMatrix(m, 4, 0, true); },
+            rows(glyph));
+        addRow(
+            "rotate 90", glyph, [](MatrixBitmap& m) { rotateMatrix(m, 1); },
+            lines({".##", "..#", "...", "#.."}));
+        addRow(
+            "rotate 180", glyph, [](MatrixBitmap& m) { rotateMatrix(m, 2); },
+            lines({"#...", "...#", "..##"}));
+        addRow(
+            "rotate 270", glyph, [](MatrixBitmap& m) { rotateMatrix(m, 3); },
+            lines({"..#", "...", "#..", "##."}));
+        addRow(
+            "rotate -90", glyph, [](MatrixBitmap& m) { rotateMatrix(m, -1); },
+            lines({"..#", "...", "#..", "##."}));
+        addRow(
+            "canvas larger, centred", glyph, [](MatrixBitmap& m) { resizeCanvas(m, 6, 5, Anchor::Center); },
+            lines({"......", ".##...", ".#....", "....#.", "......"}));
+        addRow(
+            "canvas smaller, bottom right", glyph,
+            [](MatrixBitmap& m) { resizeCanvas(m, 2, 2, Anchor::BottomRight); }, lines({"..", ".#"}));
+        addRow(
+            "canvas, top right", glyph, [](MatrixBitmap& m) { resizeCanvas(m, 5, 4, Anchor::TopRight); },
+            lines({".##..", ".#...", "....#", "....."}));
+        addRow(
+            "crop to ink", picture({".....", "..#..", "...#.", "....."}),
+            [](MatrixBitmap& m) { cropToInk(m); }, lines({"#.", ".#"}));
+        addRow(
+            "crop without ink", picture({"...", "..."}), [](MatrixBitmap& m) { QVERIFY(!cropToInk(m)); },
+            lines({"...", "..."}));
+    }
+    void wholeMatrix() { tools(); }
+
+    // The plane's eight-at-a-time quarter turn and shifts agree with pixel-by-pixel results at
+    // widths and heights that are no multiple of eight, in every storage form.
+    void quarterTurnMatchesPixels_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1 x 1") << 1 << 1;
+        QTest::newRow("8 x 8") << 8 << 8;
+        QTest::newRow("13 x 5") << 13 << 5;
+        QTest::newRow("5 x 30") << 5 << 30;
+        QTest::newRow("67 x 41") << 67 << 41;
+    }
+    void quarterTurnMatchesPixels() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const MatrixBitmap m = testpics::randomPicture(width, height, quint32(width * 100 + height));
+        for (int turns = 1; turns <= 3; ++turns) {
+            MatrixBitmap turned = m;
+            rotateMatrix(turned, turns);
+            MatrixBitmap slow = m;
+            slow.forceColorStorage();
+            rotateMatrix(slow, turns);
+            QCOMPARE(rows(turned), rows(slow));
+        }
+        MatrixBitmap back = m;
+        rotateMatrix(back, 1);
+        rotateMatrix(back, 3);
+        QVERIFY(back == m);
+        MatrixBitmap shifted = m;
+        shiftMatrix(shifted, 3, -2, true);
+        shiftMatrix(shifted, -3, 2, true);
+        QVERIFY(shifted == m);
+    }
+
+    // The fill on a large plane stays within its area and reaches every corner of it.
+    void fillsLargeAreas() {
+        MatrixBitmap m(1000, 700);
+        drawRectangle(m, {100, 100}, {899, 599}, false, true);
+        const QRect painted = floodFill(m, {500, 300}, true);
+        QCOMPARE(painted, QRect(101, 101, 798, 498));
+        QCOMPARE(m.planeBitCount(), std::uint64_t(800) * 500);
+        QCOMPARE(floodFill(m, {0, 0}, true), QRect(0, 0, 1000, 700));
+        QCOMPARE(m.planeBitCount(), std::uint64_t(1000) * 700);
+    }
+
+    void constraints_data() {
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QPoint>("line");
+        QTest::addColumn<QPoint>("square");
+        QTest::newRow("nearly flat") << QPoint(10, 3) << QPoint(10, 0) << QPoint(10, 10);
+        QTest::newRow("nearly upright") << QPoint(-2, -9) << QPoint(0, -9) << QPoint(-9, -9);
+        QTest::newRow("diagonal") << QPoint(7, -5) << QPoint(7, -7) << QPoint(7, -7);
+    }
+    void constraints() {
+        QFETCH(QPoint, to);
+        QFETCH(QPoint, line);
+        QFETCH(QPoint, square);
+        QCOMPARE(constrainLine({0, 0}, to), line);
+        QCOMPARE(constrainSquare({0, 0}, to), square);
+    }
+
+    // The editor: a pasted piece floats over the picture and can be moved without a trace; cut
+    // takes the selection; each step undoes.
+    void selectionFloats() {
+        MatrixBitmap m = picture({"......", ".####.", "......"});
+        MatrixHistory history;
+        MatrixEditor editor(m, history);
+        editor.setTool(Tool::Select);
+        editor.paste(picture({"#", "#"}), {0, 0});
+        QCOMPARE(rows(m), lines({"#.....", "#####.", "......"}));
+        editor.press({0, 0}, true);
+        editor.move({2, 0});
+        editor.release({3, 1});
+        QCOMPARE(rows(m), lines({"......", ".####.", "...#.."}));
+        QCOMPARE(editor.selection(), QRect(3, 1, 1, 2));
+        const std::optional<MatrixBitmap> cut = editor.cutSelection();
+        QVERIFY(cut);
+        QCOMPARE(rows(*cut), lines({"#", "#"}));
+        QCOMPARE(rows(m), lines({"......", ".####.", "......"}));
+        QCOMPARE(history.undoCount(), 3);
+        QVERIFY(editor.undo());
+        QVERIFY(editor.undo());
+        QCOMPARE(rows(m), lines({"#.....", "#####.", "......"}));
+        // A selection dragged from the picture leaves background behind.
+        editor.press({2, 1}, true);
+        editor.release({4, 2});
+        QCOMPARE(editor.selection(), QRect(2, 1, 3, 2));
+        editor.press({3, 1}, true);
+        editor.release({2, 1});
+        QCOMPARE(rows(m), lines({"#.....", "####..", "......"}));
+        QVERIFY(editor.undo());
+        QCOMPARE(rows(m), lines({"#.....", "#####.", "......"}));
+    }
+};
+
+QTEST_MAIN(MatrixOpsTest)
+#include "tst_matrixops.moc"

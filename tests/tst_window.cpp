@@ -1278,16 +1278,26 @@ private slots:
             QVERIFY2(!QKeySequence::mnemonic(menu->text()).isEmpty(), qPrintable(menu->text()));
             bar.append(stripped(menu->text()));
         }
-        QCOMPARE(bar, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Help")}));
+        QCOMPARE(bar, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Tools"),
+                                   QStringLiteral("Image"), QStringLiteral("Help")}));
         const QString file =
             QStringLiteral("Open Image...|Open Array...|Save Picture...|Export...||Recent Files||Exit");
         const struct {
             const char* menu;
             QStringList items;
-        } menus[] = {{"File1", file.split(QLatin1Char('|'))},
-                     {"Edit1", {QStringLiteral("Copy All")}},
-                     {"Help1", {QStringLiteral("About")}},
-                     {"PopupMenu1", {QStringLiteral("Config")}}};
+        } menus[] = {
+            {"File1", file.split(QLatin1Char('|'))},
+            {"Edit1", QStringLiteral("Undo|Redo||Cut|Copy|Paste|Delete|Select All|Copy as Picture||Copy All")
+                          .split(QLatin1Char('|'))},
+            {"Tools1",
+             QStringLiteral("Pencil|Line|Rectangle|Filled Box|Ellipse|Fill|Select").split(QLatin1Char('|'))},
+            {"ImageMenu1", QStringLiteral("Shift Left|Shift Right|Shift Up|Shift Down|Shifts Wrap Around||"
+                                          "Rotate 90\u00B0 Clockwise|Rotate 180\u00B0|"
+                                          "Rotate 90\u00B0 Counterclockwise|Flip Horizontally|"
+                                          "Flip Vertically||Canvas Size...|Crop to Ink")
+                               .split(QLatin1Char('|'))},
+            {"Help1", {QStringLiteral("About")}},
+            {"PopupMenu1", {QStringLiteral("Config")}}};
         for (const auto& m : menus) {
             QStringList items;
             QList<QChar> mnemonics;
@@ -1310,6 +1320,8 @@ private slots:
             {"Export1", QKeySequence(QStringLiteral("Ctrl+Shift+E"))},
             {"Exit1", QKeySequence(QStringLiteral("Ctrl+Q"))},
             {"CopyAll1", QKeySequence(QStringLiteral("Ctrl+Shift+C"))},
+            {"Undo1", QKeySequence(QStringLiteral("Ctrl+Z"))},
+            {"Redo1", QKeySequence(QStringLiteral("Ctrl+Y"))},
             {"TextToBMP", QKeySequence(Qt::Key_F4)},
             {"MakeCode", QKeySequence(Qt::Key_F5)},
             {"MenuBarKey", QKeySequence(Qt::Key_F10)}};

@@ -15,6 +15,7 @@
 #include "output/HexView.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -306,7 +307,13 @@ QWidget* Form1Ui::createDisplayGroup() {
     ListBox1 = new QListView(RzPanel1);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->hide();
-    layout->addWidget(RzPanel1, 1);
+    // The drawing tools stand in a column left of the view, which keeps its height.
+    auto* drawingRow = new QHBoxLayout;
+    drawingRow->setContentsMargins(0, 0, 0, 0);
+    drawingRow->setSpacing(0);
+    drawingRow->addWidget(createToolsToolbar(RzGroupBox2));
+    drawingRow->addWidget(RzPanel1, 1);
+    layout->addLayout(drawingRow, 1);
 
     auto* RzStatusBar2 = new QStatusBar(RzGroupBox2);
     RzStatusBar2->setObjectName(QStringLiteral("RzStatusBar2"));
@@ -511,8 +518,55 @@ void Form1Ui::createMenus(QMainWindow* Form1) {
 
     QMenu* Edit1 = MainMenu1->addMenu(QStringLiteral("E&dit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->addAction(Undo1);
+    Edit1->addAction(Redo1);
+    Edit1->addSeparator();
+    // The selection's commands act while the Display group has the focus, so that the keys keep
+    // their meaning in the text fields and the code views.
+    const auto displayItem = [&](const char* name, const QString& caption, const QKeySequence& keys) {
+        QAction* action = item(Edit1, name, caption, keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        RzGroupBox2->addAction(action);
+        return action;
+    };
+    Cut1 = displayItem("Cut1", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    Copy1 = displayItem("Copy1", QStringLiteral("C&opy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = displayItem("Paste1", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    Delete1 = displayItem("Delete1", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete));
+    SelectAll1 = displayItem("SelectAll1", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    CopyPicture1 = item(Edit1, "CopyPicture1", QStringLiteral("Copy as P&icture"),
+                        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+    Edit1->addSeparator();
     CopyAll1 = item(Edit1, "CopyAll1", QStringLiteral("&Copy All"),
                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), imageList2(ImageList2::CopyAll));
+
+    QMenu* Tools1 = MainMenu1->addMenu(QStringLiteral("&Tools"));
+    Tools1->setObjectName(QStringLiteral("Tools1"));
+    Tools1->addActions(toolGroup_->actions());
+
+    QMenu* Image1 = MainMenu1->addMenu(QStringLiteral("&Image"));
+    Image1->setObjectName(QStringLiteral("ImageMenu1"));
+    ShiftLeft1 = item(Image1, "ShiftLeft1", QStringLiteral("Shift &Left"),
+                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left));
+    ShiftRight1 = item(Image1, "ShiftRight1", QStringLiteral("Shift &Right"),
+                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right));
+    ShiftUp1 =
+        item(Image1, "ShiftUp1", QStringLiteral("Shift &Up"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up));
+    ShiftDown1 = item(Image1, "ShiftDown1", QStringLiteral("Shift &Down"),
+                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down));
+    ShiftWrap1 = item(Image1, "ShiftWrap1", QStringLiteral("Shifts &Wrap Around"), QKeySequence());
+    ShiftWrap1->setCheckable(true);
+    Image1->addSeparator();
+    RotateRight1 = item(Image1, "RotateRight1", QStringLiteral("Rotate 90\u00B0 &Clockwise"),
+                        QKeySequence(Qt::CTRL | Qt::Key_R));
+    Rotate1801 = item(Image1, "Rotate1801", QStringLiteral("Rotate &180\u00B0"), QKeySequence());
+    RotateLeft1 = item(Image1, "RotateLeft1", QStringLiteral("Rotate 90\u00B0 C&ounterclockwise"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    FlipHorizontal1 = item(Image1, "FlipHorizontal1", QStringLiteral("Flip &Horizontally"), QKeySequence());
+    FlipVertical1 = item(Image1, "FlipVertical1", QStringLiteral("Flip &Vertically"), QKeySequence());
+    Image1->addSeparator();
+    CanvasSize1 = item(Image1, "CanvasSize1", QStringLiteral("Canvas &Size..."), QKeySequence());
+    CropToInk1 = item(Image1, "CropToInk1", QStringLiteral("Crop to &Ink"), QKeySequence());
 
     QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -524,6 +578,63 @@ void Form1Ui::createMenus(QMainWindow* Form1) {
     MenuBarKey->setShortcut(Qt::Key_F10);
     MenuBarKey->setShortcutContext(Qt::WindowShortcut);
     Form1->addAction(MenuBarKey);
+}
+
+// The Display group's tool column: undo and redo, then the drawing tools, one checked at a time.
+// The tools answer to single keys while the Display group has the focus (the view after a
+// click); the key is in each button's tooltip.
+QWidget* Form1Ui::createToolsToolbar(QWidget* parent) {
+    ToolsToolbar = makeToolbar("ToolsToolbar", parent, 16);
+    ToolsToolbar->setOrientation(Qt::Vertical);
+    ToolsToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto button = [this](const char* name, QAction* action, const QString& accessible) {
+        auto* b = new QToolButton(ToolsToolbar);
+        b->setObjectName(QLatin1String(name));
+        b->setDefaultAction(action);
+        b->setAccessibleName(accessible);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::TabFocus);
+        ToolsToolbar->addWidget(b);
+        return b;
+    };
+    Undo1 = new QAction(QStringLiteral("&Undo"), parent);
+    Undo1->setObjectName(QStringLiteral("Undo1"));
+    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Undo1->setShortcutContext(Qt::WindowShortcut);
+    Redo1 = new QAction(QStringLiteral("&Redo"), parent);
+    Redo1->setObjectName(QStringLiteral("Redo1"));
+    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    Redo1->setShortcutContext(Qt::WindowShortcut);
+    UndoButton = button("UndoButton", Undo1, QStringLiteral("Undo"));
+    RedoButton = button("RedoButton", Redo1, QStringLiteral("Redo"));
+    ToolsToolbar->addSeparator();
+
+    toolGroup_ = new QActionGroup(parent);
+    toolGroup_->setExclusive(true);
+    const auto tool = [&](const char* name, const QString& caption, Qt::Key key, const char* buttonName) {
+        auto* action = new QAction(caption, parent);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QString plain = caption;
+        plain.remove(QLatin1Char('&'));
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(plain, QKeySequence(key).toString()));
+        parent->addAction(action);
+        toolGroup_->addAction(action);
+        button(buttonName, action, plain);
+        return action;
+    };
+    PencilTool = tool("PencilTool", QStringLiteral("&Pencil"), Qt::Key_P, "PencilButton");
+    LineTool = tool("LineTool", QStringLiteral("&Line"), Qt::Key_L, "LineButton");
+    RectangleTool = tool("RectangleTool", QStringLiteral("&Rectangle"), Qt::Key_R, "RectangleButton");
+    FilledRectangleTool =
+        tool("FilledRectangleTool", QStringLiteral("Filled &Box"), Qt::Key_B, "FilledRectangleButton");
+    EllipseTool = tool("EllipseTool", QStringLiteral("&Ellipse"), Qt::Key_E, "EllipseButton");
+    FillTool = tool("FillTool", QStringLiteral("&Fill"), Qt::Key_F, "FillButton");
+    SelectTool = tool("SelectTool", QStringLiteral("&Select"), Qt::Key_S, "SelectButton");
+    PencilTool->setChecked(true);
+    return ToolsToolbar;
 }
 
 void Form1Ui::createStatusBar(QMainWindow* Form1) {

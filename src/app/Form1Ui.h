@@ -9,6 +9,7 @@
 #include <array>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -117,12 +118,46 @@ struct Form1Ui {
     QAction* About1 = nullptr;
     QAction* Config1 = nullptr;
     QAction* MenuBarKey = nullptr; // F10
+    // Drawing: undo and redo, the tools (one checked at a time), the selection's commands.
+    QToolBar* ToolsToolbar = nullptr; // the Display group's second row
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QToolButton* UndoButton = nullptr;
+    QToolButton* RedoButton = nullptr;
+    QActionGroup* toolGroup_ = nullptr;
+    QAction* PencilTool = nullptr;
+    QAction* LineTool = nullptr;
+    QAction* RectangleTool = nullptr;
+    QAction* FilledRectangleTool = nullptr;
+    QAction* EllipseTool = nullptr;
+    QAction* FillTool = nullptr;
+    QAction* SelectTool = nullptr;
+    QAction* Cut1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* Paste1 = nullptr;
+    QAction* Delete1 = nullptr;
+    QAction* SelectAll1 = nullptr;
+    QAction* CopyPicture1 = nullptr;
+    // Image: operations on the whole matrix.
+    QAction* ShiftLeft1 = nullptr;
+    QAction* ShiftRight1 = nullptr;
+    QAction* ShiftUp1 = nullptr;
+    QAction* ShiftDown1 = nullptr;
+    QAction* ShiftWrap1 = nullptr; // checkable: shifts wrap around
+    QAction* RotateRight1 = nullptr;
+    QAction* Rotate1801 = nullptr;
+    QAction* RotateLeft1 = nullptr;
+    QAction* FlipHorizontal1 = nullptr;
+    QAction* FlipVertical1 = nullptr;
+    QAction* CanvasSize1 = nullptr;
+    QAction* CropToInk1 = nullptr;
 
 private:
     QWidget* createTextGroup(QMainWindow* Form1);
     QWidget* createDisplayGroup();
     QWidget* createCodeGroup(QMainWindow* Form1);
     void createMenus(QMainWindow* Form1);
+    QWidget* createToolsToolbar(QWidget* parent);
     void createStatusBar(QMainWindow* Form1);
 };
 

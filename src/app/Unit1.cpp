@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "About.h"
+#include "CanvasDialog.h"
+#include "ClipboardPicture.h"
 #include "Controls.h"
 #include "ExportFilters.h"
 #include "Guard.h"
@@ -19,6 +21,7 @@
 #include "codegen/WorkFolder.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
+#include "matrix/files/QtPictures.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
@@ -28,6 +31,7 @@
 #include "output/serial/SerialSender.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -152,6 +156,34 @@ void TForm1::wireHandlers() {
     connect(MenuBarKey, &QAction::triggered, this, guarded(this, &TForm1::MenuBarKeyExecute));
     connect(Exit1, &QAction::triggered, this, guarded(this, &TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, guarded(this, &TForm1::About1Click));
+
+    connect(Undo1, &QAction::triggered, this, guarded(this, &TForm1::Undo1Execute));
+    connect(Redo1, &QAction::triggered, this, guarded(this, &TForm1::Redo1Execute));
+    connect(toolGroup_, &QActionGroup::triggered, this, guarded(this, &TForm1::ToolChange));
+    connect(Cut1, &QAction::triggered, this, guarded(this, &TForm1::Cut1Execute));
+    connect(Copy1, &QAction::triggered, this, guarded(this, &TForm1::Copy1Execute));
+    connect(Paste1, &QAction::triggered, this, guarded(this, &TForm1::Paste1Execute));
+    connect(Delete1, &QAction::triggered, this, guarded(this, &TForm1::Delete1Execute));
+    connect(SelectAll1, &QAction::triggered, this, guarded(this, &TForm1::SelectAll1Execute));
+    connect(CopyPicture1, &QAction::triggered, this, guarded(this, &TForm1::CopyPicture1Execute));
+    connect(CanvasSize1, &QAction::triggered, this, guarded(this, &TForm1::CanvasSize1Execute));
+    const auto operation = [this](QAction* action, const QString& name, auto change) {
+        connect(action, &QAction::triggered, this,
+                guarded([this, name, change](bool) { changeMatrix(name, change); }));
+    };
+    const auto shift = [this](int dx, int dy) {
+        return [this, dx, dy] { shiftMatrix(matrix_, dx, dy, ShiftWrap1->isChecked()); };
+    };
+    operation(ShiftLeft1, QStringLiteral("Shift Left"), shift(-1, 0));
+    operation(ShiftRight1, QStringLiteral("Shift Right"), shift(1, 0));
+    operation(ShiftUp1, QStringLiteral("Shift Up"), shift(0, -1));
+    operation(ShiftDown1, QStringLiteral("Shift Down"), shift(0, 1));
+    operation(RotateRight1, QStringLiteral("Rotate"), [this] { rotateMatrix(matrix_, 1); });
+    operation(Rotate1801, QStringLiteral("Rotate"), [this] { rotateMatrix(matrix_, 2); });
+    operation(RotateLeft1, QStringLiteral("Rotate"), [this] { rotateMatrix(matrix_, 3); });
+    operation(FlipHorizontal1, QStringLiteral("Flip"), [this] { matrix_.Flip(FlipDirection::fdHorizontal); });
+    operation(FlipVertical1, QStringLiteral("Flip"), [this] { matrix_.Flip(FlipDirection::fdVertical); });
+    operation(CropToInk1, QStringLiteral("Crop to Ink"), [this] { cropToInk(matrix_); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,6 +207,9 @@ void TForm1::FormCreate() {
     RzStatusPane5->setText(pointerStatusText(0, 0));
     showSizeStatus();
     showOffsetStatus();
+    // The start is no change to take back.
+    history_.clear();
+    updateUndoActions();
 }
 
 void TForm1::setVisible(bool visible) {
@@ -281,10 +316,17 @@ TextRenderSettings TForm1::renderSettings() {
 
 // "Text To Bitmap" (F4): renders; the size pane shows the size rendered.
 void TForm1::TextToBMPExecute() {
+    renderRecorded(QStringLiteral("Text Rendering"));
+}
+
+void TForm1::renderRecorded(const QString& stepName) {
     ScrollBar1->setToolTip(QString::number(ScrollBar1->value()));
     ScrollBar2->setToolTip(QString::number(ScrollBar2->value()));
     const TextRenderSettings settings = renderSettings();
-    const TextRenderResult result = renderText(canvas_, settings);
+    TextRenderResult result;
+    editor_.dropSelection();
+    history_.record(matrix_, stepName, [&] { result = renderText(canvas_, settings); });
+    updateUndoActions();
     // The size fields show the size the rendering chose; setting them starts no second rendering.
     if (settings.autoSize) {
         RzSpinImageX->setValueQuietly(result.width);
@@ -305,7 +347,7 @@ void TForm1::RzEditTextChange() {
 void TForm1::RzSpinImageXChange() {
     if (!state_.SizeEditActive)
         return;
-    TextToBMPExecute();
+    renderRecorded(QStringLiteral("Resize"));
     showSizeStatus();
 }
 
@@ -385,39 +427,167 @@ void TForm1::RzToolButton9Click() {
 
 // Clear.
 void TForm1::RzToolButton7Click() {
-    matrix_.Clear();
-    ImageEnVect1->updateImage();
+    changeMatrix(QStringLiteral("Clear"), [this] { matrix_.Clear(); });
 }
 
 // Invert.
 void TForm1::RzToolButton8Click() {
-    matrix_.Negative();
-    ImageEnVect1->updateImage();
+    changeMatrix(QStringLiteral("Invert"), [this] { matrix_.Negative(); });
 }
 
-void TForm1::paintPixel(const QPoint& pixel) {
-    if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= matrix_.Width() || pixel.y() >= matrix_.Height())
-        return;
-    matrix_.SetPixel(pixel.x(), pixel.y(), state_.DrawInk ? kBlack : kWhite);
-    ImageEnVect1->updatePixel(pixel.x(), pixel.y());
+void TForm1::changeMatrix(const QString& name, const std::function<void()>& change) {
+    editor_.dropSelection();
+    struct Follow {
+        TForm1* form;
+        ~Follow() { form->afterMatrixChange(true); }
+    } follow{this};
+    history_.record(matrix_, name, change);
+}
+
+void TForm1::afterMatrixChange(bool syncFields) {
+    if (syncFields) {
+        RzSpinImageX->setValueQuietly(matrix_.Width());
+        RzSpinImageY->setValueQuietly(matrix_.Height());
+    }
+    ImageEnVect1->updateImage();
+    showSelection();
+    showSizeStatus();
+    updateUndoActions();
+}
+
+// The Edit menu names the step each command would take back or do again.
+void TForm1::updateUndoActions() {
+    Undo1->setEnabled(history_.canUndo());
+    Redo1->setEnabled(history_.canRedo());
+    Undo1->setText(history_.canUndo() ? QStringLiteral("&Undo %1").arg(history_.undoName())
+                                      : QStringLiteral("&Undo"));
+    Redo1->setText(history_.canRedo() ? QStringLiteral("&Redo %1").arg(history_.redoName())
+                                      : QStringLiteral("&Redo"));
+}
+
+void TForm1::showSelection() {
+    ImageEnVect1->setSelection(editor_.selection());
+}
+
+void TForm1::Undo1Execute() {
+    if (editor_.undo())
+        afterMatrixChange(true);
+}
+
+void TForm1::Redo1Execute() {
+    if (editor_.redo())
+        afterMatrixChange(true);
+}
+
+void TForm1::ToolChange(QAction* tool) {
+    static const std::pair<QAction * Form1Ui::*, Tool> tools[] = {
+        {&Form1Ui::PencilTool, Tool::Pencil},       {&Form1Ui::LineTool, Tool::Line},
+        {&Form1Ui::RectangleTool, Tool::Rectangle}, {&Form1Ui::FilledRectangleTool, Tool::FilledRectangle},
+        {&Form1Ui::EllipseTool, Tool::Ellipse},     {&Form1Ui::FillTool, Tool::Fill},
+        {&Form1Ui::SelectTool, Tool::Select}};
+    for (const auto& [member, kind] : tools)
+        if (this->*member == tool)
+            editor_.setTool(kind);
+    state_.Drawing = false;
+    showSelection();
 }
 
 void TForm1::ImageEnVect1MouseDown(Qt::MouseButton button, const QPoint& pos) {
     state_.Drawing = true;
     state_.DrawInk = button == Qt::LeftButton;
-    paintPixel(ImageEnVect1->pixelAt(pos));
+    const QPoint pixel = ImageEnVect1->pixelAt(pos);
+    const bool square = ImageEnVect1->modifiers() & Qt::ShiftModifier;
+    if (editor_.press(pixel, state_.DrawInk, square)) {
+        if (editor_.tool() == Tool::Pencil)
+            ImageEnVect1->updatePixel(pixel.x(), pixel.y());
+        else
+            ImageEnVect1->updateImage();
+    }
+    showSelection();
+    if (!editor_.dragging())
+        updateUndoActions();
 }
 
 void TForm1::ImageEnVect1MouseMove(const QPoint& pos) {
     const QPoint pixel = ImageEnVect1->pixelAt(pos);
     RzStatusPane5->setText(pointerStatusText(pointerPaneIndex(pixel.x(), matrix_.Width()),
                                              pointerPaneIndex(pixel.y(), matrix_.Height())));
-    if (state_.Drawing)
-        paintPixel(pixel);
+    if (!state_.Drawing)
+        return;
+    const bool square = ImageEnVect1->modifiers() & Qt::ShiftModifier;
+    if (editor_.move(pixel, square)) {
+        if (editor_.tool() == Tool::Pencil)
+            ImageEnVect1->updatePixel(pixel.x(), pixel.y());
+        else
+            ImageEnVect1->updateImage();
+    }
+    showSelection();
 }
 
-void TForm1::ImageEnVect1MouseUp(Qt::MouseButton, const QPoint&) {
+void TForm1::ImageEnVect1MouseUp(Qt::MouseButton, const QPoint& pos) {
     state_.Drawing = false;
+    if (editor_.dragging()) {
+        const bool square = ImageEnVect1->modifiers() & Qt::ShiftModifier;
+        if (editor_.release(ImageEnVect1->pixelAt(pos), square))
+            ImageEnVect1->updateImage();
+    }
+    showSelection();
+    updateUndoActions();
+}
+
+// Edit > Cut, Copy, Paste, Delete, Select All: the selection, with the system clipboard.
+void TForm1::Cut1Execute() {
+    if (const std::optional<MatrixBitmap> pixels = editor_.cutSelection()) {
+        putPictureOnClipboard(*pixels);
+        afterMatrixChange(false);
+    }
+}
+
+void TForm1::Copy1Execute() {
+    if (const std::optional<MatrixBitmap> pixels = editor_.selectedPixels())
+        putPictureOnClipboard(*pixels);
+}
+
+// A picture on the clipboard, reduced to ink and background as an opened picture is, floats at
+// the top-left corner of the part of the matrix in view; the Select tool then moves it.
+void TForm1::Paste1Execute() {
+    const std::optional<MatrixBitmap> picture = pictureFromClipboard();
+    if (!picture)
+        return;
+    const ViewLayout layout = ImageEnVect1->viewLayout();
+    SelectTool->setChecked(true);
+    editor_.setTool(Tool::Select);
+    editor_.paste(*picture, QPoint(layout.firstColumn(), layout.firstRow()));
+    afterMatrixChange(false);
+}
+
+void TForm1::Delete1Execute() {
+    if (editor_.deleteSelection())
+        afterMatrixChange(false);
+}
+
+void TForm1::SelectAll1Execute() {
+    SelectTool->setChecked(true);
+    editor_.setTool(Tool::Select);
+    editor_.selectAll();
+    showSelection();
+}
+
+// Edit > Copy as Picture: the selection, or the whole matrix, as an image for other programs.
+void TForm1::CopyPicture1Execute() {
+    putPictureOnClipboard(editor_.selectionOrWhole());
+}
+
+// Image > Canvas Size.
+void TForm1::CanvasSize1Execute() {
+    CanvasDialog dialog(matrix_.Width(), matrix_.Height(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    resizeCanvasTo(dialog.canvasWidth(), dialog.canvasHeight(), dialog.anchor());
+}
+
+void TForm1::resizeCanvasTo(int width, int height, Anchor anchor) {
+    changeMatrix(QStringLiteral("Canvas Size"), [&] { resizeCanvas(matrix_, width, height, anchor); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -536,12 +706,15 @@ void TForm1::RzToolButton10Click() {
 
 void TForm1::openPicture(const QString& path) {
     // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were.
-    showOpenedMatrix(readPictureFile(path), path);
+    showOpenedMatrix(readPictureFile(path), path, QStringLiteral("Open Picture"));
     rememberRecent(RecentFile::Kind::Picture, path);
 }
 
-void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path) {
-    matrix_ = std::move(picture);
+void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path, const QString& stepName) {
+    editor_.dropSelection();
+    history_.record(matrix_, stepName, [&] { matrix_ = std::move(picture); });
+    updateUndoActions();
+    showSelection();
     picturePathText_ = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     RzStatusPane2->setText(picturePathText_);
     // The fields show the picture's size. Setting them starts no rendering, even when one of them
@@ -568,7 +741,7 @@ void TForm1::openArray(const QString& path) {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const Layout layout = dialog.layout();
-    showOpenedMatrix(dialog.takePicture(), path);
+    showOpenedMatrix(dialog.takePicture(), path, QStringLiteral("Open Array"));
     // Generate then writes the bytes that were read.
     chooseLayout(layout);
     rememberRecent(RecentFile::Kind::Array, path);

@@ -7,11 +7,16 @@
 #include "WindowPlacement.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/MatrixEditor.h"
+#include "matrix/MatrixHistory.h"
+#include "matrix/MatrixOps.h"
 #include "matrix/text/Canvas.h"
 #include "matrix/text/TextRender.h"
 
 #include <QMainWindow>
 #include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
@@ -49,6 +54,8 @@ public:
     MatrixBitmap& matrix() noexcept { return matrix_; }
     const MatrixBitmap& generatorCopy() const noexcept { return generatorCopy_; }
     const Unit1State& state() const noexcept { return state_; }
+    const MatrixHistory& history() const noexcept { return history_; }
+    MatrixEditor& editor() noexcept { return editor_; }
     // The About box shown by Help > About; the entry creates it after the main window.
     void setAboutForm(TAboutForm* form) { aboutForm_ = form; }
     // The Config dialog of Send; the entry creates it after the About box.
@@ -105,6 +112,22 @@ public:
     void MenuBarKeyExecute();
     void Exit1Click();
     void About1Click();
+    void Undo1Execute();
+    void Redo1Execute();
+    void ToolChange(QAction* tool);
+    void Cut1Execute();
+    void Copy1Execute();
+    void Paste1Execute();
+    void Delete1Execute();
+    void SelectAll1Execute();
+    void CopyPicture1Execute();
+    void CanvasSize1Execute();
+
+    // A change of the whole matrix as one step of the history, named as the Edit menu shows it;
+    // the view, the size fields and panes and the undo commands follow.
+    void changeMatrix(const QString& name, const std::function<void()>& change);
+    // Image > Canvas Size after its dialog.
+    void resizeCanvasTo(int width, int height, Anchor anchor);
 
     void setVisible(bool visible) override;
 
@@ -135,11 +158,16 @@ private:
 
     TextRenderSettings renderSettings();
     GenerateSettings generateSettings() const;
-    void paintPixel(const QPoint& pixel);
     void setZoom(double zoom);
     void showSizeStatus();
     void showOffsetStatus();
-    void showOpenedMatrix(MatrixBitmap picture, const QString& path);
+    void showOpenedMatrix(MatrixBitmap picture, const QString& path, const QString& stepName);
+    void renderRecorded(const QString& stepName);
+    // After the matrix changed outside a stroke: the view and its selection, the panes, the undo
+    // commands; with syncFields the size fields show the matrix's size.
+    void afterMatrixChange(bool syncFields);
+    void updateUndoActions();
+    void showSelection();
     void chooseLayout(const Layout& layout);
     void placeOnFirstShow();
     void fillRecentMenu();
@@ -149,6 +177,8 @@ private:
     bool hasCode(CodeMode mode) const;
 
     MatrixBitmap matrix_;
+    MatrixHistory history_;
+    MatrixEditor editor_{matrix_, history_};
     MatrixBitmap generatorCopy_;
     Canvas canvas_;
     Unit1State state_;

@@ -609,7 +609,8 @@ void copyBits(const std::uint8_t* src, int srcX, std::uint8_t* dst, int dstX, in
     const auto bitAt = [](const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
     const auto put = [](std::uint8_t* row, int x, int on) {
         const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
-        row[x >> 3] = on ? static_cast<std::uint8_t>(row[x >> 3] | bit) : static_cast<std::uint8_t>(row[x >> 3] & ~bit);
+        row[x >> 3] =
+            on ? static_cast<std::uint8_t>(row[x >> 3] | bit) : static_cast<std::uint8_t>(row[x >> 3] & ~bit);
     };
     // Up to the next whole byte of dst bit by bit, then whole bytes, then the rest.
     while (n > 0 && (dstX & 7)) {
@@ -715,8 +716,8 @@ void MatrixBitmap::pasteRect(const MatrixBitmap& block, int x, int y) {
             if (isPlane())
                 copyBits(block.planeRow(row - y), x0 - x, planeRow(row), x0, x1 - x0);
             else
-                std::memcpy(rgb_.data() + rgbIndex(x0, row), block.rgb_.data() + block.rgbIndex(x0 - x, row - y),
-                            std::size_t(x1 - x0) * 3);
+                std::memcpy(rgb_.data() + rgbIndex(x0, row),
+                            block.rgb_.data() + block.rgbIndex(x0 - x, row - y), std::size_t(x1 - x0) * 3);
         }
         return;
     }

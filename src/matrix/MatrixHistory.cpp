@@ -190,7 +190,8 @@ struct MatrixHistory::Step {
             matrix.pasteRect(content.unpack(), x, y);
     }
     std::size_t byteSize() const noexcept {
-        return sizeof(*this) + std::size_t(name.capacity()) * sizeof(QChar) + before.byteSize() + after.byteSize();
+        return sizeof(*this) + std::size_t(name.capacity()) * sizeof(QChar) + before.byteSize() +
+               after.byteSize();
     }
 };
 
@@ -283,7 +284,8 @@ bool MatrixHistory::commit(const MatrixBitmap& matrix) {
     int x0, y0, x1, y1;
     if (o->whole) {
         const MatrixBitmap& before = *o->whole;
-        if (before.Width() != matrix.Width() || before.Height() != matrix.Height() || !before.sameForm(matrix)) {
+        if (before.Width() != matrix.Width() || before.Height() != matrix.Height() ||
+            !before.sameForm(matrix)) {
             step->whole = true;
             step->before = PackedPicture(before);
             step->after = PackedPicture(matrix);

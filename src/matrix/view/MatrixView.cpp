@@ -133,7 +133,17 @@ void MatrixView::readScrollBars() {
 
 void MatrixView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    paintMatrixView(painter, bitmap_, viewLayout(), gridVisible_, event->rect());
+    const ViewLayout layout = viewLayout();
+    paintMatrixView(painter, bitmap_, layout, gridVisible_, event->rect());
+    if (!selection_.isEmpty())
+        paintSelectionFrame(painter, layout, selection_);
+}
+
+void MatrixView::setSelection(const QRect& pixels) {
+    if (pixels == selection_)
+        return;
+    selection_ = pixels;
+    viewport()->update();
 }
 
 void MatrixView::resizeEvent(QResizeEvent* event) {
@@ -149,6 +159,7 @@ void MatrixView::scrollContentsBy(int, int) {
 }
 
 void MatrixView::mousePressEvent(QMouseEvent* event) {
+    modifiers_ = event->modifiers();
     setFocus(Qt::MouseFocusReason);
     emit mousePressed(event->button(), event->position().toPoint());
 }
@@ -159,10 +170,12 @@ void MatrixView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MatrixView::mouseMoveEvent(QMouseEvent* event) {
+    modifiers_ = event->modifiers();
     emit mouseMoved(event->position().toPoint());
 }
 
 void MatrixView::mouseReleaseEvent(QMouseEvent* event) {
+    modifiers_ = event->modifiers();
     emit mouseReleased(event->button(), event->position().toPoint());
 }
 

@@ -43,6 +43,12 @@ public:
     // One pixel changed: repaint its own square, with the grid over it.
     void updatePixel(int x, int y);
 
+    // The modifier keys of the last mouse event (Shift constrains the drawing tools).
+    Qt::KeyboardModifiers modifiers() const { return modifiers_; }
+    // The selection's rectangle in matrix pixels, drawn as a dashed frame; empty for none.
+    void setSelection(const QRect& pixels);
+    QRect selection() const { return selection_; }
+
     // The layout as it stands: sizes, scroll position, zoom.
     ViewLayout viewLayout() const;
 
@@ -77,6 +83,8 @@ private:
     qint64 unitX_ = 1;
     qint64 unitY_ = 1;
     bool settingBars_ = false;
+    Qt::KeyboardModifiers modifiers_;
+    QRect selection_;
 };
 
 } // namespace bitloom

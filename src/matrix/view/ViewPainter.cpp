@@ -135,4 +135,18 @@ void paintMatrixView(QPainter& painter, const MatrixBitmap* bitmap, const ViewLa
         paintGrid(painter, layout, area & client);
 }
 
+void paintSelectionFrame(QPainter& painter, const ViewLayout& layout, const QRect& selection) {
+    const QPoint topLeft = layout.pixelRect(selection.left(), selection.top()).topLeft();
+    const QPoint end = layout.pixelRect(selection.right() + 1, selection.bottom() + 1).topLeft();
+    const QRect frame(topLeft,
+                      QSize(std::max(1, end.x() - topLeft.x()) - 1, std::max(1, end.y() - topLeft.y()) - 1));
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(frame);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawRect(frame);
+    painter.restore();
+}
+
 } // namespace bitloom

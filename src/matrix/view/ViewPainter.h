@@ -34,4 +34,8 @@ QImage renderMatrixArea(const MatrixBitmap& bitmap, const ViewLayout& layout, co
 void paintMatrixView(QPainter& painter, const MatrixBitmap* bitmap, const ViewLayout& layout, bool gridFlag,
                      const QRect& area);
 
+// The selection's frame around the matrix pixels of selection: a dashed line, black over white,
+// along its outer edges.
+void paintSelectionFrame(QPainter& painter, const ViewLayout& layout, const QRect& selection);
+
 } // namespace bitloom

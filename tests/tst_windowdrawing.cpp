@@ -1,0 +1,238 @@
+// Drawing in the main window as a user does it: tools chosen by their keys and buttons, shapes
+// dragged with the mouse, Ctrl+Z and Ctrl+Y, a selection moved, a picture pasted from the
+// clipboard, the Image menu's operations.
+
+#include "TestPictures.h"
+#include "WindowFixture.h"
+#include "WindowTestSupport.h"
+#include "app/Controls.h"
+#include "app/Unit1.h"
+#include "matrix/MatrixBitmap.h"
+#include "matrix/view/MatrixView.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace bitloom;
+using testpics::rows;
+
+class WindowDrawingTest : public QObject, private testsupport::WindowFixture {
+    Q_OBJECT
+
+    MatrixView* view() const { return get<MatrixView>("ImageEnVect1"); }
+    QWidget* viewport() const { return view()->viewport(); }
+    QPoint pointOf(int x, int y) const { return testsupport::pointOfPixel(view(), x, y); }
+
+    // A blank 16 x 8 matrix in view, the view focused, nothing to undo.
+    void blank() {
+        form->changeMatrix(QStringLiteral("Blank"), [this] { form->matrix().resetToBlank(16, 8); });
+        view()->setFocus();
+        QTRY_VERIFY(view()->hasFocus());
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(view(), Qt::Key(k), modifiers);
+    }
+    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mousePress(viewport(), button, modifiers, pointOf(from.x(), from.y()));
+        QTest::mouseMove(viewport(), pointOf((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+        QTest::mouseMove(viewport(), pointOf(to.x(), to.y()));
+        QTest::mouseRelease(viewport(), button, modifiers, pointOf(to.x(), to.y()));
+    }
+    QString top(int height) const {
+        return rows(form->matrix().copyRect(0, 0, form->matrix().Width(), height));
+    }
+
+private slots:
+    void init() { open(); }
+    void cleanup() { form.reset(); }
+
+    // Draw a line, take it back with Ctrl+Z, bring it back with Ctrl+Y and Ctrl+Shift+Z; the Edit
+    // menu names the step.
+    void lineUndoRedo() {
+        blank();
+        key(Qt::Key_L);
+        QVERIFY(get<QAction>("LineTool")->isChecked());
+        drag({1, 1}, {8, 1});
+        QCOMPARE(top(3), QStringLiteral("................\n.########.......\n................"));
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Line"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->matrix().planeBitCount(), 0u);
+        QCOMPARE(get<QAction>("Redo1")->text(), QStringLiteral("&Redo Line"));
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(form->matrix().planeBitCount(), 8u);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form->matrix().planeBitCount(), 8u);
+        // With Shift the line snaps to 45 degrees.
+        drag({0, 7}, {5, 3}, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(rows(form->matrix().copyRect(0, 3, 6, 5)),
+                 QStringLiteral("....#.\n...#..\n..#...\n.#....\n#....."));
+    }
+
+    // A pencil stroke is one step; Clear, Invert and the text each undo to the picture before.
+    void everyChangeUndoes() {
+        blank();
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, pointOf(1, 1));
+        QTest::mouseMove(viewport(), pointOf(2, 1));
+        QTest::mouseMove(viewport(), pointOf(3, 2));
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, pointOf(3, 2));
+        const MatrixBitmap drawn = form->matrix();
+        QCOMPARE(drawn.planeBitCount(), 3u);
+        click("RzToolButton8"); // Invert
+        click("RzToolButton7"); // Clear
+        auto* text = get<QLineEdit>("RzEditText");
+        text->setText(QStringLiteral("Hi"));
+        const MatrixBitmap rendered = form->matrix();
+        view()->setFocus();
+        key(Qt::Key_Z, Qt::ControlModifier); // the text
+        QCOMPARE(form->matrix().planeBitCount(), 0u);
+        key(Qt::Key_Z, Qt::ControlModifier); // Clear
+        QCOMPARE(form->matrix().planeBitCount(), 16u * 8u - 3u);
+        key(Qt::Key_Z, Qt::ControlModifier); // Invert
+        QVERIFY(form->matrix() == drawn);
+        key(Qt::Key_Z, Qt::ControlModifier); // the stroke, whole
+        QCOMPARE(form->matrix().planeBitCount(), 0u);
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(form->matrix() == rendered);
+        QCOMPARE(get<SpinEdit>("RzSpinImageX")->value(), rendered.Width());
+    }
+
+    // A frame drawn with the rectangle tool and filled with the fill tool; Shift makes a square.
+    void frameAndFill() {
+        blank();
+        click("RectangleButton");
+        drag({1, 1}, {6, 5});
+        key(Qt::Key_F);
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, pointOf(3, 3));
+        QCOMPARE(top(7), QStringLiteral("................\n"
+                                        ".######.........\n"
+                                        ".######.........\n"
+                                        ".######.........\n"
+                                        ".######.........\n"
+                                        ".######.........\n"
+                                        "................"));
+        QCOMPARE(form->history().undoName(), QStringLiteral("Fill"));
+        key(Qt::Key_R);
+        drag({9, 0}, {15, 2}, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(rows(form->matrix().copyRect(9, 0, 7, 8)),
+                 QStringLiteral("#######\n#.....#\n#.....#\n#.....#\n#.....#\n#.....#\n#######\n......."));
+    }
+
+    // A glyph moved two pixels left with the selection: select, drag inside, undo, redo.
+    void selectAndMove() {
+        blank();
+        form->changeMatrix(QStringLiteral("Glyph"), [this] {
+            form->matrix() = testpics::picture({"................", "....###.........", "....#.#.........",
+                                                "....###.........", "................", "................",
+                                                "................", "................"});
+        });
+        const MatrixBitmap before = form->matrix();
+        key(Qt::Key_S);
+        drag({3, 0}, {7, 4});
+        QCOMPARE(view()->selection(), QRect(3, 0, 5, 5));
+        drag({5, 2}, {3, 2});
+        QCOMPARE(view()->selection(), QRect(1, 0, 5, 5));
+        QCOMPARE(top(5), QStringLiteral("................\n"
+                                        "..###...........\n"
+                                        "..#.#...........\n"
+                                        "..###...........\n"
+                                        "................"));
+        QCOMPARE(form->history().undoName(), QStringLiteral("Move"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(form->matrix() == before);
+        QVERIFY(view()->selection().isEmpty());
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(form->matrix().GetPixel(2, 1), kBlack);
+        // Delete clears a selection; Ctrl+Z brings it back.
+        drag({0, 0}, {15, 7});
+        key(Qt::Key_Delete);
+        QCOMPARE(form->matrix().planeBitCount(), 0u);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->matrix().planeBitCount(), 8u);
+    }
+
+    // A picture from another program on the clipboard pastes as an opened picture is reduced, at
+    // the top-left of the view, and floats: dragged, it leaves no trace.
+    void pastePictureFromClipboard() {
+        blank();
+        QImage image(3, 2, QImage::Format_RGB32);
+        image.fill(qRgb(250, 250, 250));
+        image.setPixel(0, 0, qRgb(10, 20, 30));
+        image.setPixel(2, 1, qRgb(0, 0, 0));
+        QGuiApplication::clipboard()->setImage(image);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(top(3), QStringLiteral("#...............\n..#.............\n................"));
+        QVERIFY(get<QAction>("SelectTool")->isChecked());
+        QCOMPARE(view()->selection(), QRect(0, 0, 3, 2));
+        drag({1, 1}, {5, 3});
+        QCOMPARE(top(5), QStringLiteral("................\n"
+                                        "................\n"
+                                        "....#...........\n"
+                                        "......#.........\n"
+                                        "................"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->matrix().planeBitCount(), 0u);
+        // Copy puts the selection on the clipboard as a picture; Copy as Picture the whole matrix.
+        key(Qt::Key_Y, Qt::ControlModifier);
+        key(Qt::Key_S);
+        drag({0, 0}, {2, 1});
+        key(Qt::Key_C, Qt::ControlModifier);
+        QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(3, 2));
+        QCOMPARE(copied.pixelColor(0, 0), QColor(Qt::black));
+        QCOMPARE(copied.pixelColor(1, 0), QColor(Qt::white));
+        view()->setSelection(QRect());
+        form->editor().dropSelection();
+        get<QAction>("CopyPicture1")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(16, 8));
+    }
+
+    // The Image menu: a rotation swaps the size fields; shifts wrap when asked; crop and canvas.
+    void imageOperations() {
+        blank();
+        form->matrix().SetPixel(0, 0, kBlack);
+        get<QAction>("RotateRight1")->trigger();
+        QCOMPARE(form->matrix().Width(), 8);
+        QCOMPARE(get<SpinEdit>("RzSpinImageX")->value(), 8);
+        QCOMPARE(form->matrix().GetPixel(7, 0), kBlack);
+        get<QAction>("ShiftRight1")->trigger();
+        QCOMPARE(form->matrix().planeBitCount(), 0u);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        get<QAction>("ShiftWrap1")->setChecked(true);
+        get<QAction>("ShiftRight1")->trigger();
+        QCOMPARE(form->matrix().GetPixel(0, 0), kBlack);
+        get<QAction>("CropToInk1")->trigger();
+        QCOMPARE(form->matrix().Width(), 1);
+        form->resizeCanvasTo(3, 3, Anchor::Center);
+        QCOMPARE(rows(form->matrix()), QStringLiteral("...\n.#.\n..."));
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Canvas Size"));
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->matrix().Width(), 16);
+        QCOMPARE(get<SpinEdit>("RzSpinImageY")->value(), 8);
+    }
+
+    // Every new control has a name for tests and one for screen readers, and takes the focus
+    // from the keyboard.
+    void newControlsAreNamedAndReachable() {
+        for (const char* name : {"UndoButton", "RedoButton", "PencilButton", "LineButton", "RectangleButton",
+                                 "FilledRectangleButton", "EllipseButton", "FillButton", "SelectButton"}) {
+            auto* b = get<QToolButton>(name);
+            QVERIFY2(!b->accessibleName().isEmpty(), name);
+            QVERIFY2(b->focusPolicy() & Qt::TabFocus, name);
+        }
+        for (const char* name : {"Tools1", "ImageMenu1"})
+            QVERIFY2(!get<QMenu>(name)->actions().isEmpty(), name);
+    }
+};
+
+QTEST_MAIN(WindowDrawingTest)
+#include "tst_windowdrawing.moc"

@@ -2,6 +2,7 @@
 // and that what it writes compiles.
 
 #include "CliRunner.h"
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "cli/Batch.h"
 #include "cli/CliOptions.h"
@@ -9,6 +10,7 @@
 #include "codegen/Version.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/ImageImport.h"
+#include "matrix/files/PictureExport.h"
 #include "matrix/text/Canvas.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/text/TextRender.h"
@@ -256,6 +258,58 @@ private slots:
         QTest::newRow("--c-style unknown")
             << cliArgs("--c-style avr")
             << QStringLiteral("--c-style: 'avr' is not one of plain, header, arduino");
+        QTest::newRow("--rotate 45") << cliArgs("--rotate 45")
+                                     << QStringLiteral("--rotate: '45' is not one of 90");
+        QTest::newRow("--shift one number")
+            << cliArgs("--shift 3") << QStringLiteral("--shift: '3' is not X,Y");
+        QTest::newRow("--shift too far")
+            << cliArgs("--shift 1,40000") << QStringLiteral("--shift: '40000' is outside -32767..32767");
+        QTest::newRow("--shift bad word") << cliArgs("--shift 1,2,around") << QStringLiteral("'1,2,around'");
+        QTest::newRow("--canvas no height")
+            << cliArgs("--canvas 32") << QStringLiteral("--canvas: '32' is not WxH");
+        QTest::newRow("--canvas 0 wide")
+            << cliArgs("--canvas 0x8") << QStringLiteral("--canvas: '0' is outside 1..32767");
+        QTest::newRow("--canvas bad anchor")
+            << cliArgs("--canvas 8x8+middle") << QStringLiteral("--canvas: 'middle' is no anchor");
+        QTest::newRow("--crop-to-ink with a value")
+            << cliArgs("--crop-to-ink=1") << QStringLiteral("--crop-to-ink");
+        QTest::newRow("--rotate with --decode") << cliArgs("--decode a.h -o a.bmp --rotate 90")
+                                                << QStringLiteral("--rotate has no effect with --decode");
+    }
+
+    // The matrix operations change the picture the code is made from, in the order given: the
+    // picture exported shows them.
+    void operatesOnTheMatrix_data() {
+        QTest::addColumn<QString>("operations");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rotate 90") << QStringLiteral("--rotate 90") << QStringLiteral(".##\n..#\n...\n#..");
+        QTest::newRow("rotate 180") << QStringLiteral("--rotate=180") << QStringLiteral("#...\n...#\n..##");
+        QTest::newRow("shift") << QStringLiteral("--shift -1,1") << QStringLiteral("....\n#...\n....");
+        QTest::newRow("shift wrapping")
+            << QStringLiteral("--shift -1,0,wrap") << QStringLiteral("#..#\n...#\n..#.");
+        QTest::newRow("crop to ink, then canvas")
+            << QStringLiteral("--crop-to-ink --canvas 5x2+bottom-right") << QStringLiteral(".#...\n....#");
+        QTest::newRow("shift, then crop to ink")
+            << QStringLiteral("--shift 2,0 --crop-to-ink") << QStringLiteral("##\n#.");
+        QTest::newRow("canvas, default anchor") << QStringLiteral("--canvas 2X2") << QStringLiteral("##\n#.");
+        QTest::newRow("in order") << QStringLiteral("--rotate 90 --canvas 2x2 --rotate 270")
+                                  << QStringLiteral("#.\n..");
+    }
+    void operatesOnTheMatrix() {
+        QFETCH(QString, operations);
+        QFETCH(QString, expected);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const QString in = dir.filePath(QStringLiteral("in.pbm"));
+            writePictureFile(in, testpics::picture({"##..", "#...", "...#"}));
+            const QString out = dir.filePath(QStringLiteral("out.pbm"));
+            const Run r =
+                runCli(QStringList{QStringLiteral("--image"), in, QStringLiteral("--export-picture"), out,
+                                   QStringLiteral("-o"), dir.filePath(QStringLiteral("out.h"))} +
+                       operations.split(QLatin1Char(' ')));
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(testpics::rows(readPictureFile(out)), expected);
+        });
     }
 
     // A bad option: one line naming it, status 2, nothing written.
@@ -1425,6 +1479,9 @@ private slots:
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.contains("--bin-scan-mode"));
         QVERIFY(help.out.contains("--name NAME") && help.out.contains("--c-style plain|header|arduino"));
+        for (const char* option :
+             {"--rotate 90|180|270", "--shift X,Y[,wrap]", "--crop-to-ink", "--canvas WxH[+ANCHOR]"})
+            QVERIFY2(help.out.contains(option), option);
         QVERIFY(help.out.contains("at most " + QByteArray::number(qulonglong(kMaxOutputNameLength)) + ","));
         const Run version = runCli({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);

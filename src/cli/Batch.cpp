@@ -99,6 +99,8 @@ void convert(const BatchJob& job, const QDateTime& when) {
                              .arg(quoted(QFile::decodeName(job.output)))
                              .toStdString());
     MatrixBitmap matrix = readPictureFile(QFile::decodeName(job.picture));
+    for (const MatrixOperation& operation : job.options.operations)
+        applyOperation(matrix, operation);
     generateOutput(matrix, job.options.generate, when, destination, MatrixAfterwards::Drop);
 }
 

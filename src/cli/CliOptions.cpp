@@ -81,7 +81,8 @@ void refuseIdleWithDecode(const QSet<QString>& given) {
         QStringLiteral("--lang"),      QStringLiteral("--decimal"),  QStringLiteral("--no-comment"),
         QStringLiteral("--send"),      QStringLiteral("--baud"),     QStringLiteral("--flow"),
         QStringLiteral("--begin"),     QStringLiteral("--end"),      QStringLiteral("--export-picture"),
-        QStringLiteral("--name"),      QStringLiteral("--c-style")};
+        QStringLiteral("--name"),      QStringLiteral("--c-style"),  QStringLiteral("--rotate"),
+        QStringLiteral("--shift"),     QStringLiteral("--canvas"),   QStringLiteral("--crop-to-ink")};
     for (const QString& option : idle)
         if (given.contains(option))
             usage(QStringLiteral("%1 has no effect with --decode").arg(option));
@@ -209,6 +210,12 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         {QStringLiteral("--binary"), [&] { o.decodeKind = ArrayFileKind::Binary; }},
         {QStringLiteral("--source"), [&] { o.decodeKind = ArrayFileKind::Source; }},
         {QStringLiteral("--batch"), [&] { o.batch = true; }},
+        {QStringLiteral("--crop-to-ink"),
+         [&] {
+             MatrixOperation crop;
+             crop.kind = MatrixOperation::Kind::CropToInk;
+             o.operations << crop;
+         }},
     };
     // A value comes as text, and as the bytes given, which file names keep.
     using Setter = std::function<void(const QString& option, const QString& value, const QByteArray& bytes)>;
@@ -287,6 +294,60 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
              if (b.isEmpty())
                  usage(QStringLiteral("%1: the array name is empty").arg(n));
              o.decodeRequest.arrayName = b.toStdString();
+         }},
+        {QStringLiteral("--rotate"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             MatrixOperation rotate;
+             rotate.kind = MatrixOperation::Kind::Rotate;
+             const QString degrees = v.trimmed();
+             if (degrees == QStringLiteral("90"))
+                 rotate.x = 1;
+             else if (degrees == QStringLiteral("180"))
+                 rotate.x = 2;
+             else if (degrees == QStringLiteral("270"))
+                 rotate.x = 3;
+             else
+                 usage(QStringLiteral("%1: %2 is not one of 90, 180, 270 (degrees clockwise)")
+                           .arg(n, quoted(v)));
+             o.operations << rotate;
+         }},
+        {QStringLiteral("--shift"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             static const QRegularExpression form(
+                 QStringLiteral("^\\s*([+-]?[0-9]+)\\s*,\\s*([+-]?[0-9]+)\\s*(,\\s*wrap\\s*)?$"));
+             const QRegularExpressionMatch m = form.match(v);
+             if (!m.hasMatch())
+                 usage(
+                     QStringLiteral("%1: %2 is not X,Y or X,Y,wrap (whole numbers of pixels, right and down)")
+                         .arg(n, quoted(v)));
+             MatrixOperation shift;
+             shift.kind = MatrixOperation::Kind::Shift;
+             shift.x = parseInt(n, m.captured(1), -MatrixBitmap::kMaxSide, MatrixBitmap::kMaxSide);
+             shift.y = parseInt(n, m.captured(2), -MatrixBitmap::kMaxSide, MatrixBitmap::kMaxSide);
+             shift.wrap = m.capturedLength(3) > 0;
+             o.operations << shift;
+         }},
+        {QStringLiteral("--canvas"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             static const QRegularExpression form(
+                 QStringLiteral("^\\s*([0-9]+)\\s*[xX]\\s*([0-9]+)\\s*(\\+\\s*(.*))?$"));
+             const QRegularExpressionMatch m = form.match(v);
+             if (!m.hasMatch())
+                 usage(QStringLiteral("%1: %2 is not WxH or WxH+ANCHOR").arg(n, quoted(v)));
+             MatrixOperation canvas;
+             canvas.kind = MatrixOperation::Kind::Canvas;
+             canvas.x = parseInt(n, m.captured(1), MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
+             canvas.y = parseInt(n, m.captured(2), MatrixBitmap::kMinSide, MatrixBitmap::kMaxSide);
+             if (m.capturedLength(3) > 0) {
+                 const std::optional<Anchor> anchor = anchorFromName(m.captured(4).trimmed());
+                 if (!anchor)
+                     usage(
+                         QStringLiteral("%1: %2 is no anchor; one of top-left, top, top-right, left, center, "
+                                        "right, bottom-left, bottom, bottom-right")
+                             .arg(n, quoted(m.captured(4))));
+                 canvas.anchor = *anchor;
+             }
+             o.operations << canvas;
          }},
         {QStringLiteral("--manifest"), fileName(o.manifest)},
         {QStringLiteral("--out-dir"), fileName(o.outDir)},
@@ -420,6 +481,15 @@ QString cliHelpText() {
         "  --offset-y N       -500..500 (default 0)\n"
         "  --flip-h, --flip-v mirror left-right, top-bottom\n"
         "  --image FILE       use a picture file (BMP) as the matrix instead of the text\n"
+        "\n"
+        "Changing the matrix, in the order given, before the output is made:\n"
+        "  --rotate 90|180|270   turn it clockwise; 90 and 270 swap width and height\n"
+        "  --shift X,Y[,wrap]    move it X pixels right and Y down (negative: left, up); what\n"
+        "                     leaves an edge is dropped, or with wrap comes in at the other\n"
+        "  --crop-to-ink      cut it to the smallest rectangle holding all ink (none: unchanged)\n"
+        "  --canvas WxH[+ANCHOR]  make it W x H, cut or padded with background; the old\n"
+        "                     picture sits at ANCHOR: top-left (default), top, top-right, left,\n"
+        "                     center, right, bottom-left, bottom, bottom-right\n"
         "\n"
         "The output:\n"
         "  --lang c|pascal|basic|binary   (default c)\n"

@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "codegen/ArrayDecode.h"
 #include "codegen/Generate.h"
+#include "matrix/MatrixOps.h"
 #include "matrix/TextRenderSettings.h"
 #include "matrix/files/PictureExport.h"
 
@@ -20,7 +21,9 @@ struct CliOptions {
     TextRenderSettings render; // --text, --font, --size, styles, size, offsets, flips
     GenerateSettings generate; // --lang, --layout or --columns, --decimal, --no-comment, --bin-*; text
     // File names keep the bytes given: a name that is no valid text still names its file.
-    QByteArray image;    // a picture file to use as the matrix instead of the text
+    QByteArray image; // a picture file to use as the matrix instead of the text
+    // --rotate, --shift, --crop-to-ink, --canvas: applied to the matrix in the order given.
+    QList<MatrixOperation> operations;
     QByteArray output;   // empty: standard output
     CliSendOptions send; // --send and its port settings: the binary output goes to a port
     // --export-picture: the matrix the code was made from, also written as a picture.

@@ -224,6 +224,8 @@ int run(const CliOptions& options) {
             throw UsageError(QStringLiteral("%1 is also %2").arg(where, outputName(options)).toStdString());
     }
     MatrixBitmap matrix = buildMatrix(options);
+    for (const MatrixOperation& operation : options.operations)
+        applyOperation(matrix, operation);
 
     // With no picture to export, the generator reads the matrix itself: one picture in memory.
     const MatrixAfterwards afterwards =

@@ -178,4 +178,21 @@ bool cropToInk(MatrixBitmap& matrix) {
     return true;
 }
 
+void applyOperation(MatrixBitmap& matrix, const MatrixOperation& operation) {
+    switch (operation.kind) {
+    case MatrixOperation::Kind::Rotate:
+        rotateMatrix(matrix, operation.x);
+        break;
+    case MatrixOperation::Kind::Shift:
+        shiftMatrix(matrix, operation.x, operation.y, operation.wrap);
+        break;
+    case MatrixOperation::Kind::CropToInk:
+        cropToInk(matrix);
+        break;
+    case MatrixOperation::Kind::Canvas:
+        resizeCanvas(matrix, operation.x, operation.y, operation.anchor);
+        break;
+    }
+}
+
 } // namespace bitloom

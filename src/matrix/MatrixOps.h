@@ -35,4 +35,15 @@ QRect inkBounds(const MatrixBitmap& matrix);
 // Cuts the picture to inkBounds. A picture without ink stays as it is: false.
 bool cropToInk(MatrixBitmap& matrix);
 
+// One operation of a pipeline, as bitloom-cli's options name them.
+struct MatrixOperation {
+    enum class Kind { Rotate, Shift, CropToInk, Canvas };
+    Kind kind = Kind::Rotate;
+    int x = 0; // Rotate: quarter turns; Shift: pixels right; Canvas: width
+    int y = 0; // Shift: pixels down; Canvas: height
+    bool wrap = false;
+    Anchor anchor = Anchor::TopLeft;
+};
+void applyOperation(MatrixBitmap& matrix, const MatrixOperation& operation);
+
 } // namespace bitloom

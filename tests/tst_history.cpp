@@ -280,6 +280,20 @@ private slots:
         QCOMPARE(m.planeBitCount(), std::uint64_t(1));
     }
 
+    // Beyond its byte budget the history drops its oldest steps, never the last one.
+    void keepsWithinItsBudget() {
+        MatrixBitmap m = testpics::randomPicture(256, 256, 4);
+        MatrixHistory history(MatrixHistory::kDefaultDepth, 40 * 1024);
+        for (int i = 0; i < 5; ++i)
+            whole(QStringLiteral("Invert"), [](MatrixBitmap& p) { p.Negative(); })(m, history);
+        QVERIFY2(history.undoCount() < 5, qPrintable(QString::number(history.undoCount())));
+        QVERIFY(history.undoCount() >= 1);
+        QVERIFY(history.memoryBytes() <= 40 * 1024 || history.undoCount() == 1);
+        MatrixHistory tiny(MatrixHistory::kDefaultDepth, 1);
+        whole(QStringLiteral("Invert"), [](MatrixBitmap& p) { p.Negative(); })(m, tiny);
+        QCOMPARE(tiny.undoCount(), 1);
+    }
+
     // A change that throws halfway is still a step, so what it did can be taken back.
     void failedChangeIsKept() {
         MatrixBitmap m(8, 8);

@@ -132,6 +132,27 @@ MatrixBitmap::MatrixBitmap(int width, int height) {
     resetToBlank(width, height);
 }
 
+MatrixBitmap::MatrixBitmap(const MatrixBitmap& other)
+    : width_(other.width_)
+    , height_(other.height_)
+    , stride_(other.stride_)
+    , format_(other.format_)
+    , rgb_(other.rgb_) {
+    colors_[0] = other.colors_[0];
+    colors_[1] = other.colors_[1];
+    withOutOfMemoryError(width_, height_, [&] { bits_.resize(other.bits_.size()); });
+    if (!bits_.empty())
+        std::memcpy(bits_.data(), other.bits_.data(), bits_.size());
+}
+
+MatrixBitmap& MatrixBitmap::operator=(const MatrixBitmap& other) {
+    if (this != &other) {
+        MatrixBitmap copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
 void MatrixBitmap::checkSize(int width, int height) {
     if (width < kMinSide || width > kMaxSide || height < kMinSide || height > kMaxSide)
         throw Error("The matrix size " + std::to_string(width) + " x " + std::to_string(height) +

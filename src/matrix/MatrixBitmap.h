@@ -37,6 +37,13 @@ public:
     // A one-bit picture of background pixels.
     MatrixBitmap();
     MatrixBitmap(int width, int height);
+    // Copies write the storage with one block copy (the plane's allocator would otherwise copy
+    // it a byte at a time).
+    MatrixBitmap(const MatrixBitmap& other);
+    MatrixBitmap& operator=(const MatrixBitmap& other);
+    MatrixBitmap(MatrixBitmap&&) noexcept = default;
+    MatrixBitmap& operator=(MatrixBitmap&&) noexcept = default;
+    ~MatrixBitmap() = default;
 
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }

@@ -174,6 +174,80 @@ MatrixBitmap PackedPicture::unpack() const {
     return m;
 }
 
+namespace {
+
+// Unpacks a packed stream a piece at a time.
+class PackedReader {
+public:
+    explicit PackedReader(const std::vector<std::uint8_t>& packed)
+        : packed_(packed) {}
+    void read(std::uint8_t* out, std::size_t size) {
+        while (size > 0) {
+            if (left_ == 0) {
+                if (at_ >= packed_.size())
+                    throw Error("The history's packed picture is cut short");
+                const std::uint64_t head = takeCount(packed_, at_);
+                left_ = head >> 1;
+                run_ = head & 1;
+                if (run_) {
+                    if (at_ >= packed_.size())
+                        throw Error("The history's packed picture is cut short");
+                    value_ = packed_[at_++];
+                } else if (left_ > packed_.size() - at_) {
+                    throw Error("The history's packed picture is cut short");
+                }
+                continue;
+            }
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(left_, size));
+            if (run_) {
+                std::memset(out, value_, n);
+            } else {
+                std::memcpy(out, packed_.data() + at_, n);
+                at_ += n;
+            }
+            out += n;
+            size -= n;
+            left_ -= n;
+        }
+    }
+
+private:
+    const std::vector<std::uint8_t>& packed_;
+    std::size_t at_ = 0;
+    std::uint64_t left_ = 0;
+    bool run_ = false;
+    std::uint8_t value_ = 0;
+};
+
+} // namespace
+
+bool PackedPicture::sameShape(const MatrixBitmap& picture) const noexcept {
+    return width_ == picture.width_ && height_ == picture.height_ && format_ == picture.format_ &&
+           plane_ == picture.isPlane() &&
+           (!plane_ || (colors_[0] == picture.colors_[0] && colors_[1] == picture.colors_[1]));
+}
+
+void PackedPicture::unpackInto(MatrixBitmap& picture) const {
+    if (!sameShape(picture))
+        throw Error("The history's picture has another shape than the matrix");
+    if (plane_)
+        unpackBytes(data_, picture.bits_.data(), picture.bits_.size());
+    else
+        unpackBytes(data_, picture.rgb_.data(), picture.rgb_.size());
+}
+
+void PackedPicture::forEachRow(const std::function<void(int y, const std::uint8_t* row)>& f) const {
+    if (!plane_)
+        throw Error("Only a plane is read row by row");
+    const std::size_t stride = std::size_t((width_ + 7) / 8);
+    std::vector<std::uint8_t> row(stride);
+    PackedReader reader(data_);
+    for (int y = 0; y < height_; ++y) {
+        reader.read(row.data(), stride);
+        f(y, row.data());
+    }
+}
+
 // A step: the rectangle at (x, y) before and after, or (whole) the picture before and after.
 struct MatrixHistory::Step {
     QString name;
@@ -184,7 +258,9 @@ struct MatrixHistory::Step {
     PackedPicture after;
 
     void apply(MatrixBitmap& matrix, const PackedPicture& content) const {
-        if (whole)
+        if ((whole || (x == 0 && y == 0)) && content.sameShape(matrix))
+            content.unpackInto(matrix);
+        else if (whole)
             matrix = content.unpack();
         else
             matrix.pasteRect(content.unpack(), x, y);
@@ -198,14 +274,15 @@ struct MatrixHistory::Step {
 // The change being made: the picture as it was, whole or the rectangle saved so far.
 struct MatrixHistory::Open {
     QString name;
-    std::optional<MatrixBitmap> whole;
-    std::optional<MatrixBitmap> saved; // the pixels of the saved rectangle as they were
+    std::optional<PackedPicture> whole; // packed at once: no second picture of the largest size
+    std::optional<MatrixBitmap> saved;  // the pixels of the saved rectangle as they were
     int savedX = 0;
     int savedY = 0;
 };
 
-MatrixHistory::MatrixHistory(int depth)
-    : depth_(std::max(depth, 1)) {}
+MatrixHistory::MatrixHistory(int depth, std::size_t budget)
+    : depth_(std::max(depth, 1))
+    , budget_(budget) {}
 
 MatrixHistory::~MatrixHistory() = default;
 
@@ -259,10 +336,13 @@ void MatrixHistory::aboutToChangeAll(const MatrixBitmap& matrix) {
     if (!open_ || open_->whole)
         return;
     Open& o = *open_;
-    o.whole = matrix;
     if (o.saved) {
-        o.whole->pasteRect(*o.saved, o.savedX, o.savedY);
+        MatrixBitmap before = matrix;
+        before.pasteRect(*o.saved, o.savedX, o.savedY);
+        o.whole = PackedPicture(before);
         o.saved.reset();
+    } else {
+        o.whole = PackedPicture(matrix);
     }
 }
 
@@ -270,7 +350,7 @@ void MatrixHistory::restoreOpen(MatrixBitmap& matrix) const {
     if (!open_)
         return;
     if (open_->whole)
-        matrix = *open_->whole;
+        matrix = open_->whole->unpack();
     else if (open_->saved)
         matrix.pasteRect(*open_->saved, open_->savedX, open_->savedY);
 }
@@ -283,20 +363,60 @@ bool MatrixHistory::commit(const MatrixBitmap& matrix) {
     step->name = o->name;
     int x0, y0, x1, y1;
     if (o->whole) {
-        const MatrixBitmap& before = *o->whole;
-        if (before.Width() != matrix.Width() || before.Height() != matrix.Height() ||
-            !before.sameForm(matrix)) {
+        PackedPicture& before = *o->whole;
+        if (!before.sameShape(matrix)) {
             step->whole = true;
-            step->before = PackedPicture(before);
+            step->before = std::move(before);
             step->after = PackedPicture(matrix);
             push(std::move(step));
             return true;
         }
-        if (!changedBounds(before, matrix, x0, y0, x1, y1))
-            return false;
+        if (!matrix.isPlane()) {
+            const MatrixBitmap unpacked = before.unpack();
+            if (!changedBounds(unpacked, matrix, x0, y0, x1, y1))
+                return false;
+            step->before = PackedPicture(unpacked.copyRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+        } else {
+            // The rows compared as they unpack: the picture before is never whole in memory.
+            const std::size_t stride = std::size_t(matrix.stride());
+            int firstByte = matrix.stride(), lastByte = -1;
+            y0 = matrix.Height();
+            y1 = -1;
+            before.forEachRow([&](int y, const std::uint8_t* p) {
+                const std::uint8_t* q = matrix.planeRow(y);
+                if (std::memcmp(p, q, stride) == 0)
+                    return;
+                y0 = std::min(y0, y);
+                y1 = y;
+                int i = 0;
+                while (p[i] == q[i])
+                    ++i;
+                int k = int(stride) - 1;
+                while (p[k] == q[k])
+                    --k;
+                firstByte = std::min(firstByte, i);
+                lastByte = std::max(lastByte, k);
+            });
+            if (y1 < 0)
+                return false;
+            x0 = firstByte * 8;
+            x1 = std::min(matrix.Width() - 1, lastByte * 8 + 7);
+            if (x0 == 0 && y0 == 0 && x1 == matrix.Width() - 1 && y1 == matrix.Height() - 1) {
+                // Every row and column changed: the pictures whole.
+                step->before = std::move(before);
+                step->after = PackedPicture(matrix);
+                push(std::move(step));
+                return true;
+            }
+            MatrixBitmap block = matrix.blankLike(x1 - x0 + 1, y1 - y0 + 1);
+            before.forEachRow([&](int y, const std::uint8_t* p) {
+                if (y >= y0 && y <= y1)
+                    copyBits(p, x0, block.planeRow(y - y0), 0, x1 - x0 + 1);
+            });
+            step->before = PackedPicture(block);
+        }
         step->x = x0;
         step->y = y0;
-        step->before = PackedPicture(before.copyRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
     } else {
         if (!o->saved)
             return false;
@@ -318,6 +438,8 @@ void MatrixHistory::push(std::unique_ptr<Step> step) {
     redo_.clear();
     undo_.push_back(std::move(step));
     while (int(undo_.size()) > depth_)
+        undo_.pop_front();
+    while (undo_.size() > 1 && memoryBytes() > budget_)
         undo_.pop_front();
 }
 

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,15 @@ public:
     explicit PackedPicture(const MatrixBitmap& picture);
     MatrixBitmap unpack() const;
     std::size_t byteSize() const noexcept { return data_.capacity() + sizeof(*this); }
+
+    int width() const noexcept { return width_; }
+    int height() const noexcept { return height_; }
+    // Same size and form as the picture, so that its storage bytes mean the same.
+    bool sameShape(const MatrixBitmap& picture) const noexcept;
+    // Unpacks straight into a picture of the same shape, without a second picture.
+    void unpackInto(MatrixBitmap& picture) const;
+    // For a plane: each row's stored bytes in turn, unpacked into one row's buffer.
+    void forEachRow(const std::function<void(int y, const std::uint8_t* row)>& f) const;
 
 private:
     int width_ = 1;
@@ -51,8 +61,12 @@ class MatrixHistory {
 public:
     // Steps kept; the oldest go beyond this.
     static constexpr int kDefaultDepth = 100;
+    // Bytes kept at most: beyond, the oldest steps go too (the last one always stays). Only
+    // changes of large pictures of noise come near it: a hundred of them on the largest matrix
+    // would take 25 GiB.
+    static constexpr std::size_t kDefaultBudget = std::size_t(1) << 30;
 
-    explicit MatrixHistory(int depth = kDefaultDepth);
+    explicit MatrixHistory(int depth = kDefaultDepth, std::size_t budget = kDefaultBudget);
     ~MatrixHistory();
     MatrixHistory(const MatrixHistory&) = delete;
     MatrixHistory& operator=(const MatrixHistory&) = delete;
@@ -106,6 +120,7 @@ private:
     void push(std::unique_ptr<Step> step);
 
     int depth_;
+    std::size_t budget_;
     std::deque<std::unique_ptr<Step>> undo_;
     std::vector<std::unique_ptr<Step>> redo_;
     std::unique_ptr<Open> open_;

@@ -262,17 +262,38 @@ private slots:
     }
 
     // A hundred single-pixel strokes on the largest matrix keep changed regions, not copies: well
-    // under 2 MiB. So does a rendering-sized change of a mostly blank large picture.
+    // under 2 MiB. The matrix holds a fine pattern that does not pack, as a copy of it would show.
     void largeMatrixHistoryStaysSmall() {
         MatrixBitmap m(MatrixBitmap::kMaxSide, MatrixBitmap::kMaxSide);
+        for (int y = 0; y < m.Height(); ++y) {
+            std::uint8_t* row = m.planeRow(y);
+            for (int i = 0; i < m.stride(); ++i)
+                row[i] = (i + y) % 2 ? 0x0F : 0xF0;
+            row[m.stride() - 1] &= m.lastByteMask();
+        }
+        const std::uint64_t inkBefore = m.planeBitCount();
         MatrixHistory history;
         QRandomGenerator random(3);
-        for (int i = 0; i < 100; ++i)
-            stroke({{int(random.bounded(32767)), int(random.bounded(32767))}}, true)(m, history);
+        for (int i = 0; i < 100; ++i) {
+            const int x = int(random.bounded(32767)), y = int(random.bounded(32767));
+            stroke({{x, y}}, !m.isInk(x, y))(m, history);
+        }
         QCOMPARE(history.undoCount(), 100);
         QVERIFY2(history.memoryBytes() < 2 * 1024 * 1024, qPrintable(QString::number(history.memoryBytes())));
+        while (history.undo(m)) {
+        }
+        QCOMPARE(m.planeBitCount(), inkBefore);
+    }
+
+    // A change of the whole of a mostly blank large matrix packs to little, and the depth drops the
+    // oldest step.
+    void largeBlankChangesPackSmall() {
+        MatrixBitmap m(MatrixBitmap::kMaxSide, MatrixBitmap::kMaxSide);
+        MatrixHistory history;
+        for (int i = 0; i < 100; ++i)
+            stroke({{i * 300, i * 300}}, true)(m, history);
         whole(QStringLiteral("Invert"), [](MatrixBitmap& p) { p.Negative(); })(m, history);
-        QVERIFY2(history.memoryBytes() < 4 * 1024 * 1024, qPrintable(QString::number(history.memoryBytes())));
+        QVERIFY2(history.memoryBytes() < 2 * 1024 * 1024, qPrintable(QString::number(history.memoryBytes())));
         // The first stroke went out beyond the depth and stays.
         QCOMPARE(history.undoCount(), 100);
         while (history.undo(m)) {

@@ -249,7 +249,8 @@ bool MatrixEditor::paste(const MatrixBitmap& block, QPoint at) {
     history_.begin(matrix_, QStringLiteral("Paste"));
     floating_ = block;
     placeFloating(at);
-    return history_.commit(matrix_) || true;
+    history_.commit(matrix_);
+    return true;
 }
 
 bool MatrixEditor::undo() {

@@ -68,7 +68,6 @@ private:
     // The floating block drawn at (x, y): the pixels under its last place restored, those under
     // the new place kept.
     void placeFloating(QPoint at);
-    void clipSelection();
 
     MatrixBitmap& matrix_;
     MatrixHistory& history_;

@@ -8,6 +8,7 @@
 #include "app/Controls.h"
 #include "app/Unit1.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/files/PictureExport.h"
 #include "matrix/view/MatrixView.h"
 
 #include <QAction>
@@ -102,6 +103,24 @@ private slots:
             key(Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(form->matrix() == rendered);
         QCOMPARE(get<SpinEdit>("RzSpinImageX")->value(), rendered.Width());
+    }
+
+    // An opened picture is a step: Ctrl+Z gives back the matrix and its size in the fields.
+    void openedPictureUndoes() {
+        blank();
+        form->matrix().SetPixel(3, 3, kBlack);
+        const MatrixBitmap before = form->matrix();
+        const QString path = work.filePath(QStringLiteral("glyph.pbm"));
+        writePictureFile(path, testpics::picture({"#.#", ".#."}));
+        form->openPicture(path);
+        QCOMPARE(rows(form->matrix()), QStringLiteral("#.#\n.#."));
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Open Picture"));
+        view()->setFocus();
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(form->matrix() == before);
+        QCOMPARE(get<SpinEdit>("RzSpinImageX")->value(), 16);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(get<SpinEdit>("RzSpinImageX")->value(), 3);
     }
 
     // A frame drawn with the rectangle tool and filled with the fill tool; Shift makes a square.

@@ -9,6 +9,7 @@
 #include "matrix/MatrixHistory.h"
 #include "matrix/MatrixOps.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <functional>
@@ -210,6 +211,42 @@ private slots:
         shiftMatrix(shifted, 3, -2, true);
         shiftMatrix(shifted, -3, 2, true);
         QVERIFY(shifted == m);
+    }
+
+    // The plane's fill, which skips alike bytes and words, paints what the pixel-by-pixel fill paints,
+    // on sparse ink (large areas with holes and walls) at widths that are no multiple of eight.
+    void fillMatchesPixels_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("walls"); // one pixel in `walls` is ink
+        QTest::newRow("300 x 40, sparse") << 300 << 40 << 12;
+        QTest::newRow("517 x 23, very sparse") << 517 << 23 << 60;
+        QTest::newRow("70 x 70, dense") << 70 << 70 << 3;
+    }
+    void fillMatchesPixels() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, walls);
+        QRandomGenerator random(quint32(width + walls));
+        MatrixBitmap m(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (random.bounded(walls) == 0)
+                    m.SetPixel(x, y, kBlack);
+        // Long walls too, so that areas meet at their ends.
+        drawLine(m, {0, height / 2}, {width - 5, height / 2}, true);
+        for (const QPoint seed :
+             {QPoint(0, 0), QPoint(width - 1, height - 1), QPoint(width / 3, height / 3)}) {
+            for (const bool ink : {true, false}) {
+                MatrixBitmap fast = m;
+                MatrixBitmap slow = m;
+                slow.forceColorStorage();
+                const QRect a = floodFill(fast, seed, ink);
+                const QRect b = floodFill(slow, seed, ink);
+                QCOMPARE(rows(fast), rows(slow));
+                QCOMPARE(a, b);
+            }
+        }
     }
 
     // The fill on a large plane stays within its area and reaches every corner of it.

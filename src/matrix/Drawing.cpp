@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,14 @@ inline bool bitAt(const std::uint8_t* row, int x) noexcept {
     return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
+// Whether the eight bytes from p are all b.
+inline bool eightBytesAre(const std::uint8_t* p, std::uint8_t b) noexcept {
+    std::uint64_t word, pattern;
+    std::memcpy(&word, p, 8);
+    std::memset(&pattern, b, 8);
+    return word == pattern;
+}
+
 // The flood fill on a one-bit plane, a byte at a time where whole bytes are alike. `like` is the
 // bit value of the area painted.
 class PlaneFill {
@@ -33,6 +42,10 @@ public:
     // The first column from x leftwards (x itself when its left neighbour differs) of the run.
     int runStart(const std::uint8_t* row, int x) const noexcept {
         while (x > 0) {
+            if ((x & 7) == 0 && x >= 64 && eightBytesAre(row + (x >> 3) - 8, likeByte_)) {
+                x -= 64;
+                continue;
+            }
             if ((x & 7) == 0 && x >= 8 && row[(x >> 3) - 1] == likeByte_) {
                 x -= 8;
                 continue;
@@ -46,6 +59,10 @@ public:
     // The last column of the run from x rightwards, no further than last.
     int runEnd(const std::uint8_t* row, int x, int last) const noexcept {
         while (x < last) {
+            if (((x + 1) & 7) == 0 && x + 64 <= last && eightBytesAre(row + ((x + 1) >> 3), likeByte_)) {
+                x += 64;
+                continue;
+            }
             if (((x + 1) & 7) == 0 && x + 8 <= last && row[(x + 1) >> 3] == likeByte_) {
                 x += 8;
                 continue;
@@ -61,6 +78,10 @@ public:
         const std::uint8_t unlikeByte = static_cast<std::uint8_t>(~likeByte_);
         int x = from;
         while (x <= last) {
+            if ((x & 7) == 0 && x + 63 <= last && eightBytesAre(row + (x >> 3), unlikeByte)) {
+                x += 64;
+                continue;
+            }
             if ((x & 7) == 0 && x + 7 <= last && row[x >> 3] == unlikeByte) {
                 x += 8;
                 continue;

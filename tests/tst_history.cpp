@@ -315,6 +315,22 @@ private slots:
         QCOMPARE(tiny.undoCount(), 1);
     }
 
+    // Generate converts the matrix to two colours without a step; undoing a stroke made before it
+    // gives back the one-bit picture, not a picture of three bytes a pixel.
+    void undoAfterGenerate() {
+        MatrixBitmap m = testpics::randomPicture(40, 30, 8);
+        const MatrixBitmap start = m;
+        MatrixHistory history;
+        stroke({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}, true)(m, history);
+        stroke({{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}}, false)(m, history);
+        m.ConvertToBWThreshold(-1);
+        m.ConvertTo(16);
+        QVERIFY(history.undo(m));
+        QVERIFY(history.undo(m));
+        QVERIFY(m.isPlane());
+        QVERIFY(sameBytes(m, start));
+    }
+
     // A change that throws halfway is still a step, so what it did can be taken back.
     void failedChangeIsKept() {
         MatrixBitmap m(8, 8);

@@ -5,6 +5,7 @@
 #include "TestPictures.h"
 #include "WindowFixture.h"
 #include "WindowTestSupport.h"
+#include "app/CanvasDialog.h"
 #include "app/Controls.h"
 #include "app/Unit1.h"
 #include "matrix/MatrixBitmap.h"
@@ -13,9 +14,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -237,6 +240,27 @@ private slots:
             key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form->matrix().Width(), 16);
         QCOMPARE(get<SpinEdit>("RzSpinImageY")->value(), 8);
+    }
+
+    // The Canvas Size dialog starts at the matrix's size and says what its fields hold.
+    void canvasDialog() {
+        CanvasDialog dialog(16, 8, form.get());
+        auto* width = dialog.findChild<QSpinBox*>(QStringLiteral("CanvasWidth"));
+        auto* height = dialog.findChild<QSpinBox*>(QStringLiteral("CanvasHeight"));
+        auto* anchor = dialog.findChild<QComboBox*>(QStringLiteral("CanvasAnchor"));
+        QVERIFY(width && height && anchor);
+        QCOMPARE(dialog.canvasWidth(), 16);
+        QCOMPARE(dialog.canvasHeight(), 8);
+        QCOMPARE(dialog.anchor(), Anchor::TopLeft);
+        for (QWidget* w :
+             {static_cast<QWidget*>(width), static_cast<QWidget*>(height), static_cast<QWidget*>(anchor)})
+            QVERIFY(!w->accessibleName().isEmpty());
+        width->setValue(40000);
+        QCOMPARE(dialog.canvasWidth(), 32767);
+        height->setValue(3);
+        anchor->setCurrentIndex(8);
+        QCOMPARE(dialog.canvasHeight(), 3);
+        QCOMPARE(dialog.anchor(), Anchor::BottomRight);
     }
 
     // Every new control has a name for tests and one for screen readers, and takes the focus

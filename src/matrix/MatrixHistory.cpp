@@ -258,6 +258,10 @@ struct MatrixHistory::Step {
     PackedPicture after;
 
     void apply(MatrixBitmap& matrix, const PackedPicture& content) const {
+        // Generate leaves the picture in two colours without a step; a one-bit rectangle goes back
+        // into a one-bit picture (every pixel keeps its kind), not pixel by pixel into colours.
+        if (!whole && content.oneBit() && matrix.pixelFormat() != PixelFormat::pf1bit)
+            matrix.setPixelFormat(PixelFormat::pf1bit);
         if ((whole || (x == 0 && y == 0)) && content.sameShape(matrix))
             content.unpackInto(matrix);
         else if (whole)

@@ -34,6 +34,7 @@ public:
     std::size_t byteSize() const noexcept { return data_.capacity() + sizeof(*this); }
 
     int width() const noexcept { return width_; }
+    bool oneBit() const noexcept { return plane_ && format_ == PixelFormat::pf1bit; }
     int height() const noexcept { return height_; }
     // Same size and form as the picture, so that its storage bytes mean the same.
     bool sameShape(const MatrixBitmap& picture) const noexcept;

@@ -242,6 +242,16 @@ private slots:
         QCOMPARE(get<SpinEdit>("RzSpinImageY")->value(), 8);
     }
 
+    // The tool follows its action however it is checked (a screen reader toggles, it does not
+    // click); the Tools menu holds the same actions.
+    void toolFollowsItsAction() {
+        get<QAction>("EllipseTool")->setChecked(true);
+        QCOMPARE(form->editor().tool(), Tool::Ellipse);
+        get<QAction>("FillTool")->toggle();
+        QCOMPARE(form->editor().tool(), Tool::Fill);
+        QVERIFY(get<QMenu>("Tools1")->actions().contains(get<QAction>("SelectTool")));
+    }
+
     // The Canvas Size dialog starts at the matrix's size and says what its fields hold.
     void canvasDialog() {
         CanvasDialog dialog(16, 8, form.get());

@@ -159,7 +159,13 @@ void TForm1::wireHandlers() {
 
     connect(Undo1, &QAction::triggered, this, guarded(this, &TForm1::Undo1Execute));
     connect(Redo1, &QAction::triggered, this, guarded(this, &TForm1::Redo1Execute));
-    connect(toolGroup_, &QActionGroup::triggered, this, guarded(this, &TForm1::ToolChange));
+    // A tool becomes current however its action gets checked: a click, its key, the menu, a
+    // screen reader's toggle, or the window itself (Paste picks the selection).
+    for (QAction* tool : toolGroup_->actions())
+        connect(tool, &QAction::toggled, this, guarded([this, tool](bool checked) {
+                    if (checked)
+                        ToolChange(tool);
+                }));
     connect(Cut1, &QAction::triggered, this, guarded(this, &TForm1::Cut1Execute));
     connect(Copy1, &QAction::triggered, this, guarded(this, &TForm1::Copy1Execute));
     connect(Paste1, &QAction::triggered, this, guarded(this, &TForm1::Paste1Execute));

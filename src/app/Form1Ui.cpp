@@ -4,6 +4,7 @@
 #include "ImageLists.h"
 #include "LayoutChoice.h"
 #include "ProgressStatus.h"
+#include "ToolIcons.h"
 #include "WindowTexts.h"
 #include "codegen/Generate.h"
 #include "codegen/OutputName.h"
@@ -580,39 +581,44 @@ void Form1Ui::createMenus(QMainWindow* Form1) {
     Form1->addAction(MenuBarKey);
 }
 
-// The Display group's tool column: undo and redo, then the drawing tools, one checked at a time.
-// The tools answer to single keys while the Display group has the focus (the view after a
-// click); the key is in each button's tooltip.
+// The Display group's tool column, two buttons a row: undo and redo, then the drawing tools, one
+// checked at a time. The tools answer to single keys while the Display group has the focus (the
+// view after a click); each button's tooltip names its key.
 QWidget* Form1Ui::createToolsToolbar(QWidget* parent) {
-    ToolsToolbar = makeToolbar("ToolsToolbar", parent, 16);
-    ToolsToolbar->setOrientation(Qt::Vertical);
-    ToolsToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto button = [this](const char* name, QAction* action, const QString& accessible) {
-        auto* b = new QToolButton(ToolsToolbar);
+    ToolsPanel = new QWidget(parent);
+    ToolsPanel->setObjectName(QStringLiteral("ToolsPanel"));
+    auto* grid = new QGridLayout(ToolsPanel);
+    grid->setContentsMargins(0, 2, 3, 0);
+    grid->setSpacing(1);
+    int placed = 0;
+    const auto button = [&](const char* name, QAction* action, const QString& accessible) {
+        auto* b = new QToolButton(ToolsPanel);
         b->setObjectName(QLatin1String(name));
         b->setDefaultAction(action);
         b->setAccessibleName(accessible);
         b->setAutoRaise(true);
+        b->setIconSize(QSize(16, 16));
         b->setFocusPolicy(Qt::TabFocus);
-        ToolsToolbar->addWidget(b);
+        grid->addWidget(b, placed / 2, placed % 2);
+        ++placed;
         return b;
     };
-    Undo1 = new QAction(QStringLiteral("&Undo"), parent);
+    Undo1 = new QAction(toolIcon(ToolIcon::Undo), QStringLiteral("&Undo"), parent);
     Undo1->setObjectName(QStringLiteral("Undo1"));
     Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     Undo1->setShortcutContext(Qt::WindowShortcut);
-    Redo1 = new QAction(QStringLiteral("&Redo"), parent);
+    Redo1 = new QAction(toolIcon(ToolIcon::Redo), QStringLiteral("&Redo"), parent);
     Redo1->setObjectName(QStringLiteral("Redo1"));
     Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     Redo1->setShortcutContext(Qt::WindowShortcut);
     UndoButton = button("UndoButton", Undo1, QStringLiteral("Undo"));
     RedoButton = button("RedoButton", Redo1, QStringLiteral("Redo"));
-    ToolsToolbar->addSeparator();
 
     toolGroup_ = new QActionGroup(parent);
     toolGroup_->setExclusive(true);
-    const auto tool = [&](const char* name, const QString& caption, Qt::Key key, const char* buttonName) {
-        auto* action = new QAction(caption, parent);
+    const auto tool = [&](const char* name, ToolIcon icon, const QString& caption, Qt::Key key,
+                          const char* buttonName) {
+        auto* action = new QAction(toolIcon(icon), caption, parent);
         action->setObjectName(QLatin1String(name));
         action->setCheckable(true);
         action->setShortcut(QKeySequence(key));
@@ -625,16 +631,19 @@ QWidget* Form1Ui::createToolsToolbar(QWidget* parent) {
         button(buttonName, action, plain);
         return action;
     };
-    PencilTool = tool("PencilTool", QStringLiteral("&Pencil"), Qt::Key_P, "PencilButton");
-    LineTool = tool("LineTool", QStringLiteral("&Line"), Qt::Key_L, "LineButton");
-    RectangleTool = tool("RectangleTool", QStringLiteral("&Rectangle"), Qt::Key_R, "RectangleButton");
-    FilledRectangleTool =
-        tool("FilledRectangleTool", QStringLiteral("Filled &Box"), Qt::Key_B, "FilledRectangleButton");
-    EllipseTool = tool("EllipseTool", QStringLiteral("&Ellipse"), Qt::Key_E, "EllipseButton");
-    FillTool = tool("FillTool", QStringLiteral("&Fill"), Qt::Key_F, "FillButton");
-    SelectTool = tool("SelectTool", QStringLiteral("&Select"), Qt::Key_S, "SelectButton");
+    PencilTool = tool("PencilTool", ToolIcon::Pencil, QStringLiteral("&Pencil"), Qt::Key_P, "PencilButton");
+    LineTool = tool("LineTool", ToolIcon::Line, QStringLiteral("&Line"), Qt::Key_L, "LineButton");
+    RectangleTool = tool("RectangleTool", ToolIcon::Rectangle, QStringLiteral("&Rectangle"), Qt::Key_R,
+                         "RectangleButton");
+    FilledRectangleTool = tool("FilledRectangleTool", ToolIcon::FilledRectangle,
+                               QStringLiteral("Filled &Box"), Qt::Key_B, "FilledRectangleButton");
+    EllipseTool =
+        tool("EllipseTool", ToolIcon::Ellipse, QStringLiteral("&Ellipse"), Qt::Key_E, "EllipseButton");
+    FillTool = tool("FillTool", ToolIcon::Fill, QStringLiteral("&Fill"), Qt::Key_F, "FillButton");
+    SelectTool = tool("SelectTool", ToolIcon::Select, QStringLiteral("&Select"), Qt::Key_S, "SelectButton");
     PencilTool->setChecked(true);
-    return ToolsToolbar;
+    grid->setRowStretch(placed / 2 + 1, 1);
+    return ToolsPanel;
 }
 
 void Form1Ui::createStatusBar(QMainWindow* Form1) {

@@ -119,7 +119,7 @@ struct Form1Ui {
     QAction* Config1 = nullptr;
     QAction* MenuBarKey = nullptr; // F10
     // Drawing: undo and redo, the tools (one checked at a time), the selection's commands.
-    QToolBar* ToolsToolbar = nullptr; // the Display group's second row
+    QWidget* ToolsPanel = nullptr; // the Display group's column left of the view
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
     QToolButton* UndoButton = nullptr;

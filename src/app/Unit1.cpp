@@ -443,10 +443,13 @@ void TForm1::RzToolButton8Click() {
 
 void TForm1::changeMatrix(const QString& name, const std::function<void()>& change) {
     editor_.dropSelection();
+    // The view and panes follow even when the change fails halfway; the size fields only when the
+    // size changed, so that a field being typed into keeps its text.
     struct Follow {
         TForm1* form;
-        ~Follow() { form->afterMatrixChange(true); }
-    } follow{this};
+        QSize before;
+        ~Follow() { form->afterMatrixChange(before != QSize(form->matrix_.Width(), form->matrix_.Height())); }
+    } follow{this, QSize(matrix_.Width(), matrix_.Height())};
     history_.record(matrix_, name, change);
 }
 
@@ -476,13 +479,15 @@ void TForm1::showSelection() {
 }
 
 void TForm1::Undo1Execute() {
+    const QSize before(matrix_.Width(), matrix_.Height());
     if (editor_.undo())
-        afterMatrixChange(true);
+        afterMatrixChange(before != QSize(matrix_.Width(), matrix_.Height()));
 }
 
 void TForm1::Redo1Execute() {
+    const QSize before(matrix_.Width(), matrix_.Height());
     if (editor_.redo())
-        afterMatrixChange(true);
+        afterMatrixChange(before != QSize(matrix_.Width(), matrix_.Height()));
 }
 
 void TForm1::ToolChange(QAction* tool) {

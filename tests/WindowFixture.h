@@ -27,6 +27,14 @@ protected:
     void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
     QString iniPath() const { return work.filePath(QStringLiteral("bitloom.ini")); }
 
+    // Generate runs on a worker: its end, once the window has taken the result.
+    void waitForGenerate() { QTRY_VERIFY_WITH_TIMEOUT(!form->isGenerating(), 120000); }
+    // F5 pressed on the control that has it (the window by default), then the Generate's end.
+    void pressGenerate(QWidget* target = nullptr) {
+        QTest::keyClick(target ? target : form.get(), Qt::Key_F5);
+        waitForGenerate();
+    }
+
     void open() {
         form = std::make_unique<bitloom::TForm1>();
         form->setCodeFilePath(work.filePath(QStringLiteral("Code.tmp")));

@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -141,6 +142,7 @@ private slots:
 
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
         click("RzToolButton11");
+        waitForGenerate();
         QFile file(form->CodeFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray expected = char(2) + file.readAll();
@@ -177,6 +179,7 @@ private slots:
         TForm2* config = configFor(missing);
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
         click("RzToolButton11");
+        waitForGenerate();
         {
             ErrorBoxWatch box;
             click("RzToolButton13");
@@ -208,6 +211,7 @@ private slots:
         form->matrix().setSize(800, 700);
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
         click("RzToolButton11");
+        waitForGenerate();
         QCOMPARE(QFileInfo(form->CodeFilePath()).size(), 70000);
 
         const QString size = pane("RzStatusPane1");
@@ -247,6 +251,7 @@ private slots:
         form->matrix().setSize(800, 700);
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
         click("RzToolButton11");
+        waitForGenerate();
 
         QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
         ErrorBoxWatch box;
@@ -614,7 +619,7 @@ private slots:
         form->matrix().Negative();
         QTest::keyClick(width, Qt::Key_F4);
         QVERIFY(form->matrix() == rendered(TextRenderSettings()));
-        QTest::keyClick(width, Qt::Key_F5);
+        pressGenerate(width);
         const QString text = get<CodeView>("JvHLEditor1")->allText();
         QVERIFY2(text.startsWith(QStringLiteral("/*\r\n\tBitloom 1.5 - Beta\r\n")),
                  qPrintable(text.left(80)));
@@ -766,7 +771,7 @@ private slots:
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
         if (columns)
             click("RzRadioButton2");
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
 
         MatrixBitmap matrix = rendered(TextRenderSettings());
         MatrixBitmap copy;
@@ -791,7 +796,7 @@ private slots:
     void generateIntoTheHexView() {
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
         get<QCheckBox>("RzCheckGroup1Item1")->setChecked(true);
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         QFile file(form->CodeFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -805,7 +810,7 @@ private slots:
     // The progress pane follows a Generate and paints itself only when the percentage changes.
     void progressDuringGenerate() {
         typeInto("RzSpinImageY", QStringLiteral("1000"));
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         auto* progress = form->findChild<ProgressStatus*>(QStringLiteral("RzProgressStatus1"));
         QVERIFY(progress);
         QCOMPARE(progress->percent(), 100);
@@ -834,7 +839,7 @@ private slots:
         get<QComboBox>("CStyleBox")->setCurrentIndex(flavour);
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
         QCOMPARE(get<QComboBox>("CStyleBox")->isEnabled(), tab == 0);
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
 
         MatrixBitmap matrix = rendered(TextRenderSettings());
         MatrixBitmap copy;
@@ -878,11 +883,11 @@ private slots:
 
     // A name that is no output name: the error box says why, and the code stays as it was.
     void badNameShowsTheBox() {
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         const QString before = get<CodeView>("JvHLEditor1")->allText();
         typeInto("NameEdit", QStringLiteral("2-arrow"));
         ErrorBoxWatch watch;
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         QTRY_VERIFY(!watch.text.isEmpty());
         QCOMPARE(watch.caption, QStringLiteral("Bitloom"));
         QVERIFY2(watch.text.contains(QStringLiteral("Name: '2-arrow' holds '-'")), qPrintable(watch.text));
@@ -891,7 +896,7 @@ private slots:
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
         QVERIFY(!get<QLineEdit>("NameEdit")->isEnabled());
         QApplication::setActiveWindow(form.get());
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         QVERIFY(get<HexView>("KHexEditor1")->size() > 0);
     }
 
@@ -900,15 +905,92 @@ private slots:
         form->setCodeFilePath(work.filePath(QStringLiteral("missing/folder/Code.tmp")));
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
         ErrorBoxWatch watch;
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         QTRY_VERIFY(!watch.text.isEmpty());
         QCOMPARE(watch.caption, QStringLiteral("Bitloom"));
         QVERIFY2(watch.text.contains(QStringLiteral("missing/folder/Code.tmp")), qPrintable(watch.text));
         QCOMPARE(get<HexView>("KHexEditor1")->size(), 0);
         form->setCodeFilePath(work.filePath(QStringLiteral("Code.tmp")));
         QApplication::setActiveWindow(form.get());
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         QVERIFY(get<HexView>("KHexEditor1")->size() > 0);
+    }
+
+    // A picture large enough that its Generate takes a while: some ink in every row.
+    static MatrixBitmap stripes(int width, int height) {
+        MatrixBitmap m(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = y % 7; x < width; x += 5)
+                m.SetPixel(x, y, kBlack);
+        return m;
+    }
+
+    // A large Generate runs on its worker: a timer of the window's thread keeps firing while it
+    // writes, the button reads "Stop" meanwhile, and drawing in the matrix then doesn't reach the
+    // output, which is the core's for the picture as it was at F5.
+    void generateKeepsServingEvents() {
+        form->matrix() = stripes(4096, 4096);
+        MatrixBitmap atF5 = form->matrix();
+        int ticksWhileRunning = 0;
+        QStringList captions;
+        QTimer tick;
+        tick.setInterval(5);
+        connect(&tick, &QTimer::timeout, [&] {
+            if (form->isGenerating()) {
+                ++ticksWhileRunning;
+                captions.append(get<QToolButton>("RzToolButton11")->text());
+            }
+        });
+        tick.start();
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QVERIFY(form->isGenerating());
+        form->matrix().Negative(); // an edit while the worker writes
+        waitForGenerate();
+        tick.stop();
+        QVERIFY2(ticksWhileRunning >= 2, qPrintable(QString::number(ticksWhileRunning)));
+        QCOMPARE(captions.front(), QStringLiteral("Stop"));
+        QCOMPARE(get<QToolButton>("RzToolButton11")->text(), QStringLiteral("Generate (F5)"));
+
+        MatrixBitmap copy;
+        StringSink memo;
+        ByteBuffer noBytes;
+        makeCode(atF5, copy, GenerateSettings(), memo, nullptr, testsupport::kWindowWhen, noBytes);
+        QString expected = QString::fromUtf8(memo.str().data(), qsizetype(memo.str().size()));
+        if (expected.endsWith(QStringLiteral("\r\n")))
+            expected.chop(2);
+        QCOMPARE(get<CodeView>("JvHLEditor1")->allText(), expected);
+        QVERIFY(form->generatorCopy() == copy);
+    }
+
+    // Stopped part way, by the button or by Esc, a Generate leaves the code view, its text file
+    // and the clipboard's source as they were, and nothing beside them in the work folder.
+    void stopKeepsThePreviousCode_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("the Stop button") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void stopKeepsThePreviousCode() {
+        QFETCH(bool, escape);
+        pressGenerate();
+        auto* view = get<CodeView>("JvHLEditor1");
+        const QString before = view->allText();
+        QVERIFY(before.contains(QStringLiteral("image_code")));
+        const QStringList files = QDir(work.path()).entryList(QDir::Files | QDir::Hidden);
+        form->matrix() = stripes(4096, 4096);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QVERIFY(form->isGenerating());
+        if (escape)
+            QTest::keyClick(form.get(), Qt::Key_Escape);
+        else
+            click("RzToolButton11");
+        waitForGenerate();
+        QCOMPARE(view->allText(), before);
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), files);
+        QCOMPARE(get<QToolButton>("RzToolButton11")->text(), QStringLiteral("Generate (F5)"));
+        // Esc is the Stop key only while a Generate runs.
+        QVERIFY(!get<QAction>("StopGenerate")->isEnabled());
+        pressGenerate();
+        QVERIFY(view->allText().size() > before.size());
     }
 
     // Open Image BMP: the matrix takes the picture's size and pixels in black and white; the
@@ -1037,7 +1119,7 @@ private slots:
     // Copy All: the active text tab's lines with CR LF between them; the Binary tab leaves the
     // clipboard alone, and so does a tab that has no code yet.
     void copyAll() {
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         click("RzToolButton12");
         const QString copied = QGuiApplication::clipboard()->text();
         QCOMPARE(copied, get<CodeView>("JvHLEditor1")->allText());
@@ -1069,7 +1151,7 @@ private slots:
         QFile::remove(form->CodeFilePath());
         // Another tab's code is no code for this one.
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab == 0 ? 1 : 0);
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         if (tab == 3)
             QFile::remove(form->CodeFilePath());
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
@@ -1127,7 +1209,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, filters);
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         QStringList offered;
         const QString path = work.filePath(name);
         answerFileDialog(QStringLiteral("SaveDialog1"), path, &offered);
@@ -1149,7 +1231,7 @@ private slots:
 
     // A failed export leaves an existing file as it was and says why.
     void exportFailures() {
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         const QString target = work.filePath(QStringLiteral("kept.c"));
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -1384,6 +1466,7 @@ private slots:
                 answerFileDialog(QLatin1String(command.dialog), QString());
             QTest::keySequence(QApplication::focusWidget(), command.keys);
             QVERIFY2(triggered.count() == 1, command.action);
+            waitForGenerate();
         }
     }
 
@@ -1401,7 +1484,7 @@ private slots:
         QVERIFY(readPictureFile(saved) == form->matrix());
 
         QApplication::setActiveWindow(form.get());
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
         QApplication::clipboard()->clear();
         get<QAction>("CopyAll1")->trigger();
         QCOMPARE(QApplication::clipboard()->text(), get<CodeView>("JvHLEditor1")->allText());

@@ -99,7 +99,7 @@ class WindowArraysTest : public QObject, testsupport::WindowFixture {
     void generate(int tab) {
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
         QApplication::setActiveWindow(form.get());
-        QTest::keyClick(form.get(), Qt::Key_F5);
+        pressGenerate();
     }
 
     // What Generate writes for a picture: the text of a code tab, or the binary code file.

@@ -5,6 +5,7 @@
 #include "ClipboardPicture.h"
 #include "Controls.h"
 #include "ExportFilters.h"
+#include "GenerateWorker.h"
 #include "Guard.h"
 #include "ImageLists.h"
 #include "LayoutChoice.h"
@@ -18,6 +19,7 @@
 #include "base/PosixFile.h"
 #include "codegen/CodeFile.h"
 #include "codegen/FileSink.h"
+#include "codegen/GenerateJob.h"
 #include "codegen/WorkFolder.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
@@ -71,11 +73,23 @@ TForm1::TForm1(QWidget* parent)
     ListBox1->setModel(sentBytes_);
     nrComm1 = new SerialSender(this);
     nrComm1->setObjectName(QStringLiteral("nrComm1"));
+    generator_ = new GenerateWorker(RzProgressStatus1, this);
+    generator_->setObjectName(QStringLiteral("GenerateWorker"));
+    // Esc stops a running Generate, as the Generate button does while it reads "Stop".
+    StopGenerate = new QAction(QStringLiteral("Stop Generate"), this);
+    StopGenerate->setObjectName(QStringLiteral("StopGenerate"));
+    StopGenerate->setShortcut(Qt::Key_Escape);
+    StopGenerate->setShortcutContext(Qt::WindowShortcut);
+    StopGenerate->setEnabled(false);
+    addAction(StopGenerate);
     wireHandlers();
     runGuarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() {
+    // A Generate still running is stopped and waited for while the window is whole.
+    delete generator_;
+    generator_ = nullptr;
     // The child widgets outlive this part of the form: one that loses the focus while they are
     // torn down must not reach a handler of a form that is already half destroyed.
     for (QObject* child : findChildren<QObject*>())
@@ -90,6 +104,8 @@ QString TForm1::CodeFilePath() const {
 void TForm1::wireHandlers() {
     connect(TextToBMP, &QAction::triggered, this, guarded(this, &TForm1::TextToBMPExecute));
     connect(MakeCode, &QAction::triggered, this, guarded(this, &TForm1::MakeCodeExecute));
+    connect(StopGenerate, &QAction::triggered, this, guarded(this, &TForm1::StopGenerateExecute));
+    connect(generator_, &GenerateWorker::finished, this, guarded(this, &TForm1::MakeCodeFinished));
 
     const auto textChange = guarded(this, &TForm1::RzEditTextChange);
     connect(RzEditText, &QLineEdit::textChanged, this, textChange);
@@ -619,14 +635,24 @@ GenerateSettings TForm1::generateSettings() const {
     return g;
 }
 
-// Generate (F5).
+// Generate (F5). The matrix is converted here, on the window's thread, and a copy of it goes to
+// the worker that writes the output; while it runs the button reads "Stop" and stops it. The
+// result reaches the code view or the hex view in MakeCodeFinished.
 void TForm1::MakeCodeExecute() {
+    if (generator_->isRunning()) {
+        generator_->stop();
+        return;
+    }
     const GenerateSettings settings = generateSettings();
     state_.CurrentCodeMode = settings.codeMode;
     state_.CurrentScanMode = settings.layout.scan;
     state_.CurrentLayout = settings.layout;
-    const QDateTime when = generateTime_.isValid() ? generateTime_ : QDateTime::currentDateTime();
-    CodeFile codeFile(QFile::encodeName(codeFilePath_).toStdString()); // Code.tmp, the window's sink
+    GenerateJob job;
+    job.settings = settings;
+    job.when = generateTime_.isValid() ? generateTime_ : QDateTime::currentDateTime();
+    if (isTextCode(settings.codeMode))
+        job.textPath = QFile::encodeName(textFilePath(codeFilePath_, settings.codeMode)).toStdString();
+    job.codePath = QFile::encodeName(codeFilePath_).toStdString();
 
     // The matrix is converted before anything is written; the view shows it converted even when
     // writing fails.
@@ -634,14 +660,41 @@ void TForm1::MakeCodeExecute() {
         MatrixView* view;
         ~RepaintAfter() { view->updateImage(); }
     } repaint{ImageEnVect1};
-    const GenerateResult result =
-        makeCode(matrix_, generatorCopy_, settings, Memo1->buffer(), RzProgressStatus1, when, codeFile);
+    prepareForGenerate(matrix_, settings);
+    job.picture = matrix_;
+    generator_->start(std::move(job));
+    showGenerateRunning(true);
+}
+
+// Esc: stops a running Generate; the code and the views stay as they were.
+void TForm1::StopGenerateExecute() {
+    generator_->stop();
+}
+
+bool TForm1::isGenerating() const noexcept {
+    return generator_->isRunning();
+}
+
+void TForm1::showGenerateRunning(bool running) {
+    MakeCode->setText(running ? QStringLiteral("Stop") : QStringLiteral("Generate (F5)"));
+    StopGenerate->setEnabled(running);
+}
+
+// The end of a Generate: its output goes into the view of its code mode. A failed run shows its
+// error (through the guard) and a stopped one nothing; both leave every view as it was.
+void TForm1::MakeCodeFinished() {
+    showGenerateRunning(false);
+    std::optional<GenerateOutcome> outcome = generator_->takeOutcome();
+    if (!outcome)
+        return;
+    generatorCopy_ = std::move(outcome->generatorCopy);
+    const GenerateResult& result = outcome->result;
     if (result.codeMode == CodeMode::Binary) {
         if (result.codeFileWritten)
             KHexEditor1->loadFile(codeFilePath_);
         return;
     }
-    codeViews_[std::size_t(result.codeMode)]->setCodeText(Memo1->str());
+    codeViews_[std::size_t(result.codeMode)]->setCodeText(readWholeFile(outcome->textPath));
 }
 
 // The code tabs.

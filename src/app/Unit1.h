@@ -22,6 +22,7 @@ class QWidget;
 
 namespace bitloom {
 
+class GenerateWorker;
 class SentBytesModel;
 class SerialSender;
 class TForm2;
@@ -77,6 +78,10 @@ public:
     void FormCreate();
     void TextToBMPExecute();
     void MakeCodeExecute();
+    void MakeCodeFinished();
+    void StopGenerateExecute(); // Esc
+    // A Generate runs on its worker (tests wait for its end).
+    bool isGenerating() const noexcept;
     void RzEditTextChange();
     void RzSpinImageXChange();
     void RzSpinImageXEnter();
@@ -175,6 +180,7 @@ private:
     void showSendMessage(const QString& text);
     void enableSendButton();
     bool hasCode(CodeMode mode) const;
+    void showGenerateRunning(bool running);
 
     MatrixBitmap matrix_;
     MatrixHistory history_;
@@ -188,6 +194,8 @@ private:
     TForm2* sendForm_ = nullptr;
     SerialSender* nrComm1 = nullptr;
     SentBytesModel* sentBytes_ = nullptr;
+    GenerateWorker* generator_ = nullptr;
+    QAction* StopGenerate = nullptr;
     bool placed_ = false;
     QStringList placementFiles_;
     QList<RecentFile> recentFiles_; // File > Recent Files, the latest first

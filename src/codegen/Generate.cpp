@@ -91,9 +91,19 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
 GenerateResult makeCodeFromMatrix(MatrixBitmap& matrix, const GenerateSettings& settings, TextSink& memo,
                                   ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
                                   const QLocale& locale) {
+    prepareForGenerate(matrix, settings);
+    return generateFromPrepared(matrix, settings, memo, progress, when, codeFile, locale);
+}
+
+void prepareForGenerate(MatrixBitmap& matrix, const GenerateSettings& settings) {
     convertForGenerate(matrix, settings);
-    matrix.setPixelFormat(PixelFormat::pf4bit);
-    return generateFrom(matrix, settings, memo, progress, when, codeFile, locale);
+}
+
+GenerateResult generateFromPrepared(MatrixBitmap& converted, const GenerateSettings& settings, TextSink& memo,
+                                    ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                                    const QLocale& locale) {
+    converted.setPixelFormat(PixelFormat::pf4bit);
+    return generateFrom(converted, settings, memo, progress, when, codeFile, locale);
 }
 
 } // namespace bitloom

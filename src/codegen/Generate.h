@@ -72,6 +72,14 @@ GenerateResult makeCodeFromMatrix(MatrixBitmap& matrix, const GenerateSettings& 
                                   ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
                                   const QLocale& locale = QLocale::system());
 
+// makeCode in two steps, for a caller that runs the second elsewhere (the window's worker): the
+// checks and the conversion of the matrix in place, then the output from a copy of the converted
+// matrix, which becomes the generator copy. Together they write what makeCode writes.
+void prepareForGenerate(MatrixBitmap& matrix, const GenerateSettings& settings);
+GenerateResult generateFromPrepared(MatrixBitmap& converted, const GenerateSettings& settings, TextSink& memo,
+                                    ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                                    const QLocale& locale = QLocale::system());
+
 // Throws Error when text output can't state the text's length in text_length.
 void checkTextLength(const QString& text);
 

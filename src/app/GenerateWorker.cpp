@@ -1,0 +1,101 @@
+#include "GenerateWorker.h"
+
+#include "ProgressStatus.h"
+
+#include <QThread>
+
+namespace bitloom {
+
+// The job's progress handed to the pane on the window's thread: a queued call for the total, and
+// one each time the percentage changes (at most 101 in a run, however many lines it writes).
+class GenerateWorker::PostedProgress final : public ProgressPane {
+public:
+    explicit PostedProgress(QPointer<ProgressStatus> pane)
+        : pane_(std::move(pane)) {}
+
+    void setTotalParts(long long total) override {
+        total_ = total;
+        percent_ = 0;
+        post([total](ProgressStatus& p) { p.setTotalParts(total); });
+    }
+    void setPartsComplete(long long done) override {
+        const int percent = ProgressStatus::percentOf(done, total_);
+        if (percent == percent_)
+            return;
+        percent_ = percent;
+        post([done](ProgressStatus& p) { p.setPartsComplete(done); });
+    }
+
+private:
+    template <class F> void post(F f) {
+        ProgressStatus* pane = pane_.data();
+        if (!pane)
+            return;
+        QMetaObject::invokeMethod(
+            pane,
+            [pane = pane_, f] {
+                if (pane)
+                    f(*pane);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<ProgressStatus> pane_;
+    long long total_ = 0;
+    int percent_ = 0;
+};
+
+GenerateWorker::GenerateWorker(ProgressStatus* pane, QObject* parent)
+    : QObject(parent)
+    , pane_(pane) {}
+
+GenerateWorker::~GenerateWorker() {
+    if (thread_) {
+        stop();
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void GenerateWorker::start(GenerateJob job) {
+    if (thread_)
+        throw Error("Generate is already running");
+    stop_ = false;
+    outcome_.reset();
+    error_ = nullptr;
+    progress_ = std::make_unique<PostedProgress>(pane_);
+    auto shared = std::make_shared<GenerateJob>(std::move(job));
+    thread_ = QThread::create([this, shared] {
+        try {
+            outcome_ = runGenerateJob(std::move(*shared), progress_.get(), stop_);
+        } catch (const GenerateStopped&) {
+            // Asked for: no outcome, no error.
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+    });
+    thread_->setObjectName(QStringLiteral("Generate"));
+    connect(thread_, &QThread::finished, this, &GenerateWorker::threadDone, Qt::QueuedConnection);
+    thread_->start();
+}
+
+void GenerateWorker::stop() noexcept {
+    stop_ = true;
+}
+
+void GenerateWorker::threadDone() {
+    if (!thread_)
+        return;
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+    emit finished();
+}
+
+std::optional<GenerateOutcome> GenerateWorker::takeOutcome() {
+    if (std::exception_ptr error = std::exchange(error_, nullptr))
+        std::rethrow_exception(error);
+    return std::exchange(outcome_, std::nullopt);
+}
+
+} // namespace bitloom

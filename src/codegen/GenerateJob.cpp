@@ -1,0 +1,60 @@
+#include "GenerateJob.h"
+
+#include "FileSink.h"
+#include "IndexedFileSink.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace bitloom {
+
+QString textFilePath(const QString& codeFilePath, CodeMode mode) {
+    const char* name = "CodeC.tmp";
+    if (mode == CodeMode::Pascal)
+        name = "CodePascal.tmp";
+    else if (mode == CodeMode::Basic)
+        name = "CodeBasic.tmp";
+    return QFileInfo(codeFilePath).dir().filePath(QLatin1String(name));
+}
+
+void StoppableProgress::setTotalParts(long long total) {
+    check();
+    if (forward_)
+        forward_->setTotalParts(total);
+}
+
+void StoppableProgress::setPartsComplete(long long done) {
+    check();
+    if (forward_)
+        forward_->setPartsComplete(done);
+}
+
+void StoppableProgress::check() const {
+    if (stop_.load(std::memory_order_relaxed))
+        throw GenerateStopped();
+}
+
+GenerateOutcome runGenerateJob(GenerateJob job, ProgressPane* progress, const std::atomic<bool>& stop) {
+    StoppableProgress pane(progress, stop);
+    GenerateOutcome outcome;
+    if (isTextCode(job.settings.codeMode)) {
+        IndexedFileSink text(job.textPath);
+        ByteBuffer noBytes; // text output writes none
+        outcome.result =
+            generateFromPrepared(job.picture, job.settings, text, &pane, job.when, noBytes, job.locale);
+        pane.check();
+        outcome.lines = text.commit();
+        outcome.textPath = job.textPath;
+    } else {
+        StringSink noText;
+        FileSink codeFile(job.codePath);
+        outcome.result =
+            generateFromPrepared(job.picture, job.settings, noText, &pane, job.when, codeFile, job.locale);
+        pane.check();
+        codeFile.commit();
+    }
+    outcome.generatorCopy = std::move(job.picture);
+    return outcome;
+}
+
+} // namespace bitloom

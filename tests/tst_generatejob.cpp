@@ -3,10 +3,10 @@
 
 #include "TestSupport.h"
 #include "base/Errors.h"
+#include "base/LineIndex.h"
 #include "codegen/Generate.h"
 #include "codegen/GenerateJob.h"
 #include "codegen/IndexedFileSink.h"
-#include "codegen/LineIndex.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // The main window driven through its widgets, as a user would: clicks, keys, the wheel, typed
 // text. Controls are found by their object names.
 
+#include "CliRunner.h"
 #include "ErrorBoxWatch.h"
 #include "PtyPair.h"
 #include "WindowFixture.h"
@@ -12,6 +13,7 @@
 #include "app/ProgressStatus.h"
 #include "app/Unit1.h"
 #include "base/Errors.h"
+#include "base/PosixFile.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/ImageImport.h"
@@ -21,6 +23,7 @@
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
+#include "output/PagedCodeView.h"
 #include "output/Unit2.h"
 #include "output/serial/SerialSender.h"
 
@@ -52,6 +55,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
 
@@ -955,10 +959,15 @@ private slots:
         StringSink memo;
         ByteBuffer noBytes;
         makeCode(atF5, copy, GenerateSettings(), memo, nullptr, testsupport::kWindowWhen, noBytes);
-        QString expected = QString::fromUtf8(memo.str().data(), qsizetype(memo.str().size()));
-        if (expected.endsWith(QStringLiteral("\r\n")))
-            expected.chop(2);
-        QCOMPARE(get<CodeView>("JvHLEditor1")->allText(), expected);
+        QVERIFY(memo.str().size() > TForm1::kSmallCodeText);
+        // A text this large is shown a page at a time; Export writes it whole.
+        const auto* paged = get<PagedCodeView>("JvHLEditor1Pages");
+        QVERIFY(paged->isVisible());
+        QVERIFY(!get<CodeView>("JvHLEditor1")->isVisible());
+        QCOMPARE(paged->lineIndex().textSize(), std::uint64_t(memo.str().size()));
+        const QString exported = work.filePath(QStringLiteral("large.c"));
+        form->exportTo(CodeMode::C, exported);
+        QCOMPARE(readWholeFile(QFile::encodeName(exported).toStdString()), memo.str() + "\r\n");
         QVERIFY(form->generatorCopy() == copy);
     }
 
@@ -990,7 +999,107 @@ private slots:
         // Esc is the Stop key only while a Generate runs.
         QVERIFY(!get<QAction>("StopGenerate")->isEnabled());
         pressGenerate();
-        QVERIFY(view->allText().size() > before.size());
+        QVERIFY(get<PagedCodeView>("JvHLEditor1Pages")->lineIndex().lineCount() > 4096);
+    }
+
+    // Copy All and Export deliver what bitloom-cli writes for the same picture and settings, from
+    // the small view and from the paging one, on every tab.
+    void copyAndExportAsTheCli_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<bool>("comment");
+        QTest::addColumn<QSize>("size");
+        const char* const tabs[] = {"C", "Pascal", "Basic", "Binary"};
+        const QSize small(37, 21);
+        for (int tab = 0; tab < 4; ++tab)
+            for (const bool hex : {true, false})
+                for (const bool comment : {true, false}) {
+                    if (tab == 3 && !(hex && comment))
+                        continue; // binary output has neither
+                    QTest::addRow("%s, %s, %s", tabs[tab], hex ? "hex" : "decimal",
+                                  comment ? "comments" : "no comments")
+                        << tab << hex << comment << small;
+                }
+        for (int tab = 0; tab < 3; ++tab)
+            QTest::addRow("%s, large", tabs[tab]) << tab << true << true << QSize(4096, 1800);
+    }
+    void copyAndExportAsTheCli() {
+        QFETCH(int, tab);
+        QFETCH(bool, hex);
+        QFETCH(bool, comment);
+        QFETCH(QSize, size);
+        const QString picture = makeBmp("picture.bmp", size.width(), size.height());
+        const qint64 epoch = 1767225600; // 2026-01-01 00:00:00 UTC
+        form->setGenerateTime(QDateTime::fromSecsSinceEpoch(epoch, QTimeZone::utc()));
+        form->openPicture(picture);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+        get<QCheckBox>("RzCheckBox2")->setChecked(hex);
+        get<QCheckBox>("RzCheckBox1")->setChecked(comment);
+        QApplication::setActiveWindow(form.get());
+        pressGenerate();
+
+        const char* const languages[] = {"c", "pascal", "basic", "binary"};
+        QStringList args{QStringLiteral("--image"), picture, QStringLiteral("--lang"),
+                         QLatin1String(languages[tab])};
+        if (!hex)
+            args << QStringLiteral("--decimal");
+        if (!comment)
+            args << QStringLiteral("--no-comment");
+        const QString cliPath = work.filePath(QStringLiteral("cli.out"));
+        args << QStringLiteral("-o") << cliPath;
+        testsupport::CliRunOptions options;
+        options.environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::number(epoch));
+        const testsupport::CliRun run = testsupport::runCliProcess(args, options);
+        QCOMPARE(run.exitCode, 0);
+        const std::string cli = readWholeFile(QFile::encodeName(cliPath).toStdString());
+        QVERIFY(!cli.empty());
+
+        const QString exported = work.filePath(QStringLiteral("exported"));
+        form->exportTo(static_cast<CodeMode>(tab), exported);
+        const std::string file = readWholeFile(QFile::encodeName(exported).toStdString());
+        if (tab == 3) {
+            QVERIFY(file == cli);
+            return;
+        }
+        // Export ends every line, the last one too; Copy All puts none after the last.
+        const bool ended = cli.size() >= 2 && cli.compare(cli.size() - 2, 2, "\r\n") == 0;
+        QVERIFY(file == (ended ? cli : cli + "\r\n"));
+        QApplication::clipboard()->clear();
+        click("RzToolButton12");
+        const std::string copied = QApplication::clipboard()->text().toStdString();
+        QVERIFY(copied == (ended ? cli.substr(0, cli.size() - 2) : cli));
+        const bool paged = cli.size() > TForm1::kSmallCodeText;
+        const char* const views[] = {"JvHLEditor1", "JvHLEditor2", "JvHLEditor3"};
+        QCOMPARE(
+            get<PagedCodeView>(qPrintable(QLatin1String(views[tab]) + QStringLiteral("Pages")))->isVisible(),
+            paged);
+        QCOMPARE(get<CodeView>(views[tab])->isVisible(), !paged);
+    }
+
+    // Copy All of a text above its limit asks first, saying how large it is; No leaves the
+    // clipboard as it was.
+    void copyAllOfALargeTextAsks_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes copies") << true;
+        QTest::newRow("No leaves the clipboard") << false;
+    }
+    void copyAllOfALargeTextAsks() {
+        QFETCH(bool, yes);
+        pressGenerate();
+        const QString text = get<CodeView>("JvHLEditor1")->allText();
+        form->setCopyAllAskAbove(100);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QString question;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            question = box->text();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        click("RzToolButton12");
+        const QString size = QString::number(text.toUtf8().size());
+        QVERIFY2(question.contains(size + QStringLiteral(" bytes")), qPrintable(question));
+        QCOMPARE(QApplication::clipboard()->text(), yes ? text : QStringLiteral("before"));
     }
 
     // Open Image BMP: the matrix takes the picture's size and pixels in black and white; the

@@ -14,6 +14,7 @@
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
+#include "output/PagedCodeView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -422,6 +423,12 @@ QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
         codeViews_[i]->setObjectName(QLatin1String(textTabs[i].view));
         codeViews_[i]->setAccessibleName(QLatin1String(textTabs[i].caption) + QStringLiteral(" Code"));
         pageLayout->addWidget(codeViews_[i]);
+        // A large text is shown a page at a time by a view of its own, in the small view's place.
+        pagedViews_[i] = new PagedCodeView(textTabs[i].language, page);
+        pagedViews_[i]->setObjectName(QLatin1String(textTabs[i].view) + QStringLiteral("Pages"));
+        pagedViews_[i]->setAccessibleName(QLatin1String(textTabs[i].caption) + QStringLiteral(" Code"));
+        pagedViews_[i]->hide();
+        pageLayout->addWidget(pagedViews_[i]);
         RzPageControl1->addTab(page, QLatin1String(textTabs[i].caption));
     }
     Memo1 = new MemoBuffer(RzPageControl1->widget(0));

@@ -27,6 +27,7 @@ namespace bitloom {
 
 class BannerGroupBox;
 class CodeView;
+class PagedCodeView;
 class FontComboBox;
 class HexView;
 class MatrixView;
@@ -93,8 +94,9 @@ struct Form1Ui {
     QToolButton* RzToolButton14 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QTabWidget* RzPageControl1 = nullptr;
-    std::array<CodeView*, 3> codeViews_{}; // JvHLEditor1..3
-    QCheckBox* binaryScanMode_ = nullptr;  // RzCheckGroup1's items
+    std::array<CodeView*, 3> codeViews_{};       // JvHLEditor1..3
+    std::array<PagedCodeView*, 3> pagedViews_{}; // JvHLEditor1Pages..3Pages, for large texts
+    QCheckBox* binaryScanMode_ = nullptr;        // RzCheckGroup1's items
     QCheckBox* binarySize_ = nullptr;
     HexView* KHexEditor1 = nullptr;
     QLineEdit* NameEdit = nullptr;  // the output's name, beside the language tabs

@@ -18,6 +18,7 @@
 #include "base/OutputTarget.h"
 #include "base/PosixFile.h"
 #include "codegen/CodeFile.h"
+#include "codegen/CodeTextFile.h"
 #include "codegen/FileSink.h"
 #include "codegen/GenerateJob.h"
 #include "codegen/WorkFolder.h"
@@ -28,6 +29,7 @@
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
+#include "output/PagedCodeView.h"
 #include "output/SentBytesModel.h"
 #include "output/Unit2.h"
 #include "output/serial/SerialSender.h"
@@ -50,6 +52,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
@@ -694,7 +697,31 @@ void TForm1::MakeCodeFinished() {
             KHexEditor1->loadFile(codeFilePath_);
         return;
     }
-    codeViews_[std::size_t(result.codeMode)]->setCodeText(readWholeFile(outcome->textPath));
+    showCodeText(result.codeMode, CodeTextFile(outcome->textPath), outcome->textPath,
+                 std::move(outcome->lines));
+}
+
+// A text up to kSmallCodeText goes into the tab's code view whole; a larger one is shown a page at
+// a time, read from its file.
+void TForm1::showCodeText(CodeMode mode, CodeTextFile text, const std::string& path, LineIndex lines) {
+    const std::size_t i = std::size_t(mode);
+    CodeView* whole = codeViews_[i];
+    PagedCodeView* paged = pagedViews_[i];
+    const bool hadFocus = whole->hasFocus() || paged->hasFocus();
+    if (text.size() <= kSmallCodeText) {
+        whole->setCodeText(text.read(0, text.size()));
+        paged->clear();
+        paged->hide();
+        whole->show();
+    } else {
+        paged->setCodeFile(path, std::move(lines));
+        whole->setCodeText(std::string());
+        whole->hide();
+        paged->show();
+    }
+    if (hadFocus)
+        (whole->isVisible() ? static_cast<QWidget*>(whole) : paged)->setFocus();
+    codeTexts_[i] = std::move(text);
 }
 
 // The code tabs.
@@ -864,7 +891,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 // earlier run left counts).
 bool TForm1::hasCode(CodeMode mode) const {
     if (isTextCode(mode))
-        return codeViews_[std::size_t(mode)]->hasCode();
+        return !codeTexts_[std::size_t(mode)].empty();
     return fileStatus(QFile::encodeName(codeFilePath_).toStdString()).has_value();
 }
 
@@ -876,9 +903,15 @@ void TForm1::RzToolButton12Click() {
         return;
     if (!hasCode(static_cast<CodeMode>(index)))
         throw Error("Nothing to copy yet: press Generate (F5) first.");
-    CodeView* view = codeViews_[std::size_t(index)];
-    view->selectAll();
-    QGuiApplication::clipboard()->setText(view->allText());
+    const CodeTextFile& text = codeTexts_[std::size_t(index)];
+    if (text.copyAllSize() > copyAllAskAbove_ &&
+        QMessageBox::question(this, QStringLiteral("Bitloom"),
+                              CodeTextFile::copyAllQuestion(text.copyAllSize()),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (codeViews_[std::size_t(index)]->isVisible())
+        codeViews_[std::size_t(index)]->selectAll();
+    QGuiApplication::clipboard()->setText(text.copyAllText());
 }
 
 // Export: the text of the code mode's view, or a copy of the code file, under a name the user
@@ -912,8 +945,8 @@ void TForm1::exportTo(CodeMode mode, const QString& path) {
         throw Error(kNothingToExport);
     const OutputTarget target(QFile::encodeName(path).toStdString());
     if (isTextCode(mode)) {
-        const std::string text = codeViews_[std::size_t(mode)]->codeText();
-        target.write([&](PosixFile& file) { file.write(text.data(), text.size()); });
+        const CodeTextFile& text = codeTexts_[std::size_t(mode)];
+        target.write([&](PosixFile& file) { text.writeExport(file); });
         return;
     }
     // The code file copied byte for byte.

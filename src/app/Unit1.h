@@ -5,6 +5,8 @@
 
 #include "Form1Ui.h"
 #include "WindowPlacement.h"
+#include "base/LineIndex.h"
+#include "codegen/CodeTextFile.h"
 #include "codegen/Generate.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/MatrixEditor.h"
@@ -73,6 +75,10 @@ public:
     QStringList PlacementFiles() const;
     // The date line's time; unset, the present moment (tests fix it).
     void setGenerateTime(const QDateTime& when) { generateTime_ = when; }
+    // Texts up to this size go into the code view whole, larger ones are shown a page at a time.
+    static constexpr std::uint64_t kSmallCodeText = 8ull * 1024 * 1024;
+    // Copy All asks first above this many bytes (tests lower it).
+    void setCopyAllAskAbove(std::uint64_t bytes) { copyAllAskAbove_ = bytes; }
 
     // Handlers, each named after its control and event.
     void FormCreate();
@@ -181,6 +187,7 @@ private:
     void enableSendButton();
     bool hasCode(CodeMode mode) const;
     void showGenerateRunning(bool running);
+    void showCodeText(CodeMode mode, CodeTextFile text, const std::string& path, LineIndex lines);
 
     MatrixBitmap matrix_;
     MatrixHistory history_;
@@ -196,6 +203,8 @@ private:
     SentBytesModel* sentBytes_ = nullptr;
     GenerateWorker* generator_ = nullptr;
     QAction* StopGenerate = nullptr;
+    std::array<CodeTextFile, 3> codeTexts_; // the text of each code tab, as its file
+    std::uint64_t copyAllAskAbove_ = CodeTextFile::kCopyAllAskAbove;
     bool placed_ = false;
     QStringList placementFiles_;
     QList<RecentFile> recentFiles_; // File > Recent Files, the latest first

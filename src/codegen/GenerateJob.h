@@ -6,8 +6,8 @@
 // or is stopped leaves the previous output as it was.
 
 #include "Generate.h"
-#include "LineIndex.h"
 #include "base/Errors.h"
+#include "base/LineIndex.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <QDateTime>

@@ -4,8 +4,8 @@
 // indexed as they are written, for a view that reads the file a page at a time.
 
 #include "FileSink.h"
-#include "LineIndex.h"
 #include "TextSink.h"
+#include "base/LineIndex.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "LineIndex.h"
 
-#include "base/Errors.h"
+#include "Errors.h"
 
 #include <algorithm>
 #include <cstring>

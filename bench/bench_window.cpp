@@ -5,25 +5,43 @@
 //                   is rendered into a W x H matrix and the view repaints what it shows; the
 //                   next iteration types the next character, so every iteration renders anew
 //   generate/WxH    F5 with comments in hex on the C tab, on a W x H matrix of noise: threshold,
-//                   the generator copy, the header and the array, the text put into the C view
-//                   and the view painted; peak_MiB is the process's peak resident memory during
-//                   the run, text_MB the size of the text shown
+//                   the copy for the worker, the header and the array written into the C tab's
+//                   text file on the worker, the text shown (whole in the code view up to 8 MiB,
+//                   a page at a time above) and the view painted; peak_MiB is the process's peak
+//                   resident memory during the run, text_MB the size of the text shown,
+//                   max_gap_ms the longest the window's thread left a 10 ms timer waiting
+//                   meanwhile (how long input would wait)
+//   cli/WxH         the reference, in the same run: bitloom-cli --image noise.bmp -o out.c (hex,
+//                   comments) writing the same text to a file, as a process of its own
+//   jump/WxH        Ctrl+End in the paging C view of that text and the repaint: the last line
+//                   reached and painted
+//
+// BITLOOM_BENCH_HUGE=1 adds the 32767 x 32767 cases (a 2.8 GB text in the work folder and in
+// the CLI's output: some 6 GB of free space in TMPDIR).
 //
 // Needs a QApplication; it runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "Memory.h"
+#include "Noise.h"
 #include "OffscreenApp.h"
 #include "app/Unit1.h"
+#include "base/PosixFile.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/files/PictureExport.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
+#include "output/PagedCodeView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -82,37 +100,129 @@ void BM_Keystroke(benchmark::State& state) {
 BENCHMARK(BM_Keystroke)->Name("keystroke/32x16")->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke)->Name("keystroke/4096x4096")->Arg(4096)->Unit(benchmark::kMillisecond);
 
-void fillNoise(MatrixBitmap& matrix) {
-    QRandomGenerator random(7);
-    for (int y = 0; y < matrix.Height(); ++y) {
-        std::uint8_t* row = matrix.planeRow(y);
-        for (int i = 0; i < matrix.stride(); ++i)
-            row[i] = std::uint8_t(random.generate());
-        row[matrix.stride() - 1] &= matrix.lastByteMask();
-    }
+QTemporaryDir& workDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The noise picture of that side, as a one-bit BMP for bitloom-cli (written once).
+QString noiseBmp(int side) {
+    const QString path = workDir().filePath(QStringLiteral("noise-%1.bmp").arg(side));
+    if (!QFile::exists(path))
+        writePictureFile(path, bench::noisePicture(side, side));
+    return path;
+}
+
+// F5, then the event loop turns until the Generate is over; the longest wait of a 10 ms timer
+// meanwhile, in ms.
+double generateAndWait(TForm1& form) {
+    QElapsedTimer sinceTick;
+    double maxGap = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        maxGap = std::max(maxGap, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    tick.start();
+    sinceTick.start();
+    form.MakeCodeExecute();
+    while (form.isGenerating())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    maxGap = std::max(maxGap, double(sinceTick.nsecsElapsed()) / 1e6);
+    return maxGap;
+}
+
+std::unique_ptr<TForm1> openGenerateWindow() {
+    auto form = openWindow();
+    form->setCodeFilePath(workDir().filePath(QStringLiteral("Code.tmp")));
+    return form;
 }
 
 void BM_Generate(benchmark::State& state) {
     const int side = int(state.range(0));
-    auto form = openWindow();
+    auto form = openGenerateWindow();
     setMatrixSize(*form, side, side);
     auto* view = control<CodeView>(*form, "JvHLEditor1");
-    double peak = 0;
+    auto* paged = control<PagedCodeView>(*form, "JvHLEditor1Pages");
+    double peak = 0, gap = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        form->matrix().resetToBlank(side, side);
-        fillNoise(form->matrix());
+        form->matrix() = bench::noisePicture(side, side);
         bench::resetPeakRss();
         state.ResumeTiming();
-        form->MakeCodeExecute();
-        view->viewport()->repaint();
+        gap = std::max(gap, generateAndWait(*form));
+        if (paged->isVisible())
+            paged->viewport()->repaint();
+        else
+            view->viewport()->repaint();
         peak = std::max(peak, bench::peakRssMB());
     }
     state.counters["peak_MiB"] = peak;
-    state.counters["text_MB"] = double(view->length()) / 1e6;
+    state.counters["max_gap_ms"] = gap;
+    state.counters["text_MB"] =
+        double(paged->isVisible() ? paged->lineIndex().textSize() : std::uint64_t(view->length())) / 1e6;
 }
-BENCHMARK(BM_Generate)->Name("generate/1024x1024")->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Generate)->Name("generate/4096x4096")->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Cli(benchmark::State& state) {
+    const int side = int(state.range(0));
+    const QString bmp = noiseBmp(side);
+    const QString out = workDir().filePath(QStringLiteral("cli.c"));
+    for (auto _ : state) {
+        QProcess cli;
+        cli.start(QStringLiteral(BITLOOM_CLI), {QStringLiteral("--image"), bmp, QStringLiteral("-o"), out});
+        if (!cli.waitForFinished(-1) || cli.exitCode() != 0)
+            state.SkipWithError("bitloom-cli failed");
+    }
+    const auto size = fileStatus(QFile::encodeName(out).toStdString());
+    state.counters["text_MB"] = size ? double(size->size) / 1e6 : 0;
+}
+
+void BM_JumpToLastLine(benchmark::State& state) {
+    const int side = int(state.range(0));
+    auto form = openGenerateWindow();
+    form->matrix() = bench::noisePicture(side, side);
+    generateAndWait(*form);
+    auto* paged = control<PagedCodeView>(*form, "JvHLEditor1Pages");
+    if (!paged->isVisible()) {
+        state.SkipWithError("the text is shown whole, not paged");
+        return;
+    }
+    paged->setFocus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::sendEvent(paged, &home);
+        paged->viewport()->repaint();
+        const std::uint64_t before = paged->bytesReadFromFile();
+        state.ResumeTiming();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(paged, &end);
+        paged->viewport()->repaint();
+        state.counters["read_KB"] = double(paged->bytesReadFromFile() - before) / 1024;
+    }
+    state.counters["lines"] = double(paged->lineIndex().lineCount());
+}
+
+void registerSide(int side, int iterations) {
+    const std::string wxh = std::to_string(side) + "x" + std::to_string(side);
+    benchmark::RegisterBenchmark(("generate/" + wxh).c_str(), BM_Generate)
+        ->Arg(side)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("cli/" + wxh).c_str(), BM_Cli)
+        ->Arg(side)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations)
+        ->UseRealTime();
+    if (side >= 4096)
+        benchmark::RegisterBenchmark(("jump/" + wxh).c_str(), BM_JumpToLastLine)
+            ->Arg(side)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5)
+            ->UseRealTime();
+}
 
 } // namespace
 
@@ -124,6 +234,10 @@ int main(int argc, char** argv) {
     QFont font(face);
     font.setPixelSize(11);
     QApplication::setFont(font);
+    registerSide(1024, 3);
+    registerSide(4096, 3);
+    if (qEnvironmentVariableIntValue("BITLOOM_BENCH_HUGE") == 1)
+        registerSide(32767, 1);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -10,7 +10,7 @@
 //                   a page at a time above) and the view painted; peak_MiB is the process's peak
 //                   resident memory during the run, text_MB the size of the text shown,
 //                   max_gap_ms the longest the window's thread left a 10 ms timer waiting
-//                   meanwhile (how long input would wait)
+//                   meanwhile (how long input would wait), last_gap_ms the same in the last run
 //   cli/WxH         the reference, in the same run: bitloom-cli --image noise.bmp -o out.c (hex,
 //                   comments) writing the same text to a file, as a process of its own
 //   jump/WxH        Ctrl+End in the paging C view of that text and the repaint: the last line
@@ -145,13 +145,14 @@ void BM_Generate(benchmark::State& state) {
     setMatrixSize(*form, side, side);
     auto* view = control<CodeView>(*form, "JvHLEditor1");
     auto* paged = control<PagedCodeView>(*form, "JvHLEditor1Pages");
-    double peak = 0, gap = 0;
+    double peak = 0, gap = 0, last = 0;
     for (auto _ : state) {
         state.PauseTiming();
         form->matrix() = bench::noisePicture(side, side);
         bench::resetPeakRss();
         state.ResumeTiming();
-        gap = std::max(gap, generateAndWait(*form));
+        last = generateAndWait(*form);
+        gap = std::max(gap, last);
         if (paged->isVisible())
             paged->viewport()->repaint();
         else
@@ -160,6 +161,7 @@ void BM_Generate(benchmark::State& state) {
     }
     state.counters["peak_MiB"] = peak;
     state.counters["max_gap_ms"] = gap;
+    state.counters["last_gap_ms"] = last; // the last run's: its copy reuses the previous one's memory
     state.counters["text_MB"] =
         double(paged->isVisible() ? paged->lineIndex().textSize() : std::uint64_t(view->length())) / 1e6;
 }
@@ -237,7 +239,7 @@ int main(int argc, char** argv) {
     registerSide(1024, 3);
     registerSide(4096, 3);
     if (qEnvironmentVariableIntValue("BITLOOM_BENCH_HUGE") == 1)
-        registerSide(32767, 1);
+        registerSide(32767, 2);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

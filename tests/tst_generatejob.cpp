@@ -154,8 +154,8 @@ private slots:
             job.codePath = QFile::encodeName(codePath).toStdString();
             testsupport::RecordingPane pane;
             const std::atomic<bool> stop{false};
-            const GenerateOutcome outcome = runGenerateJob(std::move(job), &pane, stop);
-            QVERIFY(outcome.generatorCopy == copy);
+            const GenerateOutcome outcome = runGenerateJob(job, &pane, stop);
+            QVERIFY(job.picture == copy);
             QVERIFY(!pane.calls.empty());
             if (mode == CodeMode::Binary) {
                 QVERIFY(outcome.result.codeFileWritten);
@@ -208,9 +208,9 @@ private slots:
         std::atomic<bool> stop{false};
         StopAtLine stopper(stop, 100);
         if (fail)
-            QVERIFY_THROWS_EXCEPTION(IoError, runGenerateJob(std::move(job), &stopper, stop));
+            QVERIFY_THROWS_EXCEPTION(IoError, runGenerateJob(job, &stopper, stop));
         else
-            QVERIFY_THROWS_EXCEPTION(GenerateStopped, runGenerateJob(std::move(job), &stopper, stop));
+            QVERIFY_THROWS_EXCEPTION(GenerateStopped, runGenerateJob(job, &stopper, stop));
         if (fail) {
             QVERIFY(!QFileInfo::exists(folder));
         } else {

@@ -64,10 +64,10 @@ void GenerateWorker::start(GenerateJob job) {
     outcome_.reset();
     error_ = nullptr;
     progress_ = std::make_unique<PostedProgress>(pane_);
-    auto shared = std::make_shared<GenerateJob>(std::move(job));
-    thread_ = QThread::create([this, shared] {
+    job_ = std::make_shared<GenerateJob>(std::move(job));
+    thread_ = QThread::create([this] {
         try {
-            outcome_ = runGenerateJob(std::move(*shared), progress_.get(), stop_);
+            outcome_ = runGenerateJob(*job_, progress_.get(), stop_);
         } catch (const GenerateStopped&) {
             // Asked for: no outcome, no error.
         } catch (...) {
@@ -90,6 +90,14 @@ void GenerateWorker::threadDone() {
     delete thread_;
     thread_ = nullptr;
     emit finished();
+}
+
+MatrixBitmap GenerateWorker::takePicture() {
+    if (thread_ || !job_)
+        return MatrixBitmap();
+    MatrixBitmap picture = std::move(job_->picture);
+    job_.reset();
+    return picture;
 }
 
 std::optional<GenerateOutcome> GenerateWorker::takeOutcome() {

@@ -36,6 +36,8 @@ public:
     void stop() noexcept;
     // After finished(): the outcome, nothing when the job was stopped; the job's error is thrown.
     std::optional<GenerateOutcome> takeOutcome();
+    // After finished(), whatever the outcome: the job's picture, the generator copy.
+    MatrixBitmap takePicture();
 
 signals:
     void finished();
@@ -49,6 +51,7 @@ private:
     QThread* thread_ = nullptr;
     std::atomic<bool> stop_{false};
     std::unique_ptr<PostedProgress> progress_;
+    std::shared_ptr<GenerateJob> job_;
     std::optional<GenerateOutcome> outcome_;
     std::exception_ptr error_;
 };

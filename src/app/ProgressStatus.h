@@ -1,7 +1,8 @@
 #pragma once
-// The progress pane of the bottom status bar: a bar with its percentage. Generate and Send run on
-// the user-interface thread, so the pane paints itself at once whenever the percentage changes
-// (and only then: a scan reports every line, and painting each would cost more than the scan).
+// The progress pane of the bottom status bar: a bar with its percentage. Send runs on the
+// user-interface thread, and Generate's worker reaches the pane through queued calls, one for each
+// new percentage; the pane paints itself at once whenever the percentage changes (and only then:
+// a scan reports every line, and painting each would cost more than the scan).
 
 #include "codegen/TextSink.h"
 

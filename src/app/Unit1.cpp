@@ -17,7 +17,6 @@
 #include "base/Errors.h"
 #include "base/OutputTarget.h"
 #include "base/PosixFile.h"
-#include "codegen/CodeFile.h"
 #include "codegen/CodeTextFile.h"
 #include "codegen/FileSink.h"
 #include "codegen/GenerateJob.h"
@@ -60,6 +59,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -664,7 +664,10 @@ void TForm1::MakeCodeExecute() {
         ~RepaintAfter() { view->updateImage(); }
     } repaint{ImageEnVect1};
     prepareForGenerate(matrix_, settings);
-    job.picture = matrix_;
+    // The copy goes into the previous generator copy's memory: of the same size it takes no fresh
+    // memory, whose first touch costs more than the copy itself.
+    generatorCopy_ = matrix_;
+    job.picture = std::move(generatorCopy_);
     generator_->start(std::move(job));
     showGenerateRunning(true);
 }
@@ -687,10 +690,11 @@ void TForm1::showGenerateRunning(bool running) {
 // error (through the guard) and a stopped one nothing; both leave every view as it was.
 void TForm1::MakeCodeFinished() {
     showGenerateRunning(false);
+    // The generator copy stays, as when Generate fails part way.
+    generatorCopy_ = generator_->takePicture();
     std::optional<GenerateOutcome> outcome = generator_->takeOutcome();
     if (!outcome)
         return;
-    generatorCopy_ = std::move(outcome->generatorCopy);
     const GenerateResult& result = outcome->result;
     if (result.codeMode == CodeMode::Binary) {
         if (result.codeFileWritten)
@@ -708,6 +712,11 @@ void TForm1::showCodeText(CodeMode mode, CodeTextFile text, const std::string& p
     CodeView* whole = codeViews_[i];
     PagedCodeView* paged = pagedViews_[i];
     const bool hadFocus = whole->hasFocus() || paged->hasFocus();
+    // The files of the text shown so far are closed on a pool thread: closing the last hold on a
+    // replaced file frees its blocks, which for a text of gigabytes keeps the kernel busy a while.
+    auto replaced =
+        std::make_shared<std::pair<CodeTextFile, PosixFile>>(std::move(codeTexts_[i]), paged->takeFile());
+    QThreadPool::globalInstance()->start([held = std::move(replaced)]() mutable { held.reset(); });
     if (text.size() <= kSmallCodeText) {
         whole->setCodeText(text.read(0, text.size()));
         paged->clear();

@@ -34,7 +34,7 @@ void StoppableProgress::check() const {
         throw GenerateStopped();
 }
 
-GenerateOutcome runGenerateJob(GenerateJob job, ProgressPane* progress, const std::atomic<bool>& stop) {
+GenerateOutcome runGenerateJob(GenerateJob& job, ProgressPane* progress, const std::atomic<bool>& stop) {
     StoppableProgress pane(progress, stop);
     GenerateOutcome outcome;
     if (isTextCode(job.settings.codeMode)) {
@@ -53,7 +53,6 @@ GenerateOutcome runGenerateJob(GenerateJob job, ProgressPane* progress, const st
         pane.check();
         codeFile.commit();
     }
-    outcome.generatorCopy = std::move(job.picture);
     return outcome;
 }
 

@@ -44,7 +44,6 @@ struct GenerateOutcome {
     GenerateResult result;
     std::string textPath; // the text file written, for text output
     LineIndex lines;      // its lines
-    MatrixBitmap generatorCopy;
 };
 
 // Passes the progress on to another pane and stops the run, throwing GenerateStopped at the
@@ -65,7 +64,8 @@ private:
 };
 
 // Runs the job: any thread, one job at a time per pair of files. Errors are exceptions, a stop is
-// GenerateStopped; either way the files at the job's paths are left as they were.
-GenerateOutcome runGenerateJob(GenerateJob job, ProgressPane* progress, const std::atomic<bool>& stop);
+// GenerateStopped; either way the files at the job's paths are left as they were. However it
+// ends, job.picture is then the generator copy, the 16-colour picture the generator read.
+GenerateOutcome runGenerateJob(GenerateJob& job, ProgressPane* progress, const std::atomic<bool>& stop);
 
 } // namespace bitloom

@@ -77,6 +77,12 @@ void PagedCodeView::setCodeFile(const std::string& path, LineIndex lines) {
     viewport()->update();
 }
 
+PosixFile PagedCodeView::takeFile() {
+    PosixFile file = std::move(file_);
+    clear();
+    return file;
+}
+
 void PagedCodeView::clear() {
     file_ = PosixFile();
     lines_.clear();

@@ -27,6 +27,8 @@ public:
     // IoError when it can't be opened; the view then keeps what it showed.
     void setCodeFile(const std::string& path, LineIndex lines);
     void clear();
+    // Empties the view and hands over the file it showed (a caller may close it elsewhere).
+    PosixFile takeFile();
 
     CodeLanguage language() const noexcept { return language_; }
     const LineIndex& lineIndex() const noexcept { return lines_; }

@@ -1002,6 +1002,31 @@ private slots:
         QVERIFY(get<PagedCodeView>("JvHLEditor1Pages")->lineIndex().lineCount() > 4096);
     }
 
+    // A text Generate that can't write its file fails on the worker: the error reaches the
+    // window's error box, naming the file, and the code view keeps its text.
+    void textGenerateErrorShowsTheBox() {
+        pressGenerate();
+        const QString before = get<CodeView>("JvHLEditor1")->allText();
+        form->setCodeFilePath(work.filePath(QStringLiteral("missing/folder/Code.tmp")));
+        ErrorBoxWatch watch;
+        pressGenerate();
+        QTRY_VERIFY(!watch.text.isEmpty());
+        QCOMPARE(watch.caption, QStringLiteral("Bitloom"));
+        QVERIFY2(watch.text.contains(QStringLiteral("missing/folder/CodeC.tmp")), qPrintable(watch.text));
+        QCOMPARE(get<CodeView>("JvHLEditor1")->allText(), before);
+        QCOMPARE(get<QToolButton>("RzToolButton11")->text(), QStringLiteral("Generate (F5)"));
+    }
+
+    // A window closed while its Generate runs stops the run and leaves no file behind.
+    void closingDuringGenerate() {
+        const QStringList files = QDir(work.path()).entryList(QDir::Files | QDir::Hidden);
+        form->matrix() = stripes(4096, 4096);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QVERIFY(form->isGenerating());
+        form.reset();
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), files);
+    }
+
     // Copy All and Export deliver what bitloom-cli writes for the same picture and settings, from
     // the small view and from the paging one, on every tab.
     void copyAndExportAsTheCli_data() {

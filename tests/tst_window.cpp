@@ -34,6 +34,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -811,15 +812,16 @@ private slots:
         QCOMPARE(get<CodeView>("JvHLEditor1")->allText(), QString());
     }
 
-    // The progress pane follows a Generate and paints itself only when the percentage changes.
+    // The progress pane follows a Generate, one queued call for each new percentage from the
+    // worker, and changes only when the percentage does.
     void progressDuringGenerate() {
         typeInto("RzSpinImageY", QStringLiteral("1000"));
         pressGenerate();
         auto* progress = form->findChild<ProgressStatus*>(QStringLiteral("RzProgressStatus1"));
         QVERIFY(progress);
         QCOMPARE(progress->percent(), 100);
-        QVERIFY(progress->immediatePaints() >= 10);
-        QVERIFY(progress->immediatePaints() <= 101);
+        QVERIFY(progress->percentChanges() >= 10);
+        QVERIFY(progress->percentChanges() <= 101);
     }
 
     // The Name field and the C flavour box steer Generate as --name and --c-style do: the text
@@ -933,7 +935,9 @@ private slots:
     // writes, the button reads "Stop" meanwhile, and drawing in the matrix then doesn't reach the
     // output, which is the core's for the picture as it was at F5.
     void generateKeepsServingEvents() {
-        form->matrix() = stripes(4096, 4096);
+        form->matrix() = stripes(8192, 4096);
+        pressGenerate(); // the generator copy takes this size: the next copy is taken at F5
+        form->matrix() = stripes(8192, 4096);
         MatrixBitmap atF5 = form->matrix();
         int ticksWhileRunning = 0;
         QStringList captions;
@@ -949,8 +953,14 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_F5);
         QVERIFY(form->isGenerating());
         form->matrix().Negative(); // an edit while the worker writes
-        waitForGenerate();
+        // The window's own event loop, as it runs for the user: it waits for events and serves them.
+        QElapsedTimer waited;
+        waited.start();
+        while (form->isGenerating() && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         tick.stop();
+        QVERIFY(!form->isGenerating());
+        // Two cores shared with other work: the timer is late at times, never silent throughout.
         QVERIFY2(ticksWhileRunning >= 2, qPrintable(QString::number(ticksWhileRunning)));
         QCOMPARE(captions.front(), QStringLiteral("Stop"));
         QCOMPARE(get<QToolButton>("RzToolButton11")->text(), QStringLiteral("Generate (F5)"));
@@ -969,6 +979,27 @@ private slots:
         form->exportTo(CodeMode::C, exported);
         QCOMPARE(readWholeFile(QFile::encodeName(exported).toStdString()), memo.str() + "\r\n");
         QVERIFY(form->generatorCopy() == copy);
+    }
+
+    // The first Generate at a size takes its copy once the worker has made room for it, on the
+    // window's thread: an edit made before then is in the output whole.
+    void firstGenerateAtASizeCopiesWhenReady() {
+        form->matrix() = stripes(300, 200);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        QVERIFY(form->isGenerating());
+        form->matrix().Negative();
+        MatrixBitmap edited = form->matrix();
+        waitForGenerate();
+        MatrixBitmap copy;
+        StringSink memo;
+        ByteBuffer noBytes;
+        makeCode(edited, copy, GenerateSettings(), memo, nullptr, testsupport::kWindowWhen, noBytes);
+        QString expected = QString::fromUtf8(memo.str().data(), qsizetype(memo.str().size()));
+        if (expected.endsWith(QStringLiteral("\r\n")))
+            expected.chop(2);
+        QCOMPARE(get<CodeView>("JvHLEditor1")->allText(), expected);
+        QVERIFY(form->generatorCopy() == copy);
+        QVERIFY(form->matrix() == edited);
     }
 
     // Stopped part way, by the button or by Esc, a Generate leaves the code view, its text file

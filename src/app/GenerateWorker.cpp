@@ -23,7 +23,7 @@ public:
         if (percent == percent_)
             return;
         percent_ = percent;
-        post([done](ProgressStatus& p) { p.setPartsComplete(done); });
+        post([done](ProgressStatus& p) { p.showPartsComplete(done); });
     }
 
 private:
@@ -58,15 +58,23 @@ GenerateWorker::~GenerateWorker() {
 }
 
 void GenerateWorker::start(GenerateJob job) {
+    start(std::move(job), 0, 0, nullptr);
+}
+
+void GenerateWorker::start(GenerateJob job, int width, int height, PictureFill fill) {
     if (thread_)
         throw Error("Generate is already running");
     stop_ = false;
     outcome_.reset();
     error_ = nullptr;
+    filled_ = false;
+    fillError_ = nullptr;
     progress_ = std::make_unique<PostedProgress>(pane_);
     job_ = std::make_shared<GenerateJob>(std::move(job));
-    thread_ = QThread::create([this] {
+    thread_ = QThread::create([this, width, height, fill = std::move(fill)] {
         try {
+            if (fill)
+                fillPicture(width, height, fill);
             outcome_ = runGenerateJob(*job_, progress_.get(), stop_);
         } catch (const GenerateStopped&) {
             // Asked for: no outcome, no error.
@@ -79,8 +87,43 @@ void GenerateWorker::start(GenerateJob job) {
     thread_->start();
 }
 
+// On the worker: the picture's memory made and touched here, then filled on the window's thread
+// while the worker waits (or is stopped).
+void GenerateWorker::fillPicture(int width, int height, const PictureFill& fill) {
+    MatrixBitmap storage;
+    storage.resetToBlank(width, height);
+    job_->picture = std::move(storage);
+    QMetaObject::invokeMethod(
+        this,
+        [this, job = job_, fill] {
+            if (!stop_) {
+                try {
+                    fill(job->picture);
+                } catch (...) {
+                    fillError_ = std::current_exception();
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> lock(fillMutex_);
+                filled_ = true;
+            }
+            fillDone_.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(fillMutex_);
+    fillDone_.wait(lock, [this] { return filled_ || stop_; });
+    if (!filled_)
+        throw GenerateStopped();
+    if (fillError_)
+        std::rethrow_exception(fillError_);
+}
+
 void GenerateWorker::stop() noexcept {
-    stop_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(fillMutex_);
+        stop_ = true;
+    }
+    fillDone_.notify_all();
 }
 
 void GenerateWorker::threadDone() {

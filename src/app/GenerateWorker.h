@@ -11,8 +11,11 @@
 #include <QPointer>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QThread;
@@ -32,6 +35,12 @@ public:
     bool isRunning() const noexcept { return thread_ != nullptr; }
     // Starts the job; one at a time.
     void start(GenerateJob job);
+    // Fills the picture of a job on the window's thread, into memory of that size.
+    using PictureFill = std::function<void(MatrixBitmap& into)>;
+    // Starts the job whose picture is still to be copied: the worker first makes a picture of
+    // width x height and touches its memory (which on some systems costs more than the copy),
+    // then fill runs on the window's thread and copies into it, and the job goes on.
+    void start(GenerateJob job, int width, int height, PictureFill fill);
     // Asks the running job to stop; finished() follows.
     void stop() noexcept;
     // After finished(): the outcome, nothing when the job was stopped; the job's error is thrown.
@@ -46,12 +55,18 @@ private:
     class PostedProgress;
 
     void threadDone();
+    void fillPicture(int width, int height, const PictureFill& fill);
 
     QPointer<ProgressStatus> pane_;
     QThread* thread_ = nullptr;
     std::atomic<bool> stop_{false};
     std::unique_ptr<PostedProgress> progress_;
     std::shared_ptr<GenerateJob> job_;
+    // The hand-over of a picture filled on the window's thread.
+    std::mutex fillMutex_;
+    std::condition_variable fillDone_;
+    bool filled_ = false;
+    std::exception_ptr fillError_;
     std::optional<GenerateOutcome> outcome_;
     std::exception_ptr error_;
 };

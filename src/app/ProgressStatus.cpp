@@ -30,11 +30,18 @@ void ProgressStatus::setPartsComplete(long long done) {
     showPercent(percentOf(done, total_));
 }
 
-void ProgressStatus::showPercent(int percent) {
+void ProgressStatus::showPartsComplete(long long done) {
+    showPercent(percentOf(done, total_), false);
+}
+
+void ProgressStatus::showPercent(int percent, bool now) {
     if (percent == percent_)
         return;
     percent_ = percent;
-    if (isVisible()) {
+    ++percentChanges_;
+    if (!now) {
+        update();
+    } else if (isVisible()) {
         repaint();
         ++immediatePaints_;
     }

@@ -18,11 +18,16 @@ public:
 
     void setTotalParts(long long total) override;
     void setPartsComplete(long long done) override;
+    // The same for a worker's progress arriving through queued calls: the pane paints with the
+    // next paint event, so calls that come in a burst cost the window's thread no paint each.
+    void showPartsComplete(long long done);
 
     // 0..100.
     int percent() const noexcept { return percent_; }
     // How often the pane painted itself during work, for tests.
     int immediatePaints() const noexcept { return immediatePaints_; }
+    // How often the percentage changed, for tests.
+    int percentChanges() const noexcept { return percentChanges_; }
 
     static int percentOf(long long done, long long total) noexcept;
 
@@ -30,11 +35,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showPercent(int percent);
+    void showPercent(int percent, bool now = true);
 
     long long total_ = 0;
     int percent_ = 0;
     int immediatePaints_ = 0;
+    int percentChanges_ = 0;
 };
 
 } // namespace bitloom

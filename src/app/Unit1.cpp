@@ -664,11 +664,22 @@ void TForm1::MakeCodeExecute() {
         ~RepaintAfter() { view->updateImage(); }
     } repaint{ImageEnVect1};
     prepareForGenerate(matrix_, settings);
-    // The copy goes into the previous generator copy's memory: of the same size it takes no fresh
-    // memory, whose first touch costs more than the copy itself.
-    generatorCopy_ = matrix_;
-    job.picture = std::move(generatorCopy_);
-    generator_->start(std::move(job));
+    if (generatorCopy_.Width() == matrix_.Width() && generatorCopy_.Height() == matrix_.Height()) {
+        // The copy goes into the previous generator copy's memory, which is there already.
+        generatorCopy_ = matrix_;
+        job.picture = std::move(generatorCopy_);
+        generator_->start(std::move(job));
+    } else {
+        // Fresh memory costs more to touch the first time than the copy itself: the worker makes
+        // it, and the copy is taken here once it is ready, converted anew (drawing meanwhile goes
+        // into the copy whole; nothing is torn).
+        generator_->start(std::move(job), matrix_.Width(), matrix_.Height(),
+                          [this, settings](MatrixBitmap& into) {
+                              prepareForGenerate(matrix_, settings);
+                              into = matrix_;
+                              ImageEnVect1->updateImage();
+                          });
+    }
     showGenerateRunning(true);
 }
 

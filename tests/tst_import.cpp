@@ -7,6 +7,7 @@
 #include "TestPictures.h"
 #include "base/Errors.h"
 #include "matrix/files/ImageImport.h"
+#include "matrix/prepare/Prepare.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -251,6 +252,16 @@ QByteArray pngOf(const QImage& image) {
     return bytes;
 }
 
+// The grey road that preparation takes, at the default settings, gives the matrix the direct
+// road gives: whole, and a row at a time through the preparation.
+void checkGreyRoad(const QString& path, const MatrixBitmap& direct) {
+    const PictureReader reader(path);
+    QCOMPARE(testpics::rows(preparePicture(reader.readGrey(), PrepareSettings())), testpics::rows(direct));
+    PictureSink sink{PrepareSettings()};
+    reader.readGrey(sink);
+    QCOMPARE(testpics::rows(sink.finish()), testpics::rows(direct));
+}
+
 } // namespace
 
 class TstImport : public QObject {
@@ -306,8 +317,10 @@ private slots:
         QFETCH(BmpLayout, layout);
         TABLE_ROW({
             QTemporaryDir dir;
-            const MatrixBitmap m = readPictureFile(writeFile(dir, testbmp::bmp(layout)));
+            const QString path = writeFile(dir, testbmp::bmp(layout));
+            const MatrixBitmap m = readPictureFile(path);
             QCOMPARE(testpics::rows(m), testpics::rows(sample()));
+            checkGreyRoad(path, m);
         });
     }
 
@@ -377,9 +390,96 @@ private slots:
         QVERIFY(!image.isNull());
         TABLE_ROW({
             QTemporaryDir dir;
-            const MatrixBitmap ours = readPictureFile(writeFile(dir, bytes));
+            const QString path = writeFile(dir, bytes);
+            const MatrixBitmap ours = readPictureFile(path);
             QCOMPARE(testpics::rows(ours), testpics::rows(matrixFromImage(image)));
+            checkGreyRoad(path, ours);
         });
+    }
+
+    // The grey levels each reader gives the preparation: palette and colour BMPs (run-length
+    // ones too, the pixels the runs skip white), a PNG with transparency.
+    void greyLevels_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("grey");
+        QTest::addColumn<QList<int>>("alpha");
+        BmpLayout palette = kind(8).layout;
+        palette.palette = {0x000000, 0x646464, 0xC8C8C8, 0xFF0000};
+        palette.values = {{0, 1, 2, 3}};
+        QTest::newRow("BMP, 8 bits") << testbmp::bmp(palette) << QList<int>{0, 100, 200, 53} << QList<int>{};
+        palette.packing = Packing::Rle8;
+        QTest::newRow("BMP, RLE8") << testbmp::bmp(palette) << QList<int>{0, 100, 200, 53} << QList<int>{};
+        BmpLayout colour = kind(24).layout;
+        colour.values = {{0x000000, 0x00FF00}, {0x0000FF, 0x808080}}; // top row first
+        QTest::newRow("BMP, 24 bits") << testbmp::bmp(colour) << QList<int>{0, 181, 20, 128} << QList<int>{};
+        QImage logo(3, 1, QImage::Format_ARGB32);
+        logo.setPixel(0, 0, qRgba(0, 0, 0, 0));
+        logo.setPixel(1, 0, qRgba(200, 200, 200, 255));
+        logo.setPixel(2, 0, qRgba(0, 0, 0, 128));
+        QTest::newRow("PNG with alpha") << pngOf(logo) << QList<int>{0, 200, 0} << QList<int>{0, 255, 128};
+    }
+
+    void greyLevels() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, grey);
+        QFETCH(QList<int>, alpha);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const GreyPicture p = PictureReader(writeFile(dir, bytes, QStringLiteral("p"))).readGrey();
+            QCOMPARE(QList<int>(p.grey.begin(), p.grey.end()), grey);
+            QCOMPARE(QList<int>(p.alpha.begin(), p.alpha.end()), alpha);
+        });
+    }
+
+    // A file read with settings: a transparent logo takes the background, a picture fitted and
+    // dithered; settings that can't be used are refused before the file is read.
+    void prepared() {
+        QTemporaryDir dir;
+        QImage logo(4, 2, QImage::Format_ARGB32);
+        logo.fill(qRgba(0, 0, 0, 0));
+        logo.setPixel(1, 0, qRgba(0, 0, 0, 255));
+        logo.setPixel(2, 1, qRgba(0, 0, 0, 255));
+        const QByteArray path = QFile::encodeName(writeFile(dir, pngOf(logo), QStringLiteral("logo.png")));
+        QCOMPARE(testpics::rows(readPictureFile(path)), QStringLiteral("####\n####"));
+        PrepareSettings s;
+        s.transparent = TransparentAs::Background;
+        QCOMPARE(testpics::rows(readPictureFile(path, s)), QStringLiteral(".#..\n..#."));
+        s.size = SizeMode::Fit;
+        s.width = 8;
+        s.height = 8;
+        s.position = FitPosition::TopLeft;
+        QCOMPARE(
+            testpics::rows(readPictureFile(path, s)),
+            QStringLiteral("..##....\n..##....\n....##..\n....##..\n........\n........\n........\n........"));
+
+        BmpLayout ramp = kind(8).layout;
+        ramp.palette.clear();
+        for (int i = 0; i < 256; ++i)
+            ramp.palette.push_back(std::uint32_t(i * 0x010101));
+        ramp.values.assign(16, std::vector<std::uint32_t>(16));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ramp.values[std::size_t(y)][std::size_t(x)] = std::uint32_t(x + 16 * y);
+        const QByteArray rampPath =
+            QFile::encodeName(writeFile(dir, testbmp::bmp(ramp), QStringLiteral("ramp.bmp")));
+        PrepareSettings fs;
+        fs.reduction = Reduction::FloydSteinberg;
+        std::vector<std::uint8_t> levels(256);
+        for (int i = 0; i < 256; ++i)
+            levels[std::size_t(i)] = std::uint8_t(i);
+        QCOMPARE(testpics::rows(readPictureFile(rampPath, fs)),
+                 testpics::rows(reduceLevels(levels.data(), 16, 16, Reduction::FloydSteinberg)));
+
+        PrepareSettings bad;
+        bad.rotation = 45;
+        try {
+            readPictureFile(QByteArray("/nonexistent/picture.bmp"), bad);
+            QFAIL("accepted");
+        } catch (const FileError&) {
+            QFAIL("read the file first");
+        } catch (const Error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("rotation 45")), e.what());
+        }
     }
 
     // Sizes Qt's decoder refused, up to the matrix's limit.
@@ -546,7 +646,9 @@ private slots:
         TABLE_ROW({
             QTemporaryDir dir;
             const QString path = writeFile(dir, bytes, QStringLiteral("p"));
-            QCOMPARE(testpics::rows(readPictureFile(path)), expected);
+            const MatrixBitmap m = readPictureFile(path);
+            QCOMPARE(testpics::rows(m), expected);
+            checkGreyRoad(path, m);
         });
     }
 
@@ -594,7 +696,9 @@ private slots:
         TABLE_ROW({
             QTemporaryDir dir;
             const QString path = writeFile(dir, bytes, QStringLiteral("p"));
-            QCOMPARE(testpics::rows(readPictureFile(path)), expected);
+            const MatrixBitmap m = readPictureFile(path);
+            QCOMPARE(testpics::rows(m), expected);
+            checkGreyRoad(path, m);
         });
     }
 

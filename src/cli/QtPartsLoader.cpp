@@ -69,4 +69,9 @@ PictureFacts qtFacts(const InputFile& file) {
     return qtParts().qtFacts(file);
 }
 
+void readWithQtGrey(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
+                    GreyRowSink& sink) {
+    qtParts().readWithQtGrey(file, head, headSize, sink);
+}
+
 } // namespace bitloom

@@ -10,6 +10,7 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/TextRenderSettings.h"
 #include "matrix/files/PictureFacts.h"
+#include "matrix/prepare/GreyPicture.h"
 #include "output/serial/PortSettings.h"
 
 #include <QStringList>
@@ -53,6 +54,9 @@ struct QtParts {
     // The picture formats Qt decodes (matrix/files/QtPictures.h). Throw FileError.
     MatrixBitmap (*readWithQt)(const InputFile& file, const std::uint8_t* head, std::size_t headSize);
     PictureFacts (*qtFacts)(const InputFile& file);
+    // Their grey levels for the preparation, handed to the sink (matrix/prepare/GreyPicture.h).
+    void (*readWithQtGrey)(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
+                           GreyRowSink& sink);
 
     // Sends begin, the bytes and end to the port and returns when they are out. Throws
     // SerialError with the port's name and the system's reason. Runs an event loop.

@@ -62,7 +62,7 @@ void sendBytesToPort(const QByteArray& bytes, const PortSettings& port, std::opt
 
 const QtParts kParts = {
     BITLOOM_QT_PARTS_VERSION, sizeof(QtParts), makeGuiApplication, renderTextForCli, readWithQt, qtFacts,
-    sendBytesToPort,
+    readWithQtGrey,           sendBytesToPort,
 };
 
 } // namespace

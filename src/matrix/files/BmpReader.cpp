@@ -67,8 +67,10 @@ struct Header {
     std::uint32_t compression = kRgb;
     std::uint64_t dataOffset = 0;
     Channel red, green, blue;
-    // Indexed pictures: whether each index is ink, beyond the palette black and so ink.
+    // Indexed pictures: whether each index is ink, beyond the palette black and so ink; and its
+    // grey level for the preparation.
     std::array<bool, 256> inkIndex{};
+    std::array<std::uint8_t, 256> greyIndex{};
 };
 
 QString bytes(std::uint64_t n) {
@@ -189,6 +191,7 @@ Header readHeader(const InputFile& file) {
         for (std::uint32_t i = 0; i < used; ++i) {
             const std::uint8_t* e = palette + i * entry;
             h.inkIndex[i] = isInk(e[2], e[1], e[0]);
+            h.greyIndex[i] = std::uint8_t(luminance(e[2], e[1], e[0]));
         }
         paletteStart = paletteEnd;
     }
@@ -273,8 +276,12 @@ void decodeRow(const Header& h, const std::uint8_t* src, std::uint8_t* dst, int 
     }
 }
 
+std::uint64_t uncompressedRowBytes(const Header& h) {
+    return (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 31) / 32 * 4;
+}
+
 MatrixBitmap readUncompressed(const InputFile& file, const Header& h) {
-    const std::uint64_t rowBytes = (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 31) / 32 * 4;
+    const std::uint64_t rowBytes = uncompressedRowBytes(h);
     const std::uint64_t lastRowBytes = (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 7) / 8;
     // The last row's padding may be missing; its pixels may not.
     const std::uint64_t need = rowBytes * std::uint64_t(h.height - 1) + lastRowBytes;
@@ -302,19 +309,17 @@ MatrixBitmap readUncompressed(const InputFile& file, const Header& h) {
     return matrix;
 }
 
-// RLE8 and RLE4. Runs are written into the one-bit rows; a run or literal past the right edge
-// is cut off, a delta or an end of line beyond the last row ends the picture.
-MatrixBitmap readRunLength(const InputFile& file, const Header& h) {
-    MatrixBitmap matrix(int(h.width), int(h.height));
+// RLE8 and RLE4. Runs are handed to setPixel(x, matrix row, index) pixel by pixel; a run or
+// literal past the right edge is cut off, a delta or an end of line beyond the last row ends the
+// picture.
+template <class SetPixel> void decodeRunLength(const InputFile& file, const Header& h, SetPixel setPixel) {
     const bool four = h.compression == kRle4;
     InputStream stream(file, h.dataOffset, h.fileSize);
     std::int64_t x = 0;
     std::int64_t n = 0; // file row
     auto put = [&](unsigned index) {
-        if (x < h.width && n < h.height && h.inkIndex[index & 0xFF]) {
-            std::uint8_t* row = matrix.planeRow(matrixRow(h, n));
-            row[x >> 3] = std::uint8_t(row[x >> 3] | (0x80 >> (x & 7)));
-        }
+        if (x < h.width && n < h.height)
+            setPixel(int(x), matrixRow(h, n), index & 0xFF);
         ++x;
     };
     while (n < h.height) {
@@ -367,10 +372,100 @@ MatrixBitmap readRunLength(const InputFile& file, const Header& h) {
                 put(four ? ((i & 1) ? literal[i / 2] & 15 : literal[i / 2] >> 4) : literal[i]);
         }
     }
+}
+
+// The runs into the one-bit rows.
+MatrixBitmap readRunLength(const InputFile& file, const Header& h) {
+    MatrixBitmap matrix(int(h.width), int(h.height));
+    decodeRunLength(file, h, [&](int x, int y, unsigned index) {
+        if (h.inkIndex[index]) {
+            std::uint8_t* row = matrix.planeRow(y);
+            row[x >> 3] = std::uint8_t(row[x >> 3] | (0x80 >> (x & 7)));
+        }
+    });
     return matrix;
 }
 
+// The grey levels of a row of the file, for the preparation.
+void decodeGreyRow(const Header& h, const std::uint8_t* src, std::uint8_t* dst) {
+    const int width = int(h.width);
+    switch (h.bitCount) {
+    case 1:
+        for (int x = 0; x < width; ++x)
+            dst[x] = h.greyIndex[(src[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+    case 4:
+        for (int x = 0; x < width; ++x)
+            dst[x] = h.greyIndex[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+        break;
+    case 8:
+        for (int x = 0; x < width; ++x)
+            dst[x] = h.greyIndex[src[x]];
+        break;
+    case 16:
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = u16(src + 2 * x);
+            dst[x] = std::uint8_t(luminance(h.red(p), h.green(p), h.blue(p)));
+        }
+        break;
+    case 24:
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = src + 3 * x;
+            dst[x] = std::uint8_t(luminance(p[2], p[1], p[0]));
+        }
+        break;
+    case 32:
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = u32(src + 4 * x);
+            dst[x] = std::uint8_t(luminance(h.red(p), h.green(p), h.blue(p)));
+        }
+        break;
+    default:
+        std::memset(dst, 255, std::size_t(width));
+        break;
+    }
+}
+
+void readUncompressedGrey(const InputFile& file, const Header& h, GreyRowSink& sink) {
+    const std::uint64_t rowBytes = uncompressedRowBytes(h);
+    const std::uint64_t lastRowBytes = (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 7) / 8;
+    const std::uint64_t need = rowBytes * std::uint64_t(h.height - 1) + lastRowBytes;
+    if (h.fileSize - h.dataOffset < need)
+        file.refuse(QStringLiteral("The file is truncated: the pixel data needs %1 from offset %2, "
+                                   "but the file holds only %3.")
+                        .arg(bytes(need))
+                        .arg(h.dataOffset)
+                        .arg(bytes(h.fileSize)));
+    sink.begin(int(h.width), int(h.height), false);
+    std::vector<std::uint8_t> grey(std::size_t(h.width));
+    InputStream stream(file, h.dataOffset, h.dataOffset + need);
+    for (std::int64_t n = 0; n < h.height; ++n) {
+        const std::uint8_t* row = stream.take(std::size_t(lastRowBytes));
+        if (row == nullptr)
+            file.refuse(QStringLiteral("The file became shorter while it was being read."));
+        decodeGreyRow(h, row, grey.data());
+        sink.row(matrixRow(h, n), grey.data(), nullptr);
+        if (n + 1 < h.height)
+            stream.skip(rowBytes - lastRowBytes);
+    }
+}
+
 } // namespace
+
+void readBmpGrey(const InputFile& file, GreyRowSink& sink) {
+    const Header h = readHeader(file);
+    if (h.compression != kRle8 && h.compression != kRle4)
+        return readUncompressedGrey(file, h, sink);
+    // Run-length data may visit the rows in any order and skips pixels (background, white): its
+    // levels are gathered whole, a byte a pixel, then handed on.
+    std::vector<std::uint8_t> grey(std::size_t(h.width) * std::size_t(h.height), 255);
+    decodeRunLength(file, h, [&](int x, int y, unsigned index) {
+        grey[std::size_t(y) * std::size_t(h.width) + std::size_t(x)] = h.greyIndex[index];
+    });
+    sink.begin(int(h.width), int(h.height), false);
+    for (int y = 0; y < int(h.height); ++y)
+        sink.row(y, grey.data() + std::size_t(y) * std::size_t(h.width), nullptr);
+}
 
 bool isBmpSignature(const std::uint8_t* head, std::size_t n) noexcept {
     return n >= 2 && head[0] == 'B' && head[1] == 'M';

@@ -21,6 +21,7 @@
 #include "PictureFacts.h"
 #include "base/InputFile.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/prepare/GreyPicture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,9 @@ bool isBmpSignature(const std::uint8_t* head, std::size_t n) noexcept;
 
 // Throws Error (the import's message) for any file it can't read whole.
 MatrixBitmap readBmp(const InputFile& file);
+// The picture's grey levels (the luminance of each colour) for the preparation, rows handed to
+// the sink as the file holds them; checked as readBmp checks the file.
+void readBmpGrey(const InputFile& file, GreyRowSink& sink);
 // The header alone, checked as readBmp checks it.
 PictureFacts readBmpFacts(const InputFile& file);
 

@@ -6,6 +6,7 @@
 #include "XbmReader.h"
 #include "base/Errors.h"
 #include "base/InputFile.h"
+#include "matrix/prepare/Prepare.h"
 
 #include <QFile>
 
@@ -63,6 +64,49 @@ MatrixBitmap PictureReader::read() const {
         break;
     }
     return readWithQt(file_, head_, headSize_);
+}
+
+MatrixBitmap PictureReader::read(const PrepareSettings& settings) const {
+    if (settings.isDefault())
+        return read();
+    PictureSink sink(settings);
+    readGrey(sink);
+    return sink.finish();
+}
+
+void PictureReader::readGrey(GreyRowSink& sink) const {
+    switch (kind_) {
+    case Kind::Bmp:
+        return readBmpGrey(file_, sink);
+    case Kind::Pbm:
+    case Kind::Xbm: {
+        // One bit a pixel from the start: black and white levels.
+        const MatrixBitmap bits = read();
+        sink.begin(bits.Width(), bits.Height(), false);
+        std::vector<std::uint8_t> grey(std::size_t(bits.Width()));
+        for (int y = 0; y < bits.Height(); ++y) {
+            const std::uint8_t* row = bits.planeRow(y);
+            for (int x = 0; x < bits.Width(); ++x)
+                grey[std::size_t(x)] = (row[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
+            sink.row(y, grey.data(), nullptr);
+        }
+        return;
+    }
+    case Kind::Qt:
+        break;
+    }
+    readWithQtGrey(file_, head_, headSize_, sink);
+}
+
+GreyPicture PictureReader::readGrey() const {
+    GreyPictureCollector collector;
+    readGrey(collector);
+    return collector.take();
+}
+
+MatrixBitmap readPictureFile(const QByteArray& localPath, const PrepareSettings& settings) {
+    checkPrepareSettings(settings);
+    return PictureReader(localPath).read(settings);
 }
 
 MatrixBitmap readPictureFile(const QString& path) {

@@ -3,6 +3,9 @@
 // white as a copy into a two-colour bitmap (black entry 0, white entry 1) does: a colour is ink
 // when its luminance is below 128. Shared by the window's Open Image BMP and bitloom-cli --image.
 //
+// Preparation (fit, dithering, ...) takes the grey levels of the same readers instead, a row at
+// a time, so a picture is never held twice: see PictureReader::read(settings).
+//
 // BMP, PBM and XBM files go through our own decoders (BmpReader.h, PbmReader.h, XbmReader.h), one
 // bit per pixel from the start. PNG, GIF, PGM and PPM go through Qt's readers (QtPictures.h) after their size
 // has been checked (and a PNG's or GIF's structure walked whole, PngCheck.h, GifCheck.h); those decode to a
@@ -13,6 +16,8 @@
 #include "QtPictures.h" // matrixFromImage
 #include "base/InputFile.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/prepare/GreyPicture.h"
+#include "matrix/prepare/PrepareSettings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +35,15 @@ public:
     explicit PictureReader(const QByteArray& localPath);
     PictureFacts facts() const;
     MatrixBitmap read() const;
+    // Prepared by the settings (matrix/prepare/Prepare.h): the default settings take read()'s
+    // direct road, any others the grey levels of readGrey, scaled as they come. Settings that
+    // can't be used throw Error before the file is read.
+    MatrixBitmap read(const PrepareSettings& settings) const;
+    // The picture's grey levels, and alpha where it has transparency, handed to the sink a row
+    // at a time; checked as read() checks the file.
+    void readGrey(GreyRowSink& sink) const;
+    // The same, kept whole.
+    GreyPicture readGrey() const;
 
 private:
     enum class Kind { Bmp, Pbm, Xbm, Qt };
@@ -47,5 +61,7 @@ private:
 MatrixBitmap readPictureFile(const QString& path);
 // The same for a name as the system's bytes, which need not be valid text.
 MatrixBitmap readPictureFile(const QByteArray& localPath);
+// Read and prepared by the settings; the default settings give readPictureFile's matrix.
+MatrixBitmap readPictureFile(const QByteArray& localPath, const PrepareSettings& settings);
 
 } // namespace bitloom

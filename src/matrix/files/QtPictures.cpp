@@ -34,7 +34,10 @@ constexpr int kQtAllocationLimitMB = 1024;
 
 } // namespace
 
-MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize) {
+namespace {
+
+// The checks and Qt's decoding, shared by the one-bit and the grey reading.
+QImage decodeWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize) {
     static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const bool png = headSize >= 8 && std::memcmp(head, pngSignature, 8) == 0;
     PngLayout pngLayout;
@@ -44,7 +47,8 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
         checkGifStructure(file);
 
     QFile device;
-    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    // From the start, whatever an earlier reading of the same open file left.
+    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !device.seek(0))
         file.refuse(device.errorString());
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
@@ -107,12 +111,91 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
                         .arg(image.height())
                         .arg(size.width())
                         .arg(size.height()));
-    return matrixFromImage(image);
+    return image;
+}
+
+int greyOf(QRgb c) {
+    return luminance(qRed(c), qGreen(c), qBlue(c));
+}
+
+} // namespace
+
+MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize) {
+    return matrixFromImage(decodeWithQt(file, head, headSize));
+}
+
+void readWithQtGrey(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
+                    GreyRowSink& sink) {
+    greyFromImage(decodeWithQt(file, head, headSize), sink);
+}
+
+void greyFromImage(const QImage& image, GreyRowSink& sink) {
+    const int w = image.width();
+    const int h = image.height();
+    const bool alpha = image.hasAlphaChannel();
+    sink.begin(w, h, alpha);
+    std::vector<std::uint8_t> grey(std::size_t(w), 255);
+    std::vector<std::uint8_t> opacity(std::size_t(w), 255);
+    const QImage::Format format = image.format();
+    if (format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+        format == QImage::Format_Indexed8) {
+        // The colours of the table, as the one-bit reduction judges them; indexes beyond it black.
+        std::uint8_t level[256], seen[256];
+        std::fill(std::begin(level), std::end(level), std::uint8_t(0));
+        std::fill(std::begin(seen), std::end(seen), std::uint8_t(255));
+        const QList<QRgb> table = image.colorTable();
+        for (int i = 0; i < std::min<int>(int(table.size()), 256); ++i) {
+            level[i] = std::uint8_t(greyOf(table[i]));
+            seen[i] = std::uint8_t(qAlpha(table[i]));
+        }
+        for (int y = 0; y < h; ++y) {
+            const uchar* src = image.constScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                const int i = format == QImage::Format_Indexed8 ? src[x]
+                              : format == QImage::Format_Mono   ? (src[x >> 3] >> (7 - (x & 7))) & 1
+                                                                : (src[x >> 3] >> (x & 7)) & 1;
+                grey[std::size_t(x)] = level[i];
+                opacity[std::size_t(x)] = seen[i];
+            }
+            sink.row(y, grey.data(), alpha ? opacity.data() : nullptr);
+        }
+        return;
+    }
+    if (format == QImage::Format_Grayscale8) {
+        for (int y = 0; y < h; ++y)
+            sink.row(y, image.constScanLine(y), nullptr);
+        return;
+    }
+    // Other formats: a band of rows at a time in 32-bit colour, as the one-bit reduction reads
+    // them; the alpha from a band in 32-bit colour with alpha where the picture has one.
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
+    const int band = std::max(1, kBandPixels / std::max(1, w));
+    for (int top = 0; top < h; top += band) {
+        const int rows = std::min(band, h - top);
+        const QImage part =
+            direct ? image : image.copy(0, top, w, rows).convertToFormat(QImage::Format_RGB32);
+        QImage alphaPart;
+        if (alpha && format != QImage::Format_ARGB32)
+            alphaPart = image.copy(0, top, w, rows).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < rows; ++y) {
+            const QRgb* src = reinterpret_cast<const QRgb*>(part.constScanLine(direct ? top + y : y));
+            for (int x = 0; x < w; ++x)
+                grey[std::size_t(x)] = std::uint8_t(greyOf(src[x]));
+            if (alpha) {
+                const QRgb* a =
+                    alphaPart.isNull() ? src : reinterpret_cast<const QRgb*>(alphaPart.constScanLine(y));
+                for (int x = 0; x < w; ++x)
+                    opacity[std::size_t(x)] = std::uint8_t(qAlpha(a[x]));
+            }
+            sink.row(top + y, grey.data(), alpha ? opacity.data() : nullptr);
+        }
+    }
 }
 
 PictureFacts qtFacts(const InputFile& file) {
     QFile device;
-    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    // From the start, whatever an earlier reading of the same open file left.
+    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !device.seek(0))
         file.refuse(device.errorString());
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);

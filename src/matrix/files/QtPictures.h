@@ -7,6 +7,7 @@
 #include "PictureFacts.h"
 #include "base/InputFile.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/prepare/GreyPicture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +19,15 @@ namespace bitloom {
 // The picture in the file, decoded by Qt; head holds the file's first bytes. Throws FileError.
 MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize);
 
+// The same picture as grey levels (and alpha where it has transparency), for the preparation.
+void readWithQtGrey(const InputFile& file, const std::uint8_t* head, std::size_t headSize, GreyRowSink& sink);
+
 // What Qt's reader says of the file's header. Throws FileError for a file it can't read.
 PictureFacts qtFacts(const InputFile& file);
 
 // The reduction alone, for a decoded picture: ink where the luminance is below 128.
 MatrixBitmap matrixFromImage(const QImage& image);
+// The grey levels of a decoded picture: each colour's luminance, the measure of that reduction.
+void greyFromImage(const QImage& image, GreyRowSink& sink);
 
 } // namespace bitloom

@@ -11,6 +11,7 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
+#include "matrix/prepare/PrepareSettings.h"
 #include "matrix/text/Canvas.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/text/TextRender.h"
@@ -38,6 +39,8 @@
 #include <vector>
 
 using namespace bitloom;
+
+Q_DECLARE_METATYPE(bitloom::PrepareSettings)
 using testsupport::cliArgs;
 using testsupport::readFile;
 
@@ -275,6 +278,27 @@ private slots:
             << cliArgs("--crop-to-ink=1") << QStringLiteral("--crop-to-ink");
         QTest::newRow("--rotate with --decode") << cliArgs("--decode a.h -o a.bmp --rotate 90")
                                                 << QStringLiteral("--rotate has no effect with --decode");
+        // Preparing a picture.
+        QTest::newRow("--fit 0 wide")
+            << cliArgs("--image a.bmp --fit 0x64") << QStringLiteral("--fit: '0x64'");
+        QTest::newRow("--fill too high")
+            << cliArgs("--image a.bmp --fill 128x32768") << QStringLiteral("--fill: '128x32768' is outside");
+        QTest::newRow("--stretch no size")
+            << cliArgs("--image a.bmp --stretch 128") << QStringLiteral("--stretch: '128' is not a size");
+        QTest::newRow("--dither unknown") << cliArgs("--image a.bmp --dither ordered")
+                                          << QStringLiteral("--dither: 'ordered' is not one of fs,");
+        QTest::newRow("--threshold 256") << cliArgs("--image a.bmp --threshold 256")
+                                         << QStringLiteral("--threshold: '256' is outside 0..255");
+        QTest::newRow("--threshold word")
+            << cliArgs("--image a.bmp --threshold otsu") << QStringLiteral("--threshold: 'otsu'");
+        QTest::newRow("--brightness 101")
+            << cliArgs("--image a.bmp --brightness 101") << QStringLiteral("--brightness: '101'");
+        QTest::newRow("--contrast -101")
+            << cliArgs("--image a.bmp --contrast=-101") << QStringLiteral("--contrast: '-101'");
+        QTest::newRow("--transparent grey") << cliArgs("--image a.bmp --transparent grey")
+                                            << QStringLiteral("--transparent: 'grey' is not one of ink");
+        QTest::newRow("--position middle")
+            << cliArgs("--image a.bmp --fit 8x8 --position middle") << QStringLiteral("--position: 'middle'");
     }
 
     // The matrix operations change the picture the code is made from, in the order given: the
@@ -875,8 +899,27 @@ private slots:
         QTest::newRow("--auto-size with --image")
             << image + QStringList{QStringLiteral("--auto-size")} << QStringLiteral("--auto-size")
             << QStringLiteral("--image");
-        QTest::newRow("--flip-h with --image") << image + QStringList{QStringLiteral("--flip-h")}
-                                               << QStringLiteral("--flip-h") << QStringLiteral("--image");
+        // The flips turn a picture given with --image; preparing needs a picture.
+        QTest::newRow("--offset-x with --image") << image + QStringList{QStringLiteral("--offset-x=3")}
+                                                 << QStringLiteral("--offset-x") << QStringLiteral("--image");
+        QTest::newRow("--dither without --image")
+            << cliArgs("--dither fs") << QStringLiteral("--dither") << QStringLiteral("without --image");
+        QTest::newRow("--fit without --image")
+            << cliArgs("--text Hi --fit 8x8") << QStringLiteral("--fit") << QStringLiteral("without --image");
+        QTest::newRow("--threshold with --dither")
+            << image + cliArgs("--dither atkinson --threshold 100") << QStringLiteral("--threshold")
+            << QStringLiteral("--dither");
+        QTest::newRow("--fit with --fill")
+            << image + cliArgs("--fit 8x8 --fill 8x8") << QStringLiteral("--fit and --fill") << QString();
+        QTest::newRow("--position without --fit") << image + cliArgs("--stretch 8x8 --position top-left")
+                                                  << QStringLiteral("--position") << QStringLiteral("--fit");
+        QTest::newRow("--serpentine with Bayer")
+            << image + cliArgs("--dither bayer4 --serpentine") << QStringLiteral("--serpentine")
+            << QStringLiteral("--dither fs");
+        QTest::newRow("--serpentine with a threshold")
+            << image + cliArgs("--serpentine") << QStringLiteral("--serpentine") << QStringLiteral("without");
+        QTest::newRow("--dither with --decode") << cliArgs("--decode a.h -o a.bmp --dither fs")
+                                                << QStringLiteral("--dither") << QStringLiteral("--decode");
         QTest::newRow("--width with --auto-size")
             << QStringList{QStringLiteral("--auto-size"), QStringLiteral("--width"), QStringLiteral("8")}
             << QStringLiteral("--width") << QStringLiteral("--auto-size");
@@ -1474,13 +1517,116 @@ private slots:
         });
     }
 
+    // The preparation options land in the core's settings value. With a size, the --rotate
+    // operations given before any other change of the matrix turn the picture before it is sized;
+    // the others stay changes of the matrix, in their order.
+    void parsesPreparation_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<PrepareSettings>("expected");
+        QTest::addColumn<int>("operations"); // left for the matrix
+        QTest::newRow("none") << QStringList() << PrepareSettings() << 0;
+        QTest::newRow("a turn without a size stays the matrix's")
+            << cliArgs("--rotate 90") << PrepareSettings() << 1;
+        PrepareSettings fit;
+        fit.size = SizeMode::Fit;
+        fit.width = 128;
+        fit.height = 64;
+        fit.position = FitPosition::BottomRight;
+        fit.reduction = Reduction::FloydSteinberg;
+        fit.serpentine = true;
+        QTest::newRow("fit, Floyd-Steinberg")
+            << cliArgs("--fit 128x64 --position bottom-right --dither fs --serpentine") << fit << 0;
+        PrepareSettings fill;
+        fill.size = SizeMode::Fill;
+        fill.width = 84;
+        fill.height = 48;
+        fill.rotation = 270;
+        fill.flipHorizontal = true;
+        fill.transparent = TransparentAs::Background;
+        fill.threshold = PrepareSettings::kAutoThreshold;
+        QTest::newRow("fill, turned, auto threshold")
+            << cliArgs("--fill 84X48 --rotate 270 --flip-h --transparent background --threshold auto") << fill
+            << 0;
+        PrepareSettings tones;
+        tones.size = SizeMode::Stretch;
+        tones.width = 8;
+        tones.height = 1;
+        tones.brightness = -20;
+        tones.contrast = 35;
+        tones.invert = true;
+        tones.transparent = TransparentAs::Ink;
+        tones.reduction = Reduction::Bayer8;
+        tones.rotation = 180;
+        QTest::newRow("stretch, tones, Bayer, turns before a shift")
+            << cliArgs("--rotate 90 --stretch=8x1 --brightness -20 --contrast 35 --invert --transparent ink "
+                       "--dither bayer8 --rotate 90 --shift 1,0 --rotate 90")
+            << tones << 2;
+    }
+
+    void parsesPreparation() {
+        QFETCH(QStringList, args);
+        QFETCH(PrepareSettings, expected);
+        QFETCH(int, operations);
+        const CliOptions o = parseCliOptions(args + cliArgs("--image in.bmp"));
+        QVERIFY(o.prepare == expected);
+        QCOMPARE(o.prepare.rotation, expected.rotation);
+        QCOMPARE(o.operations.size(), operations);
+        // With a picture the flips turn the picture, nothing else.
+        QCOMPARE(o.render.flipHorizontal, expected.flipHorizontal);
+    }
+
+    // A run with preparation makes the matrix the core makes of the same file and settings; a
+    // picture that can't be decoded is refused with the reader's reason and nothing is written.
+    void preparesPictures() {
+        QTemporaryDir dir;
+        QImage photo(60, 40, QImage::Format_RGB32);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                photo.setPixel(x, y, qRgb(x * 4, (x + y) * 2, y * 6));
+        const QString in = dir.filePath(QStringLiteral("photo.bmp"));
+        QVERIFY(photo.save(in));
+        const QString out = dir.filePath(QStringLiteral("m.pbm"));
+        const Run r =
+            runCli({QStringLiteral("--image"), in, QStringLiteral("--fit"), QStringLiteral("32x16"),
+                    QStringLiteral("--dither"), QStringLiteral("atkinson"), QStringLiteral("--rotate"),
+                    QStringLiteral("90"), QStringLiteral("--export-picture"), out, QStringLiteral("-o"),
+                    dir.filePath(QStringLiteral("m.h"))});
+        QCOMPARE(r.exitCode, 0);
+        PrepareSettings s;
+        s.size = SizeMode::Fit;
+        s.width = 32;
+        s.height = 16;
+        s.reduction = Reduction::Atkinson;
+        s.rotation = 90;
+        const MatrixBitmap expected = readPictureFile(in, s);
+        QCOMPARE(expected.Width(), 32);
+        QVERIFY(expected.planeBitCount() > 0);
+        QVERIFY(readPictureFile(out) == expected);
+
+        QFile broken(dir.filePath(QStringLiteral("broken.bmp")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        QFile whole(in);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        broken.write(whole.readAll().left(60));
+        broken.close();
+        const QString code = dir.filePath(QStringLiteral("never.h"));
+        const Run bad = runCli({QStringLiteral("--image"), broken.fileName(), QStringLiteral("--fit"),
+                                QStringLiteral("32x16"), QStringLiteral("-o"), code});
+        QCOMPARE(bad.exitCode, 1);
+        QVERIFY2(bad.err.contains("broken.bmp") && bad.err.contains("truncated"), bad.err.constData());
+        QVERIFY(!QFile::exists(code));
+    }
+
     void helpAndVersion() {
         const Run help = runCli({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.contains("--bin-scan-mode"));
         QVERIFY(help.out.contains("--name NAME") && help.out.contains("--c-style plain|header|arduino"));
         for (const char* option :
-             {"--rotate 90|180|270", "--shift X,Y[,wrap]", "--crop-to-ink", "--canvas WxH[+ANCHOR]"})
+             {"--rotate 90|180|270", "--shift X,Y[,wrap]", "--crop-to-ink", "--canvas WxH[+ANCHOR]",
+              "--fit WxH", "--fill WxH", "--stretch WxH", "--threshold N|auto",
+              "--dither fs|atkinson|sierra|bayer2|bayer4|bayer8", "--brightness", "--contrast",
+              "--transparent ink|background", "--serpentine"})
             QVERIFY2(help.out.contains(option), option);
         QVERIFY(help.out.contains("at most " + QByteArray::number(qulonglong(kMaxOutputNameLength)) + ","));
         const Run version = runCli({QStringLiteral("--version")});

@@ -98,7 +98,7 @@ void convert(const BatchJob& job, const QDateTime& when) {
         throw UsageError(QStringLiteral("its output %1 is the picture itself")
                              .arg(quoted(QFile::decodeName(job.output)))
                              .toStdString());
-    MatrixBitmap matrix = readPictureFile(QFile::decodeName(job.picture));
+    MatrixBitmap matrix = readPictureFile(QFile::decodeName(job.picture), job.options.prepare);
     for (const MatrixOperation& operation : job.options.operations)
         applyOperation(matrix, operation);
     generateOutput(matrix, job.options.generate, when, destination, MatrixAfterwards::Drop);

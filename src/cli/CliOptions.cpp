@@ -38,14 +38,61 @@ int parseInt(const QString& option, const QString& value, int low, int high) {
     return int(v);
 }
 
+// A target size "WxH", each side within the matrix's limits.
+void parseTargetSize(const QString& option, const QString& value, int& width, int& height) {
+    static const QRegularExpression form(QStringLiteral("^\\s*([0-9]+)\\s*[xX]\\s*([0-9]+)\\s*$"));
+    const QRegularExpressionMatch m = form.match(value);
+    if (!m.hasMatch())
+        usage(QStringLiteral("%1: %2 is not a size WIDTHxHEIGHT, such as 128x64").arg(option, quoted(value)));
+    bool okW = false, okH = false;
+    const qlonglong w = m.captured(1).toLongLong(&okW);
+    const qlonglong h = m.captured(2).toLongLong(&okH);
+    if (!okW || !okH || w < MatrixBitmap::kMinSide || w > MatrixBitmap::kMaxSide ||
+        h < MatrixBitmap::kMinSide || h > MatrixBitmap::kMaxSide)
+        usage(QStringLiteral("%1: %2 is outside %3..%4 pixels a side")
+                  .arg(option, quoted(value))
+                  .arg(MatrixBitmap::kMinSide)
+                  .arg(MatrixBitmap::kMaxSide));
+    width = int(w);
+    height = int(h);
+}
+
 // The options that shape rendered text: a picture file given as the matrix makes them idle.
+// The flips are not among them: with a picture they turn the picture.
 const QStringList& renderingOptions() {
-    static const QStringList names = {
-        QStringLiteral("--font"),     QStringLiteral("--size"),      QStringLiteral("--bold"),
-        QStringLiteral("--italic"),   QStringLiteral("--underline"), QStringLiteral("--width"),
-        QStringLiteral("--height"),   QStringLiteral("--auto-size"), QStringLiteral("--offset-x"),
-        QStringLiteral("--offset-y"), QStringLiteral("--flip-h"),    QStringLiteral("--flip-v")};
+    static const QStringList names = {QStringLiteral("--font"),      QStringLiteral("--size"),
+                                      QStringLiteral("--bold"),      QStringLiteral("--italic"),
+                                      QStringLiteral("--underline"), QStringLiteral("--width"),
+                                      QStringLiteral("--height"),    QStringLiteral("--auto-size"),
+                                      QStringLiteral("--offset-x"),  QStringLiteral("--offset-y")};
     return names;
+}
+
+// The options that make a picture ready: without a picture they have nothing to work on.
+const QStringList& preparationOptions() {
+    static const QStringList names = {
+        QStringLiteral("--fit"),         QStringLiteral("--fill"),       QStringLiteral("--stretch"),
+        QStringLiteral("--position"),    QStringLiteral("--brightness"), QStringLiteral("--contrast"),
+        QStringLiteral("--transparent"), QStringLiteral("--invert"),     QStringLiteral("--threshold"),
+        QStringLiteral("--dither"),      QStringLiteral("--serpentine")};
+    return names;
+}
+
+// Preparation options that another one makes idle, or that exclude each other.
+void refuseIdlePreparation(const PrepareSettings& p, const QSet<QString>& given) {
+    QStringList sizes;
+    for (const QString& option :
+         {QStringLiteral("--fit"), QStringLiteral("--fill"), QStringLiteral("--stretch")})
+        if (given.contains(option))
+            sizes << option;
+    if (sizes.size() > 1)
+        usage(QStringLiteral("%1 and %2 both size the picture; give one of them").arg(sizes[0], sizes[1]));
+    if (given.contains(QStringLiteral("--position")) && p.size != SizeMode::Fit)
+        usage(QStringLiteral("--position has no effect without --fit"));
+    if (given.contains(QStringLiteral("--threshold")) && given.contains(QStringLiteral("--dither")))
+        usage(QStringLiteral("--threshold has no effect with --dither"));
+    if (given.contains(QStringLiteral("--serpentine")) && !isErrorDiffusion(p.reduction))
+        usage(QStringLiteral("--serpentine has no effect without --dither fs, atkinson or sierra"));
 }
 
 const QStringList& languageNames() {
@@ -83,7 +130,7 @@ void refuseIdleWithDecode(const QSet<QString>& given) {
         QStringLiteral("--begin"),     QStringLiteral("--end"),      QStringLiteral("--export-picture"),
         QStringLiteral("--name"),      QStringLiteral("--c-style"),  QStringLiteral("--rotate"),
         QStringLiteral("--shift"),     QStringLiteral("--canvas"),   QStringLiteral("--crop-to-ink")};
-    for (const QString& option : idle)
+    for (const QString& option : idle + preparationOptions())
         if (given.contains(option))
             usage(QStringLiteral("%1 has no effect with --decode").arg(option));
 }
@@ -98,6 +145,11 @@ void refuseIdleOptions(const CliOptions& o, const QSet<QString>& given) {
         for (const QString& option : renderingOptions())
             if (given.contains(option))
                 idle(option, QStringLiteral("--image"));
+    if (!given.contains(QStringLiteral("--image")))
+        for (const QString& option : preparationOptions())
+            if (given.contains(option))
+                usage(QStringLiteral("%1 has no effect without --image").arg(option));
+    refuseIdlePreparation(o.prepare, given);
     if (o.render.autoSize)
         for (const QString& option : {QStringLiteral("--width"), QStringLiteral("--height")})
             if (given.contains(option))
@@ -196,8 +248,11 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         {QStringLiteral("--italic"), [&] { r.italic = true; }},
         {QStringLiteral("--underline"), [&] { r.underline = true; }},
         {QStringLiteral("--auto-size"), [&] { r.autoSize = true; }},
-        {QStringLiteral("--flip-h"), [&] { r.flipHorizontal = true; }},
-        {QStringLiteral("--flip-v"), [&] { r.flipVertical = true; }},
+        // The text's flips, or the picture's with --image.
+        {QStringLiteral("--flip-h"), [&] { r.flipHorizontal = o.prepare.flipHorizontal = true; }},
+        {QStringLiteral("--flip-v"), [&] { r.flipVertical = o.prepare.flipVertical = true; }},
+        {QStringLiteral("--invert"), [&] { o.prepare.invert = true; }},
+        {QStringLiteral("--serpentine"), [&] { o.prepare.serpentine = true; }},
         {QStringLiteral("--columns"), [&] { g.layout = Layout::classic(ScanMode::Columns); }},
         {QStringLiteral("--decimal"), [&] { g.hex = false; }},
         {QStringLiteral("--no-comment"), [&] { g.comment = false; }},
@@ -232,6 +287,12 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
             field = b;
         };
     };
+    const auto targetSize = [&](SizeMode mode) -> Setter {
+        return [&o, mode](const QString& n, const QString& v, const QByteArray&) {
+            parseTargetSize(n, v, o.prepare.width, o.prepare.height);
+            o.prepare.size = mode;
+        };
+    };
     const Setter sendOption = [&](const QString& n, const QString& v, const QByteArray&) {
         parseSendOption(n, v, o.send);
     };
@@ -257,6 +318,38 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         {QStringLiteral("--offset-y"),
          number(r.offsetY, TextRenderSettings::kMinOffset, TextRenderSettings::kMaxOffset)},
         {QStringLiteral("--image"), fileName(o.image)},
+        {QStringLiteral("--fit"), targetSize(SizeMode::Fit)},
+        {QStringLiteral("--fill"), targetSize(SizeMode::Fill)},
+        {QStringLiteral("--stretch"), targetSize(SizeMode::Stretch)},
+        {QStringLiteral("--position"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             if (!fitPositionFromName(v, o.prepare.position))
+                 usage(QStringLiteral(
+                           "%1: %2 is not one of centre, top-left, top-right, bottom-left, bottom-right")
+                           .arg(n, quoted(v)));
+         }},
+        {QStringLiteral("--brightness"),
+         number(o.prepare.brightness, PrepareSettings::kMinBrightness, PrepareSettings::kMaxBrightness)},
+        {QStringLiteral("--contrast"),
+         number(o.prepare.contrast, PrepareSettings::kMinContrast, PrepareSettings::kMaxContrast)},
+        {QStringLiteral("--transparent"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             if (v != QStringLiteral("ink") && v != QStringLiteral("background"))
+                 usage(QStringLiteral("%1: %2 is not one of ink, background").arg(n, quoted(v)));
+             transparentFromName(v, o.prepare.transparent);
+         }},
+        {QStringLiteral("--threshold"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             o.prepare.reduction = Reduction::Threshold;
+             o.prepare.threshold =
+                 v == QStringLiteral("auto") ? PrepareSettings::kAutoThreshold : parseInt(n, v, 0, 255);
+         }},
+        {QStringLiteral("--dither"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             if (!ditherNames().contains(v) || !reductionFromName(v, o.prepare.reduction))
+                 usage(QStringLiteral("%1: %2 is not one of %3")
+                           .arg(n, quoted(v), ditherNames().join(QStringLiteral(", "))));
+         }},
         {QStringLiteral("--lang"),
          [&](const QString& n, const QString& v, const QByteArray&) {
              const qsizetype mode = languageNames().indexOf(v);
@@ -456,6 +549,11 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
     if (!o.send.port.isEmpty())
         g.codeMode = CodeMode::Binary;
     refuseIdleOptions(o, given);
+    // A picture given a size is turned before it is sized, so that the size is the result's: the
+    // turns that come before any other change of the matrix go to the preparation.
+    if (given.contains(QStringLiteral("--image")) && o.prepare.size != SizeMode::Keep)
+        while (!o.operations.isEmpty() && o.operations.front().kind == MatrixOperation::Kind::Rotate)
+            o.prepare.rotation = (o.prepare.rotation + 90 * o.operations.takeFirst().x) % 360;
     if (isTextCode(g.codeMode) && g.text.size() > kMaxTextLength)
         usage(QStringLiteral("--text: the text is %1 characters long; text_length holds at most %2")
                   .arg(g.text.size())
@@ -479,8 +577,33 @@ QString cliHelpText() {
         "  --auto-size        size the matrix to the text\n"
         "  --offset-x N       -500..500 (default 0)\n"
         "  --offset-y N       -500..500 (default 0)\n"
-        "  --flip-h, --flip-v mirror left-right, top-bottom\n"
-        "  --image FILE       use a picture file (BMP) as the matrix instead of the text\n"
+        "  --flip-h, --flip-v mirror left-right, top-bottom (with --image: the picture, before\n"
+        "                     it is sized)\n"
+        "  --image FILE       use a picture file (BMP, PNG, GIF, JPEG, WebP, PBM, PGM, PPM, XBM)\n"
+        "                     as the matrix instead of the text\n"
+        "\n"
+        "Making the picture ready (with --image; by default it is taken at its own size, ink\n"
+        "where its luminance is below 128):\n"
+        "  --fit WxH          scale to fit inside W x H, keeping its shape; the room left is\n"
+        "                     background\n"
+        "  --position centre|top-left|top-right|bottom-left|bottom-right\n"
+        "                     where --fit places the picture (default centre)\n"
+        "  --fill WxH         scale to cover W x H, keeping its shape, cut to it in the middle\n"
+        "  --stretch WxH      scale to exactly W x H\n"
+        "                     Shrinking averages the pixels each new pixel covers; enlarging by a\n"
+        "                     whole factor repeats each pixel.\n"
+        "                     With a size, --rotate given before any other change of the matrix\n"
+        "                     turns the picture before it is sized, and the size is the result's.\n"
+        "  --brightness N     -100..100 (default 0)\n"
+        "  --contrast N       -100..100 (default 0; 100 cuts hard at the middle grey)\n"
+        "  --invert           swap light and dark\n"
+        "  --transparent ink|background   what transparent pixels become (default: the\n"
+        "                     colour stored under them)\n"
+        "  --threshold N|auto ink below grey level N, 0..255 (default 128), or a level chosen\n"
+        "                     from the picture (Otsu's method)\n"
+        "  --dither fs|atkinson|sierra|bayer2|bayer4|bayer8   dither instead: Floyd-Steinberg,\n"
+        "                     Atkinson, Sierra Lite, or ordered 2x2, 4x4, 8x8\n"
+        "  --serpentine       error diffusion runs every other row right to left\n"
         "\n"
         "Changing the matrix, in the order given, before the output is made:\n"
         "  --rotate 90|180|270   turn it clockwise; 90 and 270 swap width and height\n"

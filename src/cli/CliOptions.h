@@ -9,6 +9,7 @@
 #include "matrix/MatrixOps.h"
 #include "matrix/TextRenderSettings.h"
 #include "matrix/files/PictureExport.h"
+#include "matrix/prepare/PrepareSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,10 @@ struct CliOptions {
     GenerateSettings generate; // --lang, --layout or --columns, --decimal, --no-comment, --bin-*; text
     // File names keep the bytes given: a name that is no valid text still names its file.
     QByteArray image; // a picture file to use as the matrix instead of the text
+    // How that picture is made ready: --fit, --fill, --stretch, --position, --flip-h, --flip-v,
+    // --brightness, --contrast, --transparent, --invert, --threshold, --dither, --serpentine, and
+    // the --rotate operations given before any other with a sizing option (see parseCliOptions).
+    PrepareSettings prepare;
     // --rotate, --shift, --crop-to-ink, --canvas: applied to the matrix in the order given.
     QList<MatrixOperation> operations;
     QByteArray output;   // empty: standard output

@@ -113,7 +113,7 @@ QDateTime headerTime() {
 
 MatrixBitmap buildMatrix(const CliOptions& options) {
     if (!options.image.isEmpty())
-        return readPictureFile(options.image);
+        return readPictureFile(options.image, options.prepare);
 
     CliTextRendering rendering = qtParts().renderText(options.render);
     const QString& font = options.render.fontName;

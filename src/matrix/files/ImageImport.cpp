@@ -104,6 +104,10 @@ GreyPicture PictureReader::readGrey() const {
     return collector.take();
 }
 
+MatrixBitmap readPictureFile(const QString& path, const PrepareSettings& settings) {
+    return readPictureFile(QFile::encodeName(path), settings);
+}
+
 MatrixBitmap readPictureFile(const QByteArray& localPath, const PrepareSettings& settings) {
     checkPrepareSettings(settings);
     return PictureReader(localPath).read(settings);

@@ -7,8 +7,9 @@
 // a time, so a picture is never held twice: see PictureReader::read(settings).
 //
 // BMP, PBM and XBM files go through our own decoders (BmpReader.h, PbmReader.h, XbmReader.h), one
-// bit per pixel from the start. PNG, GIF, PGM and PPM go through Qt's readers (QtPictures.h) after their size
-// has been checked (and a PNG's or GIF's structure walked whole, PngCheck.h, GifCheck.h); those decode to a
+// bit per pixel from the start. PNG, GIF, JPEG, WebP, PGM and PPM go through Qt's readers
+// (QtPictures.h) after their size has been checked (and a PNG's, GIF's, JPEG's or WebP's structure
+// walked whole, PngCheck.h, GifCheck.h, JpegCheck.h); those decode to a
 // full picture first, at most 4 bytes a pixel (4 GiB for 32767 x 32767), one bit for a one-bit PNG, which is
 // then reduced a band of rows at a time.
 
@@ -62,6 +63,7 @@ MatrixBitmap readPictureFile(const QString& path);
 // The same for a name as the system's bytes, which need not be valid text.
 MatrixBitmap readPictureFile(const QByteArray& localPath);
 // Read and prepared by the settings; the default settings give readPictureFile's matrix.
+MatrixBitmap readPictureFile(const QString& path, const PrepareSettings& settings);
 MatrixBitmap readPictureFile(const QByteArray& localPath, const PrepareSettings& settings);
 
 } // namespace bitloom

@@ -244,12 +244,25 @@ struct GifParts {
     QByteArray all() const { return header + colours + extension + descriptor + image + trailer; }
 };
 
-QByteArray pngOf(const QImage& image) {
+QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format, quality);
     return bytes;
+}
+
+QByteArray pngOf(const QImage& image) {
+    return encoded(image, "PNG");
+}
+
+// Black on the left half, white on the right, in blocks of 8 so lossy coding keeps them apart.
+QImage halves(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return image;
 }
 
 // The grey road that preparation takes, at the default settings, gives the matrix the direct
@@ -688,6 +701,11 @@ private slots:
         noExtension.extension.clear();
         QTest::newRow("GIF87a without extensions, bytes after the trailer")
             << QByteArray("GIF87a") + noExtension.all().mid(6) + "junk" << QStringLiteral("#.");
+        const QString half = QStringLiteral("########........\n").repeated(8).chopped(1);
+        QTest::newRow("JPEG") << encoded(halves(16, 8), "JPEG", 100) << half;
+        QTest::newRow("JPEG, bytes after the end mark")
+            << encoded(halves(16, 8), "JPEG", 100) + "trailer" << half;
+        QTest::newRow("WebP") << encoded(halves(16, 8), "WEBP", 100) << half;
     }
 
     void otherPictures() {
@@ -715,6 +733,24 @@ private slots:
         };
 
         QTest::newRow("empty") << QByteArray() << QStringLiteral("The file is empty.");
+        const QByteArray jpeg = encoded(halves(64, 64), "JPEG", 90);
+        QTest::newRow("JPEG cut in its picture data")
+            << jpeg.left(jpeg.size() - 40)
+            << QStringLiteral(
+                   "The file is truncated: its JPEG picture data ends after %1 bytes without the end mark.")
+                   .arg(jpeg.size() - 40);
+        QTest::newRow("JPEG cut in a segment")
+            << jpeg.left(30) << QStringLiteral("The file is truncated: the JPEG segment at offset ");
+        QTest::newRow("JPEG cut before its picture data")
+            << jpeg.left(2) + "\xFF"
+            << QStringLiteral("The file is truncated: it ends after 3 bytes, before the JPEG");
+        const QByteArray webp = encoded(halves(64, 64), "WEBP", 90);
+        QTest::newRow("WebP cut") << webp.left(webp.size() - 10)
+                                  << QStringLiteral(
+                                         "The file is truncated: its WebP data needs %1 bytes, but the "
+                                         "file holds only %2 bytes.")
+                                         .arg(webp.size())
+                                         .arg(webp.size() - 10);
         QTest::newRow("file header cut")
             << one.left(10)
             << QStringLiteral("The file is truncated: the BMP header needs 18 bytes, "

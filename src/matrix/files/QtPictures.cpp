@@ -1,6 +1,7 @@
 #include "QtPictures.h"
 
 #include "GifCheck.h"
+#include "JpegCheck.h"
 #include "PngCheck.h"
 #include "base/Errors.h"
 #include "base/InputFile.h"
@@ -45,6 +46,10 @@ QImage decodeWithQt(const InputFile& file, const std::uint8_t* head, std::size_t
         pngLayout = checkPngStructure(file);
     if (headSize >= 4 && std::memcmp(head, "GIF8", 4) == 0)
         checkGifStructure(file);
+    if (isJpegSignature(head, headSize))
+        checkJpegStructure(file);
+    if (isWebpSignature(head, headSize))
+        checkWebpStructure(file);
 
     QFile device;
     // From the start, whatever an earlier reading of the same open file left.
@@ -55,10 +60,10 @@ QImage decodeWithQt(const InputFile& file, const std::uint8_t* head, std::size_t
     const QByteArray format = reader.format();
     // PBM and XBM have readers of our own: Qt's decode a picture whose data ends early without a
     // word, and refuse large ones that the matrix holds.
-    static const QByteArray known[] = {"png", "gif", "pgm", "ppm"};
+    static const QByteArray known[] = {"png", "gif", "pgm", "ppm", "jpeg", "webp"};
     if (std::find(std::begin(known), std::end(known), format) == std::end(known))
         file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
-                                   "(BMP, PNG, GIF, PBM, PGM, PPM, XBM)."));
+                                   "(BMP, PNG, GIF, JPEG, WebP, PBM, PGM, PPM, XBM)."));
     const QSize size = reader.size();
     if (!size.isValid())
         file.refuse(QStringLiteral("Its %1 header gives no size Bitloom can use.")
@@ -202,7 +207,7 @@ PictureFacts qtFacts(const InputFile& file) {
     const QSize size = reader.size();
     if (!size.isValid())
         file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
-                                   "(BMP, PNG, GIF, PBM, PGM, PPM, XBM)."));
+                                   "(BMP, PNG, GIF, JPEG, WebP, PBM, PGM, PPM, XBM)."));
     return {QString::fromLatin1(reader.format().toUpper()), size.width(), size.height(), 0};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The picture formats Qt decodes (PNG, GIF, PGM, PPM): the file checked first (PngCheck, GifCheck),
+// The picture formats Qt decodes (PNG, GIF, PGM, PPM, and JPEG and WebP where Qt's image format
+// plugins are installed): the file checked first (PngCheck, GifCheck, JpegCheck),
 // its size against the matrix's limits and the memory the decoded picture takes, then decoded by
 // Qt's reader from the open file and reduced to one bit a pixel as the import does. The only part
 // of picture files that needs Qt Gui.

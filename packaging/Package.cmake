@@ -31,7 +31,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # bitloom_1.5.0_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The libraries the programs link, by their Debian package names (dpkg-shlibdeps, from dpkg-dev);
-# the Qt platform plugins come with libqt6gui6. Tahoma, the default typeface, comes with fonts-wine.
+# the Qt platform plugins come with libqt6gui6, the JPEG reader too. Tahoma, the default typeface,
+# comes with fonts-wine; the WebP reader with qt6-image-formats-plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, qt6-image-formats-plugins")
 include(CPack)

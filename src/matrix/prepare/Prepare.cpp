@@ -42,6 +42,15 @@ struct AxisWeights {
     };
     std::vector<int> first; // per source pixel: its parts are parts[first[j] .. first[j + 1])
     std::vector<Part> parts;
+    // The same per result pixel: the source pixels first..last, the ones between covered whole.
+    struct Span {
+        int first;
+        int last;
+        float firstWeight;
+        float innerWeight;
+        float lastWeight;
+    };
+    std::vector<Span> spans;
 
     AxisWeights(double start, double length, int sourceSize, int targetSize) {
         auto bySource = std::vector<std::vector<Part>>(std::size_t(sourceSize));
@@ -66,6 +75,8 @@ struct AxisWeights {
             }
             for (Part& p : mine)
                 bySource[std::size_t(p.target)].push_back({i, float(p.weight / sum)});
+            spans.push_back({mine.front().target, mine.back().target, float(mine.front().weight / sum),
+                             float(1.0 / sum), float(mine.back().weight / sum)});
         }
         first.reserve(std::size_t(sourceSize) + 1);
         for (const auto& list : bySource) {
@@ -192,6 +203,8 @@ public:
         if (alpha) {
             cover_.assign(n, 0.0f);
             alphaSum_.assign(n, 0.0f);
+            seen_.assign(std::size_t(sourceWidth), 0);
+            opacity_.assign(std::size_t(sourceWidth), 0);
         }
     }
 
@@ -199,28 +212,19 @@ public:
         const int from = down_.first[std::size_t(y)], to = down_.first[std::size_t(y) + 1];
         if (from == to)
             return; // outside the crop
-        std::fill(line_.begin(), line_.end(), 0.0f);
         float* g = line_.data();
-        const int sourceWidth = int(across_.first.size()) - 1;
-        for (int x = 0; x < sourceWidth; ++x) {
-            const int a = across_.first[std::size_t(x)], b = across_.first[std::size_t(x) + 1];
-            const float v = grey[x];
-            for (int k = a; k < b; ++k)
-                g[across_.parts[std::size_t(k)].target] += across_.parts[std::size_t(k)].weight * v;
-        }
         float* c = g + width_;
         float* al = c + width_;
+        across(grey, g);
         if (alpha_) {
-            for (int x = 0; x < sourceWidth; ++x) {
-                const int a = across_.first[std::size_t(x)], b = across_.first[std::size_t(x) + 1];
-                const float opacity = alpha ? alpha[x] : 255.0f;
-                const float seen = opacity * grey[x];
-                for (int k = a; k < b; ++k) {
-                    const auto& part = across_.parts[std::size_t(k)];
-                    c[part.target] += part.weight * seen;
-                    al[part.target] += part.weight * opacity;
-                }
+            // The grey each pixel shows weighted by its opacity, and the opacity.
+            for (std::size_t x = 0; x < seen_.size(); ++x) {
+                const unsigned opacity = alpha ? alpha[x] : 255u;
+                seen_[x] = std::uint16_t(opacity * grey[x]);
+                opacity_[x] = std::uint8_t(opacity);
             }
+            across(seen_.data(), c);
+            across(opacity_.data(), al);
         }
         for (int k = from; k < to; ++k) {
             const auto& part = down_.parts[std::size_t(k)];
@@ -232,6 +236,22 @@ public:
                     cover_[at + std::size_t(x)] += part.weight * c[x];
                     alphaSum_[at + std::size_t(x)] += part.weight * al[x];
                 }
+        }
+    }
+
+    // One row reduced across: each result pixel the weighted sum of the source pixels it covers.
+    template <class T> void across(const T* v, float* out) const {
+        for (std::size_t i = 0; i < across_.spans.size(); ++i) {
+            const AxisWeights::Span& s = across_.spans[i];
+            if (s.first == s.last) {
+                out[i] = s.firstWeight * float(v[s.first]);
+                continue;
+            }
+            std::uint32_t inner = 0;
+            for (int j = s.first + 1; j < s.last; ++j)
+                inner += v[j];
+            out[i] = s.firstWeight * float(v[s.first]) + s.innerWeight * float(inner) +
+                     s.lastWeight * float(v[s.last]);
         }
     }
 
@@ -262,6 +282,8 @@ private:
     bool alpha_;
     std::vector<float> grey_, cover_, alphaSum_;
     std::vector<float> line_;
+    std::vector<std::uint16_t> seen_;
+    std::vector<std::uint8_t> opacity_;
 };
 
 PictureSink::PictureSink(const PrepareSettings& settings)

@@ -428,6 +428,38 @@ private slots:
         QCOMPARE(preparePicture(grey({"# ", "# "}), t).planeBitCount(), 0u);
     }
 
+    // The preview's cache: scaled again only when the crop or the scaled size moves, and always
+    // the matrix a fresh preparation makes.
+    void preparedAgain() {
+        GreyPicture source;
+        source.width = 40;
+        source.height = 30;
+        for (int i = 0; i < 40 * 30; ++i)
+            source.grey.push_back(std::uint8_t((i * 37) % 256));
+        PreparedPicture picture(source);
+        PrepareSettings s;
+        s.size = SizeMode::Fit;
+        s.width = 16;
+        s.height = 8;
+        const auto check = [&](int scalings) {
+            QVERIFY(picture.prepare(s) == preparePicture(source, s));
+            QCOMPARE(picture.scalings(), scalings);
+        };
+        check(1);
+        s.reduction = Reduction::FloydSteinberg;
+        s.brightness = 30;
+        s.position = FitPosition::TopRight;
+        s.flipVertical = true;
+        s.rotation = 180;
+        check(1);
+        s.rotation = 90; // sideways: another scaled size
+        check(2);
+        s.size = SizeMode::Fill;
+        check(3);
+        s.size = SizeMode::Keep;
+        check(3);
+    }
+
     // The default settings at the grey path give the plain import's rule: ink below 128.
     void defaultRule() {
         const std::vector<std::uint8_t> levels = ::ramp();

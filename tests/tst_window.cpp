@@ -1166,10 +1166,13 @@ private slots:
         QStringList filters;
         answerFileDialog(QStringLiteral("OpenImageEnDialog1"), path, &filters);
         click("RzToolButton10");
-        QCOMPARE(filters,
-                 (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
-                              QStringLiteral("Portable bitmap (*.pbm)"),
-                              QStringLiteral("All pictures (*.bmp *.png *.gif *.pbm *.pgm *.ppm *.xbm)")}));
+        QCOMPARE(filters, (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
+                                       QStringLiteral("Portable bitmap (*.pbm)"), allPicturesFilter()}));
+        // JPEG comes with Qt's own plugins, WebP with Debian's qt6-image-formats-plugins.
+        QVERIFY2(filters[3].startsWith(
+                     QStringLiteral("All pictures (*.bmp *.png *.gif *.pbm *.pgm *.ppm *.xbm *.jpg "
+                                    "*.jpeg")),
+                 qPrintable(filters[3]));
         QCOMPARE(form->matrix().Width(), 100);
         QCOMPARE(form->matrix().Height(), 40);
         QCOMPARE(form->matrix().GetPixel(0, 0), kBlack);
@@ -1527,8 +1530,8 @@ private slots:
         }
         QCOMPARE(bar, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Tools"),
                                    QStringLiteral("Image"), QStringLiteral("Help")}));
-        const QString file =
-            QStringLiteral("Open Image...|Open Array...|Save Picture...|Export...||Recent Files||Exit");
+        const QString file = QStringLiteral(
+            "Open Image...|Prepare Again...|Open Array...|Save Picture...|Export...||Recent Files||Exit");
         const struct {
             const char* menu;
             QStringList items;
@@ -1562,6 +1565,7 @@ private slots:
         }
         const QList<std::pair<const char*, QKeySequence>> keys = {
             {"OpenImage1", QKeySequence(QStringLiteral("Ctrl+O"))},
+            {"PrepareAgain1", QKeySequence(QStringLiteral("Ctrl+Shift+P"))},
             {"OpenArray1", QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
             {"SavePicture1", QKeySequence(QStringLiteral("Ctrl+S"))},
             {"Export1", QKeySequence(QStringLiteral("Ctrl+Shift+E"))},

@@ -9,6 +9,7 @@
 #include "app/Guard.h"
 #include "app/LayoutChoice.h"
 #include "app/OpenArrayDialog.h"
+#include "app/PictureDialog.h"
 #include "app/Unit1.h"
 #include "app/WindowPlacement.h"
 #include "codegen/ArrayDecode.h"
@@ -786,10 +787,8 @@ private slots:
         QStringList filters;
         answerFileDialog(QStringLiteral("OpenImageEnDialog1"), fixture(qPrintable(file)), &filters);
         click("RzToolButton10");
-        QCOMPARE(filters,
-                 (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
-                              QStringLiteral("Portable bitmap (*.pbm)"),
-                              QStringLiteral("All pictures (*.bmp *.png *.gif *.pbm *.pgm *.ppm *.xbm)")}));
+        QCOMPARE(filters, (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
+                                       QStringLiteral("Portable bitmap (*.pbm)"), allPicturesFilter()}));
         QCOMPARE(rows(form->matrix()), rows(arrow()));
     }
 

@@ -511,6 +511,9 @@ void Form1Ui::createMenus(QMainWindow* Form1) {
     File1->setObjectName(QStringLiteral("File1"));
     OpenImage1 = item(File1, "OpenImage1", QStringLiteral("&Open Image..."),
                       QKeySequence(Qt::CTRL | Qt::Key_O), imageList1(ImageList1::OpenPicture));
+    PrepareAgain1 = item(File1, "PrepareAgain1", QStringLiteral("&Prepare Again..."),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    PrepareAgain1->setEnabled(false);
     OpenArray1 = item(File1, "OpenArray1", QStringLiteral("Open &Array..."),
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), imageList1(ImageList1::OpenArray));
     SavePicture1 = item(File1, "SavePicture1", QStringLiteral("&Save Picture..."),

@@ -111,6 +111,7 @@ struct Form1Ui {
     QAction* TextToBMP = nullptr;
     QAction* MakeCode = nullptr;
     QAction* OpenImage1 = nullptr;
+    QAction* PrepareAgain1 = nullptr; // the last picture prepared anew; enabled once one was opened
     QAction* OpenArray1 = nullptr;
     QAction* SavePicture1 = nullptr;
     QAction* Export1 = nullptr;

@@ -1,11 +1,15 @@
 #include "PictureDialog.h"
 
 #include "ExportFilters.h"
+#include "PreparePanel.h"
+#include "base/Errors.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/ImageImport.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -17,8 +21,6 @@ namespace bitloom {
 namespace {
 
 constexpr int kPreviewSide = 200;
-// Larger pictures are described, not decoded, for the preview: the pane is for a quick look.
-constexpr qint64 kPreviewPixelLimit = 4096LL * 4096;
 
 } // namespace
 
@@ -44,9 +46,17 @@ QString pictureSummary(const PictureFacts& facts, qint64 fileSize) {
 }
 
 QStringList pictureSuffixes() {
-    // Our own readers (BMP, PBM, XBM) and the formats Qt decodes for the import.
-    return {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("pbm"),
-            QStringLiteral("pgm"), QStringLiteral("ppm"), QStringLiteral("xbm")};
+    // Our own readers (BMP, PBM, XBM) and the formats Qt decodes for the import; JPEG and WebP
+    // where Qt's plugins for them are installed.
+    QStringList suffixes = {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("gif"),
+                            QStringLiteral("pbm"), QStringLiteral("pgm"), QStringLiteral("ppm"),
+                            QStringLiteral("xbm")};
+    const QList<QByteArray> decoded = QImageReader::supportedImageFormats();
+    if (decoded.contains("jpeg"))
+        suffixes << QStringLiteral("jpg") << QStringLiteral("jpeg");
+    if (decoded.contains("webp"))
+        suffixes << QStringLiteral("webp");
+    return suffixes;
 }
 
 QString allPicturesFilter() {
@@ -59,7 +69,9 @@ QString allPicturesFilter() {
 PictureDialog::PictureDialog(QWidget* parent)
     : QFileDialog(parent)
     , picture_(new QLabel)
-    , text_(new QLabel) {
+    , text_(new QLabel)
+    , result_(new QLabel)
+    , panel_(new PreparePanel) {
     setObjectName(QStringLiteral("OpenImageEnDialog1"));
     setWindowTitle(QStringLiteral("Open"));
     setOption(QFileDialog::DontUseNativeDialog);
@@ -72,52 +84,90 @@ PictureDialog::PictureDialog(QWidget* parent)
 
     auto* pane = new QWidget(this);
     pane->setObjectName(QStringLiteral("PreviewPane"));
-    auto* paneLayout = new QVBoxLayout(pane);
+    auto* paneRow = new QHBoxLayout(pane);
+    auto* paneLayout = new QVBoxLayout;
+    paneRow->addLayout(paneLayout);
+    paneRow->addWidget(panel_, 0, Qt::AlignTop);
     picture_->setObjectName(QStringLiteral("PreviewPicture"));
     picture_->setFixedSize(kPreviewSide, kPreviewSide);
     picture_->setAlignment(Qt::AlignCenter);
     picture_->setFrameShape(QFrame::StyledPanel);
     text_->setObjectName(QStringLiteral("PreviewText"));
     text_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    result_->setObjectName(QStringLiteral("PreviewResult"));
+    result_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    result_->setWordWrap(true);
+    result_->setMaximumWidth(kPreviewSide);
     paneLayout->addWidget(picture_);
     paneLayout->addWidget(text_);
+    paneLayout->addWidget(result_);
     paneLayout->addStretch(1);
+    connect(panel_, &PreparePanel::changed, this, &PictureDialog::showPrepared);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::showPreview);
 }
 
-// The preview shows what Open makes of the picture: the matrix, in black and white, read by the
-// same reader, so a broken file shows its reason here as it would in the error box.
+// The preview shows what Open makes of the picture with the settings: the matrix in black and
+// white, read by the same reader, so a broken file shows its reason here as it would in the
+// error box. The picture's grey levels are kept, so that a change of settings prepares it again
+// without reading the file.
 void PictureDialog::showPreview(const QString& path) {
     picture_->clear();
     text_->clear();
+    result_->clear();
+    prepared_.reset();
+    previewPath_.clear();
     const QFileInfo info(path);
     if (!info.isFile())
         return;
-    MatrixBitmap matrix;
     try {
         const PictureReader reader(path);
         const PictureFacts facts = reader.facts();
         text_->setText(pictureSummary(facts, info.size()));
-        if (qint64(facts.width) * facts.height > kPreviewPixelLimit)
+        if (qint64(facts.width) * facts.height > kKeptPicturePixels)
             return;
-        matrix = reader.read();
+        prepared_ = std::make_shared<PreparedPicture>(reader.readGrey());
+        previewPath_ = path;
     } catch (const FileError& e) {
         // Not an error of the dialog's: the pane says why the file won't open.
         text_->setText(e.reason());
         return;
     }
-    // Sharp pixels: a small matrix picture is enlarged, not blurred.
-    picture_->setPixmap(QPixmap::fromImage(previewImage(matrix).scaled(
-        picture_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::FastTransformation)));
+    showPrepared();
 }
 
-QString PictureDialog::choose(QWidget* parent) {
+void PictureDialog::showPrepared() {
+    if (!prepared_)
+        return;
+    MatrixBitmap matrix;
+    try {
+        matrix = prepared_->prepare(panel_->settings());
+    } catch (const Error& e) {
+        picture_->clear();
+        result_->setText(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    picture_->setPixmap(QPixmap::fromImage(matrixPreview(matrix, kPreviewSide - 4)));
+    result_->setText(QStringLiteral("Matrix: %1 x %2").arg(matrix.Width()).arg(matrix.Height()));
+}
+
+std::shared_ptr<PreparedPicture> PictureDialog::pictureOf(const QString& path) const {
+    if (!prepared_ || QFileInfo(path) != QFileInfo(previewPath_))
+        return nullptr;
+    return prepared_;
+}
+
+std::optional<PictureChoice> PictureDialog::choose(QWidget* parent, const PrepareSettings& settings) {
     PictureDialog dialog(parent);
+    dialog.panel()->setSettings(settings);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
+        return std::nullopt;
+    PictureChoice choice;
+    choice.path = dialog.selectedFiles().front();
+    choice.settings = dialog.panel()->settings();
+    choice.picture = dialog.pictureOf(choice.path);
+    return choice;
 }
 
 } // namespace bitloom

@@ -2,17 +2,36 @@
 // The picture-open dialog of Open Image BMP: one file, the filters "Bitmap (*.bmp)" (the first
 // and default), "X BitMap (*.xbm)", "Portable bitmap (*.pbm)" and "All pictures" with every
 // extension the import reads, and a pane that previews the selected picture (enlarged or reduced
-// without smoothing) with a few lines about it.
+// without smoothing) with a few lines about it. Beside the preview stand the preparation settings
+// (PreparePanel.h); the preview shows the matrix they make of the picture, anew at each change.
+
+#include "matrix/prepare/Prepare.h"
 
 #include <QFileDialog>
 #include <QImage>
+
+#include <memory>
+#include <optional>
 
 class QLabel;
 
 namespace bitloom {
 
 class MatrixBitmap;
+class PreparePanel;
 struct PictureFacts;
+
+// What the dialog's OK gives: the file, the settings to prepare it with, and the picture read
+// for the preview when it was read (null for a picture too large for a quick look).
+struct PictureChoice {
+    QString path;
+    PrepareSettings settings;
+    std::shared_ptr<PreparedPicture> picture;
+};
+
+// Pictures of up to this many pixels are read whole for the preview and kept for Prepare Again;
+// larger ones are described, not decoded, for the preview, and read again for Prepare Again.
+constexpr qint64 kKeptPicturePixels = 4096LL * 4096;
 
 // The extensions of the picture files the import reads (readPictureFile), without dots.
 QStringList pictureSuffixes();
@@ -32,17 +51,27 @@ class PictureDialog : public QFileDialog {
 public:
     explicit PictureDialog(QWidget* parent = nullptr);
 
-    // Runs the dialog; the chosen file's full path, or an empty text when the user cancels.
-    static QString choose(QWidget* parent);
+    // Runs the dialog with these settings shown; nothing when the user cancels.
+    static std::optional<PictureChoice> choose(QWidget* parent, const PrepareSettings& settings);
 
     QLabel* previewPicture() const { return picture_; }
     QLabel* previewText() const { return text_; }
+    // The prepared matrix's size, or why the settings make none.
+    QLabel* previewResult() const { return result_; }
+    PreparePanel* panel() const { return panel_; }
+    // The picture read for the preview of the file at path, if that is the one shown.
+    std::shared_ptr<PreparedPicture> pictureOf(const QString& path) const;
 
 private:
     void showPreview(const QString& path);
+    void showPrepared();
 
     QLabel* picture_;
     QLabel* text_;
+    QLabel* result_;
+    PreparePanel* panel_;
+    QString previewPath_;
+    std::shared_ptr<PreparedPicture> prepared_;
 };
 
 } // namespace bitloom

@@ -11,6 +11,7 @@
 #include "LayoutChoice.h"
 #include "OpenArrayDialog.h"
 #include "PictureDialog.h"
+#include "PreparePanel.h"
 #include "ProgressStatus.h"
 #include "WindowPlacement.h"
 #include "WindowTexts.h"
@@ -168,6 +169,7 @@ void TForm1::wireHandlers() {
     connect(nrComm1, &SerialSender::sent, this, guarded(this, &TForm1::nrComm1Sent));
     connect(nrComm1, &SerialSender::finished, this, guarded(this, &TForm1::nrComm1Finished));
     connect(OpenImage1, &QAction::triggered, this, guarded(this, &TForm1::RzToolButton10Click));
+    connect(PrepareAgain1, &QAction::triggered, this, guarded(this, &TForm1::PrepareAgain1Click));
     connect(OpenArray1, &QAction::triggered, this, guarded(this, &TForm1::OpenArrayButtonClick));
     connect(SavePicture1, &QAction::triggered, this, guarded(this, &TForm1::SavePictureButtonClick));
     connect(Export1, &QAction::triggered, this, guarded(this, &TForm1::RzToolButton14Click));
@@ -245,6 +247,7 @@ void TForm1::setVisible(bool visible) {
         runGuarded([this] {
             recentFiles_ = readRecentFiles(PlacementFiles());
             fillRecentMenu();
+            pictureSettings_ = readPictureSettings(PlacementFiles());
         });
     }
     QMainWindow::setVisible(visible);
@@ -809,16 +812,64 @@ constexpr const char* kNothingToExport = "Nothing to export yet: press Generate 
 }
 
 void TForm1::RzToolButton10Click() {
-    const QString path = PictureDialog::choose(this);
-    if (path.isEmpty())
+    const std::optional<PictureChoice> choice = PictureDialog::choose(this, pictureSettings_);
+    if (!choice)
         return;
-    openPicture(path);
+    openPicture(choice->path, choice->settings, choice->picture);
 }
 
 void TForm1::openPicture(const QString& path) {
-    // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were.
-    showOpenedMatrix(readPictureFile(path), path, QStringLiteral("Open Picture"));
+    openPicture(path, pictureSettings_);
+}
+
+void TForm1::openPicture(const QString& path, const PrepareSettings& settings,
+                         std::shared_ptr<PreparedPicture> picture) {
+    // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were. A
+    // picture of a usual size is kept as read, for Prepare Again.
+    if (!picture) {
+        checkPrepareSettings(settings);
+        const PictureReader reader(path);
+        // A header that can't be read is left to the reading, which says why as it always has.
+        bool small = false;
+        try {
+            const PictureFacts facts = reader.facts();
+            small = qint64(facts.width) * facts.height <= kKeptPicturePixels;
+        } catch (const FileError&) {
+        }
+        if (small)
+            picture = std::make_shared<PreparedPicture>(reader.readGrey());
+        else
+            showOpenedMatrix(reader.read(settings), path, QStringLiteral("Open Picture"));
+    }
+    if (picture)
+        showOpenedMatrix(picture->prepare(settings), path, QStringLiteral("Open Picture"));
+    lastPicture_ = std::move(picture);
+    lastPicturePath_ = path;
+    PrepareAgain1->setEnabled(true);
+    rememberPictureSettings(settings);
     rememberRecent(RecentFile::Kind::Picture, path);
+}
+
+// The last picture opened, prepared anew with settings the user picks while watching the result;
+// its grey levels are read again only when the open did not keep them.
+void TForm1::PrepareAgain1Click() {
+    if (lastPicturePath_.isEmpty())
+        return;
+    if (!lastPicture_)
+        lastPicture_ = std::make_shared<PreparedPicture>(PictureReader(lastPicturePath_).readGrey());
+    PrepareAgainDialog dialog(lastPicture_, pictureSettings_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PrepareSettings settings = dialog.settings();
+    showOpenedMatrix(dialog.takeMatrix(), lastPicturePath_, QStringLiteral("Prepare Again"));
+    rememberPictureSettings(settings);
+}
+
+void TForm1::rememberPictureSettings(const PrepareSettings& settings) {
+    if (settings == pictureSettings_)
+        return;
+    pictureSettings_ = settings;
+    savePictureSettings(PlacementFiles().first(), pictureSettings_);
 }
 
 void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path, const QString& stepName) {

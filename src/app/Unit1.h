@@ -12,6 +12,7 @@
 #include "matrix/MatrixEditor.h"
 #include "matrix/MatrixHistory.h"
 #include "matrix/MatrixOps.h"
+#include "matrix/prepare/Prepare.h"
 #include "matrix/text/Canvas.h"
 #include "matrix/text/TextRender.h"
 
@@ -19,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -108,6 +110,7 @@ public:
     void ImageEnVect1MouseUp(Qt::MouseButton button, const QPoint& pos);
     void RzPageControl1Change(int index);
     void RzToolButton10Click(); // Open Image BMP
+    void PrepareAgain1Click();
     void OpenArrayButtonClick();
     void SavePictureButtonClick();
     void RzRadioButton1Click(); // Rows
@@ -143,8 +146,15 @@ public:
     void setVisible(bool visible) override;
 
     // Makes the picture in the file the matrix, as Open Image BMP does after its dialog (and as a
-    // picture dropped on the window does). A file that can't be read changes nothing.
+    // picture dropped on the window does), prepared with the last picture settings. A file that
+    // can't be read changes nothing.
     void openPicture(const QString& path);
+    // The same with these settings, which become the ones remembered; picture, when given, is the
+    // file's picture already read (by the dialog's preview).
+    void openPicture(const QString& path, const PrepareSettings& settings,
+                     std::shared_ptr<PreparedPicture> picture = nullptr);
+    // The picture settings the next picture is opened with.
+    const PrepareSettings& pictureSettings() const { return pictureSettings_; }
     // Reads the arrays of a source or binary file and shows the Open Array dialog for them; on OK
     // the array decoded becomes the matrix as a picture file does, and the Layout choice takes
     // the layout it was read in. A file that can't be read changes nothing.
@@ -183,6 +193,7 @@ private:
     void placeOnFirstShow();
     void fillRecentMenu();
     void rememberRecent(RecentFile::Kind kind, const QString& path);
+    void rememberPictureSettings(const PrepareSettings& settings);
     void showSendMessage(const QString& text);
     void enableSendButton();
     bool hasCode(CodeMode mode) const;
@@ -207,9 +218,13 @@ private:
     std::uint64_t copyAllAskAbove_ = CodeTextFile::kCopyAllAskAbove;
     bool placed_ = false;
     QStringList placementFiles_;
-    QList<RecentFile> recentFiles_; // File > Recent Files, the latest first
-    QString picturePathText_;       // what the path pane shows
-    QString sendMessage_;           // a message of Send the path pane shows for a while
+    QList<RecentFile> recentFiles_;   // File > Recent Files, the latest first
+    QString picturePathText_;         // what the path pane shows
+    PrepareSettings pictureSettings_; // the last settings a picture was opened with
+    // The last picture opened, for Prepare Again: its grey levels when they were read, its path.
+    std::shared_ptr<PreparedPicture> lastPicture_;
+    QString lastPicturePath_;
+    QString sendMessage_; // a message of Send the path pane shows for a while
 };
 
 } // namespace bitloom

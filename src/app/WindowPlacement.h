@@ -24,6 +24,8 @@
 //   first shown: restorePlacement(window, placement, screenGeometries())
 //   closed:      savePlacement(placementFiles().first(), capturePlacement(window))
 
+#include "matrix/prepare/PrepareSettings.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -120,6 +122,23 @@ QByteArray withRecentFiles(const QByteArray& iniText, const QList<RecentFile>& l
 QList<RecentFile> readRecentFiles(const QStringList& files);
 // Writes the list into the file as savePlacement writes the placement; throws Error.
 void saveRecentFiles(const QString& file, const QList<RecentFile>& list);
+
+// ---- The picture settings ------------------------------------------------------------------
+//
+//   [PictureSettings]
+//   Size=keep|fit|fill|stretch  Width= Height=  Position=centre|top-left|...  Rotation=0|90|180|270
+//   FlipH=0|1  FlipV=0|1  Brightness=  Contrast=  Invert=0|1  Transparent=stored|background|ink
+//   Reduction=threshold|fs|atkinson|sierra|bayer2|bayer4|bayer8  Threshold=0..255|auto  Serpentine=0|1
+//
+// The last settings a picture was opened with. A key that is missing or can't be read keeps its
+// default, so a hand-edited file never gives settings the preparation refuses.
+
+PrepareSettings parsePictureSettings(const QByteArray& iniText);
+QByteArray withPictureSettings(const QByteArray& iniText, const PrepareSettings& settings);
+// Reads the settings from the first existing file; never throws.
+PrepareSettings readPictureSettings(const QStringList& files);
+// Writes them as savePlacement writes the placement; throws Error.
+void savePictureSettings(const QString& file, const PrepareSettings& settings);
 
 // ---- The window --------------------------------------------------------------------------
 

@@ -331,6 +331,26 @@ MatrixBitmap preparePicture(const GreyPicture& source, const PrepareSettings& se
     return finishPreparation(scalePicture(source, geometry), settings, geometry);
 }
 
+PreparedPicture::PreparedPicture(GreyPicture source)
+    : source_(std::move(source)) {}
+
+MatrixBitmap PreparedPicture::prepare(const PrepareSettings& settings) {
+    const PreparedGeometry g = preparedGeometry(settings, source_.width, source_.height);
+    if (g.identity())
+        return finishPreparation(source_, settings, g);
+    const bool same = haveScaled_ && g.cropX == scaledFor_.cropX && g.cropY == scaledFor_.cropY &&
+                      g.cropWidth == scaledFor_.cropWidth && g.cropHeight == scaledFor_.cropHeight &&
+                      g.scaledWidth == scaledFor_.scaledWidth && g.scaledHeight == scaledFor_.scaledHeight;
+    if (!same) {
+        haveScaled_ = false;
+        scaled_ = scalePicture(source_, g);
+        scaledFor_ = g;
+        haveScaled_ = true;
+        ++scalings_;
+    }
+    return finishPreparation(scaled_, settings, g);
+}
+
 void toneTable(const PrepareSettings& s, std::uint8_t table[256]) {
     const double offset = s.brightness * 255.0 / 100.0;
     const double factor =

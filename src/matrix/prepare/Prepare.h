@@ -76,6 +76,26 @@ private:
     GreyPictureCollector whole_;
 };
 
+// A picture prepared again and again as the settings change (the window's preview, Prepare
+// Again): it is scaled again only when a change moves its crop or its scaled size; any other
+// change re-runs the cheap steps 2 to 5 on the scaled picture kept.
+class PreparedPicture {
+public:
+    explicit PreparedPicture(GreyPicture source);
+    // Throws Error for settings that can't be used, as preparedGeometry does.
+    MatrixBitmap prepare(const PrepareSettings& settings);
+    const GreyPicture& source() const noexcept { return source_; }
+    // How many times the picture was scaled: for the tests.
+    int scalings() const noexcept { return scalings_; }
+
+private:
+    GreyPicture source_;
+    bool haveScaled_ = false;
+    PreparedGeometry scaledFor_;
+    GreyPicture scaled_;
+    int scalings_ = 0;
+};
+
 // Step 4 alone: width x height levels, row after row, to a matrix of that size.
 MatrixBitmap reduceLevels(const std::uint8_t* levels, int width, int height, Reduction reduction,
                           int threshold = 128, bool serpentine = false);

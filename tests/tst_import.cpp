@@ -483,6 +483,42 @@ private slots:
         QCOMPARE(testpics::rows(readPictureFile(rampPath, fs)),
                  testpics::rows(reduceLevels(levels.data(), 16, 16, Reduction::FloydSteinberg)));
 
+        // A JPEG shrunk a lot is decoded smaller by the JPEG decoder, and the picture kept for
+        // preparing again makes the same matrix as reading the file does.
+        QImage photo(1600, 800, QImage::Format_RGB32);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 1600; ++x)
+                photo.setPixel(x, y, qRgb((x * 7 + y) % 256, (x / 5 + y / 3) % 256, (x ^ y) % 256));
+        const QString jpegPath = writeFile(dir, encoded(photo, "JPEG", 90), QStringLiteral("photo.jpg"));
+        struct Asked : PictureSink {
+            using PictureSink::PictureSink;
+            int w = 0, h = 0;
+            void begin(int width, int height, bool alpha) override {
+                w = width;
+                h = height;
+                PictureSink::begin(width, height, alpha);
+            }
+        };
+        PrepareSettings small;
+        small.size = SizeMode::Fit;
+        small.width = 64;
+        small.height = 32;
+        small.reduction = Reduction::FloydSteinberg;
+        Asked asked(small);
+        const PictureReader jpeg(jpegPath);
+        jpeg.readGrey(asked);
+        QCOMPARE(asked.w, 200);
+        QCOMPARE(asked.h, 100);
+        PreparedPicture kept = jpeg.readPrepared();
+        for (const SizeMode mode : {SizeMode::Fit, SizeMode::Fill, SizeMode::Stretch, SizeMode::Keep})
+            for (const int width : {64, 300, 1000}) {
+                PrepareSettings t = small;
+                t.size = mode;
+                t.width = width;
+                t.rotation = width == 300 ? 90 : 0;
+                QVERIFY2(kept.prepare(t) == readPictureFile(jpegPath, t), qPrintable(QString::number(width)));
+            }
+
         PrepareSettings bad;
         bad.rotation = 45;
         try {

@@ -460,6 +460,24 @@ private slots:
         check(3);
     }
 
+    // How far a JPEG decoder may shrink first: leaving at least twice the scaled size.
+    void decoderReductions() {
+        PrepareSettings s;
+        QCOMPARE(decoderReduction(s, 4000, 3000), 1); // own size
+        s.size = SizeMode::Fit;
+        QCOMPARE(decoderReduction(s, 4000, 3000), 8); // 85 x 64
+        QCOMPARE(decoderReduction(s, 600, 300), 2);   // 128 x 64: 600 >= 512, 300 >= 256
+        QCOMPARE(decoderReduction(s, 300, 200), 1);   // 96 x 64: 300 < 384
+        s.size = SizeMode::Fill;
+        QCOMPARE(decoderReduction(s, 4000, 1000), 4); // cut to 2000 x 1000 for 128 x 64
+        PreparedGeometry g = preparedGeometry(s, 4000, 1000);
+        const PreparedGeometry r = reducedGeometry(g, 4000, 1000, 1000, 250);
+        QCOMPARE(r.cropX, 250.0);
+        QCOMPARE(r.cropWidth, 500.0);
+        QCOMPARE(r.cropHeight, 250.0);
+        QCOMPARE(r.scaledWidth, 128);
+    }
+
     // The default settings at the grey path give the plain import's rule: ink below 128.
     void defaultRule() {
         const std::vector<std::uint8_t> levels = ::ramp();

@@ -127,7 +127,7 @@ void PictureDialog::showPreview(const QString& path) {
         text_->setText(pictureSummary(facts, info.size()));
         if (qint64(facts.width) * facts.height > kKeptPicturePixels)
             return;
-        prepared_ = std::make_shared<PreparedPicture>(reader.readGrey());
+        prepared_ = std::make_shared<PreparedPicture>(reader.readPrepared());
         previewPath_ = path;
     } catch (const FileError& e) {
         // Not an error of the dialog's: the pane says why the file won't open.

@@ -837,7 +837,7 @@ void TForm1::openPicture(const QString& path, const PrepareSettings& settings,
         } catch (const FileError&) {
         }
         if (small)
-            picture = std::make_shared<PreparedPicture>(reader.readGrey());
+            picture = std::make_shared<PreparedPicture>(reader.readPrepared());
         else
             showOpenedMatrix(reader.read(settings), path, QStringLiteral("Open Picture"));
     }
@@ -856,7 +856,7 @@ void TForm1::PrepareAgain1Click() {
     if (lastPicturePath_.isEmpty())
         return;
     if (!lastPicture_)
-        lastPicture_ = std::make_shared<PreparedPicture>(PictureReader(lastPicturePath_).readGrey());
+        lastPicture_ = std::make_shared<PreparedPicture>(PictureReader(lastPicturePath_).readPrepared());
     PrepareAgainDialog dialog(lastPicture_, pictureSettings_, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -108,6 +108,12 @@ MatrixBitmap readPictureFile(const QString& path, const PrepareSettings& setting
     return readPictureFile(QFile::encodeName(path), settings);
 }
 
+PreparedPicture PictureReader::readPrepared() const {
+    GreyPicture grey = readGrey();
+    return PreparedPicture(std::move(grey), kind_ == Kind::Qt ? qtReducedDecoder(file_, head_, headSize_)
+                                                              : PreparedPicture::Reduced());
+}
+
 MatrixBitmap readPictureFile(const QByteArray& localPath, const PrepareSettings& settings) {
     checkPrepareSettings(settings);
     return PictureReader(localPath).read(settings);

@@ -18,6 +18,7 @@
 #include "base/InputFile.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/prepare/GreyPicture.h"
+#include "matrix/prepare/Prepare.h"
 #include "matrix/prepare/PrepareSettings.h"
 
 #include <cstddef>
@@ -45,6 +46,9 @@ public:
     void readGrey(GreyRowSink& sink) const;
     // The same, kept whole.
     GreyPicture readGrey() const;
+    // The picture kept whole for preparing again and again, prepared as read(settings) prepares
+    // it: a JPEG keeps its bytes, to be decoded smaller where read(settings) decodes it smaller.
+    PreparedPicture readPrepared() const;
 
 private:
     enum class Kind { Bmp, Pbm, Xbm, Qt };

@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "base/InputFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -38,7 +40,14 @@ constexpr int kQtAllocationLimitMB = 1024;
 namespace {
 
 // The checks and Qt's decoding, shared by the one-bit and the grey reading.
-QImage decodeWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize) {
+// A JPEG decoded smaller by a whole factor: the size to ask Qt's reader for, whose decoder then
+// shrinks by that factor itself (libjpeg's scaled decoding), rounded up as that decoder rounds.
+QSize reducedSize(const QSize& size, int factor) {
+    return QSize((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor);
+}
+
+QImage decodeWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
+                    GreyRowSink* asking = nullptr) {
     static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const bool png = headSize >= 8 && std::memcmp(head, pngSignature, 8) == 0;
     PngLayout pngLayout;
@@ -100,6 +109,14 @@ QImage decodeWithQt(const InputFile& file, const std::uint8_t* head, std::size_t
                            int((std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4 >> 20) + 1));
     // The limit is one for the whole program, read while the picture is decoded: pictures read at
     // the same time (bitloom-cli --batch) each decode under their own limit, one after another.
+    QSize wanted = size;
+    if (asking && format == "jpeg") {
+        const int factor = asking->acceptedReduction(size.width(), size.height());
+        if (factor > 1) {
+            wanted = reducedSize(size, factor);
+            reader.setScaledSize(wanted);
+        }
+    }
     static std::mutex limitLock;
     std::unique_lock<std::mutex> limitHeld(limitLock);
     QImageReader::setAllocationLimit(limitMB);
@@ -109,13 +126,13 @@ QImage decodeWithQt(const InputFile& file, const std::uint8_t* head, std::size_t
     if (!decoded)
         file.refuse(QStringLiteral("Its %1 data can't be decoded: %2.")
                         .arg(QString::fromLatin1(format.toUpper()), reader.errorString()));
-    if (image.width() != size.width() || image.height() != size.height())
+    if (image.size() != wanted)
         file.refuse(QStringLiteral("Its %1 data gives %2 x %3 pixels where the header says %4 x %5.")
                         .arg(QString::fromLatin1(format.toUpper()))
                         .arg(image.width())
                         .arg(image.height())
-                        .arg(size.width())
-                        .arg(size.height()));
+                        .arg(wanted.width())
+                        .arg(wanted.height()));
     return image;
 }
 
@@ -131,7 +148,31 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
 
 void readWithQtGrey(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
                     GreyRowSink& sink) {
-    greyFromImage(decodeWithQt(file, head, headSize), sink);
+    greyFromImage(decodeWithQt(file, head, headSize, &sink), sink);
+}
+
+std::function<GreyPicture(int)> qtReducedDecoder(const InputFile& file, const std::uint8_t* head,
+                                                 std::size_t headSize) {
+    if (!isJpegSignature(head, headSize))
+        return {};
+    // The file's bytes, kept: the picture is decoded again from them, not from the file.
+    const auto bytes = std::make_shared<QByteArray>(QByteArray::fromStdString(file.readAll()));
+    const QString path = file.path();
+    return [bytes, path](int factor) {
+        QBuffer buffer(bytes.get());
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpeg");
+        const QSize wanted = reducedSize(reader.size(), factor);
+        reader.setScaledSize(wanted);
+        QImage image;
+        if (!reader.read(&image) || image.size() != wanted)
+            cannotOpenFile(path, QStringLiteral("Its JPEG data can't be decoded at 1/%1 of its size: %2.")
+                                     .arg(factor)
+                                     .arg(reader.errorString()));
+        GreyPictureCollector collector;
+        greyFromImage(image, collector);
+        return collector.take();
+    };
 }
 
 void greyFromImage(const QImage& image, GreyRowSink& sink) {

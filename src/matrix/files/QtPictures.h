@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class QImage;
 
@@ -22,6 +23,12 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
 
 // The same picture as grey levels (and alpha where it has transparency), for the preparation.
 void readWithQtGrey(const InputFile& file, const std::uint8_t* head, std::size_t headSize, GreyRowSink& sink);
+
+// For a JPEG file, a decoder of its picture at 1/factor of its size, working from the file's bytes
+// kept in memory, that gives exactly what readWithQtGrey hands a sink that accepts that factor;
+// empty for other files.
+std::function<GreyPicture(int)> qtReducedDecoder(const InputFile& file, const std::uint8_t* head,
+                                                 std::size_t headSize);
 
 // What Qt's reader says of the file's header. Throws FileError for a file it can't read.
 PictureFacts qtFacts(const InputFile& file);

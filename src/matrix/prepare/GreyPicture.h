@@ -35,6 +35,10 @@ struct GreyPicture {
 class GreyRowSink {
 public:
     virtual ~GreyRowSink() = default;
+    // A reader whose decoder can shrink the picture by a whole factor as it decodes (JPEG: 2, 4
+    // or 8) asks first, with the picture's own size, how far the sink lets it; begin then gets
+    // the smaller size. 1: the picture as it is.
+    virtual int acceptedReduction(int /*width*/, int /*height*/) { return 1; }
     virtual void begin(int width, int height, bool hasAlpha) = 0;
     // width grey values, and width alpha values or nullptr for an opaque row.
     virtual void row(int y, const std::uint8_t* grey, const std::uint8_t* alpha) = 0;

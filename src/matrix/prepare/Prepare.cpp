@@ -293,8 +293,18 @@ PictureSink::PictureSink(const PrepareSettings& settings)
 
 PictureSink::~PictureSink() = default;
 
+int PictureSink::acceptedReduction(int width, int height) {
+    fullWidth_ = width;
+    fullHeight_ = height;
+    return decoderReduction(settings_, width, height);
+}
+
 void PictureSink::begin(int width, int height, bool hasAlpha) {
-    geometry_ = preparedGeometry(settings_, width, height);
+    if (fullWidth_ > 0 && (width != fullWidth_ || height != fullHeight_))
+        geometry_ = reducedGeometry(preparedGeometry(settings_, fullWidth_, fullHeight_), fullWidth_,
+                                    fullHeight_, width, height);
+    else
+        geometry_ = preparedGeometry(settings_, width, height);
     scaler_.reset();
     if (geometry_.identity())
         whole_.begin(width, height, hasAlpha);
@@ -331,24 +341,59 @@ MatrixBitmap preparePicture(const GreyPicture& source, const PrepareSettings& se
     return finishPreparation(scalePicture(source, geometry), settings, geometry);
 }
 
-PreparedPicture::PreparedPicture(GreyPicture source)
-    : source_(std::move(source)) {}
+int decoderReduction(const PrepareSettings& settings, int sourceWidth, int sourceHeight) {
+    const PreparedGeometry g = preparedGeometry(settings, sourceWidth, sourceHeight);
+    if (g.identity())
+        return 1;
+    for (int k = 8; k > 1; k /= 2)
+        if (g.cropWidth >= 2.0 * k * g.scaledWidth && g.cropHeight >= 2.0 * k * g.scaledHeight)
+            return k;
+    return 1;
+}
+
+PreparedGeometry reducedGeometry(const PreparedGeometry& geometry, int sourceWidth, int sourceHeight,
+                                 int width, int height) {
+    PreparedGeometry g = geometry;
+    const double sx = double(width) / sourceWidth;
+    const double sy = double(height) / sourceHeight;
+    g.cropX *= sx;
+    g.cropWidth *= sx;
+    g.cropY *= sy;
+    g.cropHeight *= sy;
+    return g;
+}
+
+PreparedPicture::PreparedPicture(GreyPicture source, Reduced reduced)
+    : source_(std::move(source))
+    , reduced_(std::move(reduced)) {}
 
 MatrixBitmap PreparedPicture::prepare(const PrepareSettings& settings) {
-    const PreparedGeometry g = preparedGeometry(settings, source_.width, source_.height);
+    PreparedGeometry g = preparedGeometry(settings, source_.width, source_.height);
     if (g.identity())
         return finishPreparation(source_, settings, g);
+    // Scaled from the smaller decoding where the reader would give the preparation one, so the
+    // matrix is the one reading the file with these settings makes.
+    const int factor = reduced_ ? decoderReduction(settings, source_.width, source_.height) : 1;
+    if (factor != reducedFactor_) {
+        reducedSource_ = factor > 1 ? reduced_(factor) : GreyPicture();
+        reducedFactor_ = factor;
+        haveScaled_ = false;
+    }
+    const GreyPicture& from = factor > 1 ? reducedSource_ : source_;
+    const PreparedGeometry full = g;
+    if (factor > 1)
+        g = reducedGeometry(g, source_.width, source_.height, from.width, from.height);
     const bool same = haveScaled_ && g.cropX == scaledFor_.cropX && g.cropY == scaledFor_.cropY &&
                       g.cropWidth == scaledFor_.cropWidth && g.cropHeight == scaledFor_.cropHeight &&
                       g.scaledWidth == scaledFor_.scaledWidth && g.scaledHeight == scaledFor_.scaledHeight;
     if (!same) {
         haveScaled_ = false;
-        scaled_ = scalePicture(source_, g);
+        scaled_ = scalePicture(from, g);
         scaledFor_ = g;
         haveScaled_ = true;
         ++scalings_;
     }
-    return finishPreparation(scaled_, settings, g);
+    return finishPreparation(scaled_, settings, full);
 }
 
 void toneTable(const PrepareSettings& s, std::uint8_t table[256]) {

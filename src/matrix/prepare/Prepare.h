@@ -21,6 +21,7 @@
 #include "matrix/MatrixBitmap.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace bitloom {
@@ -50,6 +51,15 @@ PreparedGeometry preparedGeometry(const PrepareSettings& settings, int sourceWid
 // Throws Error when the settings can't be used (as preparedGeometry says).
 void checkPrepareSettings(const PrepareSettings& settings);
 
+// How far a decoder that shrinks by whole factors (JPEG: 2, 4, 8) may shrink the picture before
+// step 1 without loss: the largest factor that leaves at least twice the scaled size on both
+// sides; 1 at the picture's own size and for small reductions.
+int decoderReduction(const PrepareSettings& settings, int sourceWidth, int sourceHeight);
+// The geometry of a picture of sourceWidth x sourceHeight for the same picture decoded at
+// width x height: its crop moved into the smaller picture, the rest unchanged.
+PreparedGeometry reducedGeometry(const PreparedGeometry& geometry, int sourceWidth, int sourceHeight,
+                                 int width, int height);
+
 // Step 1 over a whole picture.
 GreyPicture scalePicture(const GreyPicture& source, const PreparedGeometry& geometry);
 // Steps 2 to 5 over the scaled picture.
@@ -64,6 +74,7 @@ class PictureSink : public GreyRowSink {
 public:
     explicit PictureSink(const PrepareSettings& settings);
     ~PictureSink() override;
+    int acceptedReduction(int width, int height) override;
     void begin(int width, int height, bool hasAlpha) override;
     void row(int y, const std::uint8_t* grey, const std::uint8_t* alpha) override;
     // The matrix, once every row has come.
@@ -72,6 +83,8 @@ public:
 private:
     PrepareSettings settings_;
     PreparedGeometry geometry_;
+    int fullWidth_ = 0; // the picture's own size, when the reader asked acceptedReduction
+    int fullHeight_ = 0;
     std::unique_ptr<GreyScaler> scaler_;
     GreyPictureCollector whole_;
 };
@@ -81,7 +94,11 @@ private:
 // change re-runs the cheap steps 2 to 5 on the scaled picture kept.
 class PreparedPicture {
 public:
-    explicit PreparedPicture(GreyPicture source);
+    // The picture decoded again, smaller by a whole factor, as its reader would hand it to a
+    // PictureSink that accepts that factor (empty where the reader has no such decoding).
+    using Reduced = std::function<GreyPicture(int factor)>;
+
+    explicit PreparedPicture(GreyPicture source, Reduced reduced = {});
     // Throws Error for settings that can't be used, as preparedGeometry does.
     MatrixBitmap prepare(const PrepareSettings& settings);
     const GreyPicture& source() const noexcept { return source_; }
@@ -90,6 +107,9 @@ public:
 
 private:
     GreyPicture source_;
+    Reduced reduced_;
+    int reducedFactor_ = 1;
+    GreyPicture reducedSource_;
     bool haveScaled_ = false;
     PreparedGeometry scaledFor_;
     GreyPicture scaled_;

@@ -113,6 +113,19 @@ private slots:
             }
         }
         QCOMPARE(named, 16);
+        // Alt letters once each, and none the file dialog's own (Look in, File name, Open) takes.
+        QList<QChar> letters = {QLatin1Char('i'), QLatin1Char('n'), QLatin1Char('o')};
+        for (QWidget* w : controls) {
+            const auto* label = qobject_cast<QLabel*>(w);
+            const auto* button = qobject_cast<QAbstractButton*>(w);
+            const QString text = label ? label->text() : button ? button->text() : QString();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp < 0)
+                continue;
+            const QChar letter = text.at(amp + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(text));
+            letters.append(letter);
+        }
         // The panel gives what it shows, and shows what it is given.
         pick(&panel);
         QVERIFY(panel.settings() == picked());

@@ -67,12 +67,12 @@ PreparePanel::PreparePanel(QWidget* parent)
                        {QStringLiteral("0°"), QStringLiteral("90° clockwise"), QStringLiteral("180°"),
                         QStringLiteral("270° clockwise")}))
     , flipHorizontal_(check("PrepareFlipH", QStringLiteral("Flip &left-right")))
-    , flipVertical_(check("PrepareFlipV", QStringLiteral("Flip &top-bottom")))
+    , flipVertical_(check("PrepareFlipV", QStringLiteral("Flip top-&bottom")))
     , brightness_(number("PrepareBrightness", QStringLiteral("Brightness"), PrepareSettings::kMinBrightness,
                          PrepareSettings::kMaxBrightness))
     , contrast_(number("PrepareContrast", QStringLiteral("Contrast"), PrepareSettings::kMinContrast,
                        PrepareSettings::kMaxContrast))
-    , invert_(check("PrepareInvert", QStringLiteral("&Invert")))
+    , invert_(check("PrepareInvert", QStringLiteral("In&vert")))
     , transparent_(choice("PrepareTransparent", QStringLiteral("Transparent pixels"),
                           {QStringLiteral("As stored"), QStringLiteral("Background"), QStringLiteral("Ink")}))
     , reduction_(
@@ -81,7 +81,7 @@ PreparePanel::PreparePanel(QWidget* parent)
                   QStringLiteral("Sierra Lite"), QStringLiteral("Bayer 2 x 2"), QStringLiteral("Bayer 4 x 4"),
                   QStringLiteral("Bayer 8 x 8")}))
     , threshold_(number("PrepareThreshold", QStringLiteral("Threshold"), 0, 255))
-    , autoThreshold_(check("PrepareAutoThreshold", QStringLiteral("&Automatic")))
+    , autoThreshold_(check("PrepareAutoThreshold", QStringLiteral("A&utomatic")))
     , serpentine_(check("PrepareSerpentine", QStringLiteral("&Serpentine")))
     , defaults_(new QPushButton(QStringLiteral("&Defaults"))) {
     setObjectName(QStringLiteral("PreparePanel"));
@@ -105,10 +105,10 @@ PreparePanel::PreparePanel(QWidget* parent)
     row(QStringLiteral("&Rotate:"), rotation_);
     form->addRow(flipHorizontal_);
     form->addRow(flipVertical_);
-    row(QStringLiteral("&Brightness:"), brightness_);
+    row(QStringLiteral("Bri&ghtness:"), brightness_);
     row(QStringLiteral("&Contrast:"), contrast_);
     form->addRow(invert_);
-    row(QStringLiteral("Trans&parent:"), transparent_);
+    row(QStringLiteral("Tr&ansparent:"), transparent_);
     row(QStringLiteral("Blac&k and white:"), reduction_);
     auto* limit = new QHBoxLayout;
     limit->addWidget(threshold_);

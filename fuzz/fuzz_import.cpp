@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as a picture file through readPictureFile, the function the
-// window and bitloom-cli call. A picture either reads into a matrix of 1 to 32767 pixels a side
-// or is refused with the import's message; anything else (a crash, a sanitizer report, a hang,
-// an allocation beyond the matrix's own size) is a fault.
+// window and bitloom-cli call, plain and prepared (fitted into 64 x 32 and dithered, which reads
+// the picture's grey levels instead). A picture either reads into a matrix of 1 to 32767 pixels a
+// side or is refused with the import's message; anything else (a crash, a sanitizer report, a
+// hang, an allocation beyond the matrix's own size) is a fault.
 
 #include "base/Errors.h"
 #include "matrix/files/ImageImport.h"
@@ -47,6 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const bitloom::MatrixBitmap m = bitloom::readPictureFile(path);
         if (m.Width() < 1 || m.Width() > 32767 || m.Height() < 1 || m.Height() > 32767)
+            std::abort();
+    } catch (const bitloom::Error& e) {
+        if (!QString::fromStdString(e.what()).startsWith(QStringLiteral("Cannot open file \"")))
+            std::abort();
+    }
+    bitloom::PrepareSettings prepared;
+    prepared.size = bitloom::SizeMode::Fit;
+    prepared.width = 64;
+    prepared.height = 32;
+    prepared.reduction = bitloom::Reduction::FloydSteinberg;
+    try {
+        const bitloom::MatrixBitmap m = bitloom::readPictureFile(path, prepared);
+        if (m.Width() != 64 || m.Height() != 32)
             std::abort();
     } catch (const bitloom::Error& e) {
         if (!QString::fromStdString(e.what()).startsWith(QStringLiteral("Cannot open file \"")))

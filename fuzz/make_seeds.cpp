@@ -98,6 +98,13 @@ int main(int argc, char** argv) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     save(folder, QStringLiteral("seed.png"), png);
+    for (const char* format : {"JPEG", "WEBP"}) {
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        if (image.save(&out, format, 50))
+            save(folder, QStringLiteral("seed.%1").arg(QString::fromLatin1(format).toLower()), bytes);
+    }
     save(folder, QStringLiteral("seed.pbm"), QByteArray("P1\n4 2\n1 0 1 0\n0 1 0 1\n"));
     save(folder, QStringLiteral("seed-comments.pbm"),
          QByteArray("P1 # c\n9 2\n100000001 # row\n011111110\n"));

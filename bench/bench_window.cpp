@@ -19,11 +19,20 @@
 // BITLOOM_BENCH_HUGE=1 adds the 32767 x 32767 cases (a 2.8 GB text in the work folder and in
 // the CLI's output: some 6 GB of free space in TMPDIR).
 //
+//   preview/...     the open-picture dialog's preview of a 4000 x 3000 JPEG photo fitted into
+//                   128 x 64 with Floyd-Steinberg, one change of a setting through its control to
+//                   the new preview shown: brightness (the steps after scaling again), the
+//                   target's width (scaling again), the reduction (the steps after scaling);
+//                   preview/select is the file chosen in the dialog to its first preview
+//                   (reading the photo whole, then at 1/8 for the fit)
+//
 // Needs a QApplication; it runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "Memory.h"
 #include "Noise.h"
 #include "OffscreenApp.h"
+#include "app/PictureDialog.h"
+#include "app/PreparePanel.h"
 #include "app/Unit1.h"
 #include "base/PosixFile.h"
 #include "matrix/MatrixBitmap.h"
@@ -34,7 +43,9 @@
 #include "output/PagedCodeView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
@@ -225,6 +236,74 @@ void registerSide(int side, int iterations) {
             ->Iterations(5)
             ->UseRealTime();
 }
+
+// A 4000 x 3000 photo-like JPEG, written once.
+QString photoFile() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < 3000; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < 4000; ++x)
+                row[x] = qRgb((x / 16 + y / 9) % 256, (x * y / 4000) % 256, (x / 3 + y / 5) % 256);
+        }
+        const QString file = dir.filePath(QStringLiteral("photo.jpg"));
+        image.save(file, "JPEG", 90);
+        return file;
+    }();
+    return path;
+}
+
+enum class Change { Brightness, Width, Reduction, Select };
+
+void BM_PreviewChange(benchmark::State& state) {
+    const Change change = Change(state.range(0));
+    const QString photo = photoFile();
+    PictureDialog dialog;
+    dialog.show();
+    emit dialog.currentChanged(photo);
+    PreparePanel* panel = dialog.panel();
+    panel->findChild<QComboBox*>(QStringLiteral("PrepareSize"))->setCurrentIndex(int(SizeMode::Fit));
+    panel->findChild<QComboBox*>(QStringLiteral("PrepareReduction"))
+        ->setCurrentIndex(int(Reduction::FloydSteinberg));
+    QApplication::processEvents();
+    auto* brightness = panel->findChild<QSpinBox*>(QStringLiteral("PrepareBrightness"));
+    auto* width = panel->findChild<QSpinBox*>(QStringLiteral("PrepareWidth"));
+    auto* reduction = panel->findChild<QComboBox*>(QStringLiteral("PrepareReduction"));
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        switch (change) {
+        case Change::Select:
+            emit dialog.currentChanged(photo);
+            break;
+        case Change::Brightness:
+            brightness->setValue(i % 2 ? 10 : 0);
+            break;
+        case Change::Width:
+            width->setValue(i % 2 ? 120 : 128);
+            break;
+        case Change::Reduction:
+            reduction->setCurrentIndex(i % 2 ? int(Reduction::Atkinson) : int(Reduction::FloydSteinberg));
+            break;
+        }
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PreviewChange)
+    ->Name("preview/brightness")
+    ->Arg(int(Change::Brightness))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewChange)->Name("preview/width")->Arg(int(Change::Width))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewChange)
+    ->Name("preview/reduction")
+    ->Arg(int(Change::Reduction))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewChange)
+    ->Name("preview/select")
+    ->Arg(int(Change::Select))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

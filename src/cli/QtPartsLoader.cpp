@@ -74,4 +74,9 @@ void readWithQtGrey(const InputFile& file, const std::uint8_t* head, std::size_t
     qtParts().readWithQtGrey(file, head, headSize, sink);
 }
 
+std::function<GreyPicture(int)> qtReducedDecoder(const InputFile& file, const std::uint8_t* head,
+                                                 std::size_t headSize) {
+    return qtParts().qtReducedDecoder(file, head, headSize);
+}
+
 } // namespace bitloom

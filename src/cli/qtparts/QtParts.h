@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,9 @@ struct QtParts {
     // Their grey levels for the preparation, handed to the sink (matrix/prepare/GreyPicture.h).
     void (*readWithQtGrey)(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
                            GreyRowSink& sink);
+    // A JPEG's picture decoded again smaller, from its bytes (QtPictures.h); empty for others.
+    std::function<GreyPicture(int)> (*qtReducedDecoder)(const InputFile& file, const std::uint8_t* head,
+                                                        std::size_t headSize);
 
     // Sends begin, the bytes and end to the port and returns when they are out. Throws
     // SerialError with the port's name and the system's reason. Runs an event loop.

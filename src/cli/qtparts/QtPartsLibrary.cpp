@@ -61,8 +61,8 @@ void sendBytesToPort(const QByteArray& bytes, const PortSettings& port, std::opt
 }
 
 const QtParts kParts = {
-    BITLOOM_QT_PARTS_VERSION, sizeof(QtParts), makeGuiApplication, renderTextForCli, readWithQt, qtFacts,
-    readWithQtGrey,           sendBytesToPort,
+    BITLOOM_QT_PARTS_VERSION, sizeof(QtParts),  makeGuiApplication, renderTextForCli, readWithQt, qtFacts,
+    readWithQtGrey,           qtReducedDecoder, sendBytesToPort,
 };
 
 } // namespace

@@ -199,6 +199,13 @@ private slots:
         PreparedPicture fresh(
             PictureReader(QString(makePhoto("photo.png", 90, 60))).readGrey()); // the same picture again
         QVERIFY(form->matrix() == fresh.prepare(stretched));
+        // Prepare Again is a step of its own: undo brings the picture as first opened back.
+        QAction* undo = form->findChild<QAction*>(QStringLiteral("Undo1"));
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        QVERIFY(form->matrix() == fresh.prepare(picked()));
+        form->findChild<QAction*>(QStringLiteral("Redo1"))->trigger();
+        QVERIFY(form->matrix() == fresh.prepare(stretched));
 
         // Cancel changes nothing.
         const MatrixBitmap before = form->matrix();

@@ -92,6 +92,25 @@ SectionSpan findSection(const QList<QByteArray>& lines, const QByteArray& sectio
     return span;
 }
 
+// The section `name` of the lines replaced by `section` (its header line first), or `section`
+// added at the end when the file has none; the blank lines before the next section stay.
+void replaceSection(QList<QByteArray>& lines, const QByteArray& name, const QList<QByteArray>& section,
+                    const QByteArray& cr) {
+    const SectionSpan span = findSection(lines, name);
+    if (span.header < 0) {
+        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
+            lines.append(cr); // a blank line between sections
+        lines.append(section);
+        return;
+    }
+    qsizetype end = span.last;
+    while (end > span.first && lines[end - 1].trimmed().isEmpty())
+        --end;
+    lines.remove(span.header, end - span.header);
+    for (qsizetype i = 0; i < section.size(); ++i)
+        lines.insert(span.header + i, section[i]);
+}
+
 // The whole file, or an error text; refuses what is not a plain file (a FIFO would block).
 bool readWhole(const QString& path, QByteArray& content, QString& error) {
     try {
@@ -389,20 +408,7 @@ QByteArray withRecentFiles(const QByteArray& iniText, const QList<RecentFile>& l
                        (file.kind == RecentFile::Kind::Array ? "array" : "picture") + cr);
     }
 
-    const SectionSpan span = findSection(lines, kRecentSection);
-    if (span.header < 0) {
-        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines.append(cr); // a blank line between sections
-        lines.append(section);
-    } else {
-        // The section's own lines are replaced; the blank lines before the next section stay.
-        qsizetype end = span.last;
-        while (end > span.first && lines[end - 1].trimmed().isEmpty())
-            --end;
-        lines.remove(span.header, end - span.header);
-        for (qsizetype i = 0; i < section.size(); ++i)
-            lines.insert(span.header + i, section[i]);
-    }
+    replaceSection(lines, kRecentSection, section, cr);
     return ini.text();
 }
 
@@ -507,19 +513,7 @@ QByteArray withPictureSettings(const QByteArray& iniText, const PrepareSettings&
     section.append('[' + kPictureSection + ']' + ini.cr);
     for (const auto& [key, value] : pictureSettingLines(settings))
         section.append(key + '=' + value + ini.cr);
-    const SectionSpan span = findSection(lines, kPictureSection);
-    if (span.header < 0) {
-        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines.append(ini.cr); // a blank line between sections
-        lines.append(section);
-    } else {
-        qsizetype end = span.last;
-        while (end > span.first && lines[end - 1].trimmed().isEmpty())
-            --end;
-        lines.remove(span.header, end - span.header);
-        for (qsizetype i = 0; i < section.size(); ++i)
-            lines.insert(span.header + i, section[i]);
-    }
+    replaceSection(lines, kPictureSection, section, ini.cr);
     return ini.text();
 }
 

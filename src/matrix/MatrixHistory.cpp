@@ -52,6 +52,44 @@ std::size_t runLength(const std::uint8_t* data, std::size_t i, std::size_t size)
     return j - i;
 }
 
+// The rows and bytes in which two one-bit planes of one size differ, gathered row by row.
+struct ChangedBytes {
+    int firstRow = -1;
+    int lastRow = -1;
+    int firstByte = 0;
+    int lastByte = -1;
+
+    explicit ChangedBytes(int stride)
+        : firstByte(stride) {}
+
+    void compare(int y, const std::uint8_t* p, const std::uint8_t* q, std::size_t stride) {
+        if (std::memcmp(p, q, stride) == 0)
+            return;
+        if (firstRow < 0)
+            firstRow = y;
+        lastRow = y;
+        int i = 0;
+        while (p[i] == q[i])
+            ++i;
+        int k = int(stride) - 1;
+        while (p[k] == q[k])
+            --k;
+        firstByte = std::min(firstByte, i);
+        lastByte = std::max(lastByte, k);
+    }
+
+    // The rectangle in pixels of a picture `width` wide; false when nothing differed.
+    bool bounds(int width, int& x0, int& y0, int& x1, int& y1) const {
+        if (lastRow < 0)
+            return false;
+        x0 = firstByte * 8;
+        x1 = std::min(width - 1, lastByte * 8 + 7);
+        y0 = firstRow;
+        y1 = lastRow;
+        return true;
+    }
+};
+
 // The smallest rectangle holding every pixel in which a and b (same size and form) differ;
 // false when they are equal.
 bool changedBounds(const MatrixBitmap& a, const MatrixBitmap& b, int& x0, int& y0, int& x1, int& y1) {
@@ -60,29 +98,10 @@ bool changedBounds(const MatrixBitmap& a, const MatrixBitmap& b, int& x0, int& y
     x1 = -1;
     y1 = -1;
     if (a.isPlane() && b.isPlane()) {
-        const std::size_t stride = std::size_t(a.stride());
-        int firstByte = a.stride(), lastByte = -1;
-        for (int y = 0; y < a.Height(); ++y) {
-            const std::uint8_t* p = a.planeRow(y);
-            const std::uint8_t* q = b.planeRow(y);
-            if (std::memcmp(p, q, stride) == 0)
-                continue;
-            y0 = std::min(y0, y);
-            y1 = y;
-            int i = 0;
-            while (p[i] == q[i])
-                ++i;
-            int k = int(stride) - 1;
-            while (p[k] == q[k])
-                --k;
-            firstByte = std::min(firstByte, i);
-            lastByte = std::max(lastByte, k);
-        }
-        if (y1 < 0)
-            return false;
-        x0 = firstByte * 8;
-        x1 = std::min(a.Width() - 1, lastByte * 8 + 7);
-        return true;
+        ChangedBytes changed(a.stride());
+        for (int y = 0; y < a.Height(); ++y)
+            changed.compare(y, a.planeRow(y), b.planeRow(y), std::size_t(a.stride()));
+        return changed.bounds(a.Width(), x0, y0, x1, y1);
     }
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x)
@@ -382,29 +401,12 @@ bool MatrixHistory::commit(const MatrixBitmap& matrix) {
             step->before = PackedPicture(unpacked.copyRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
         } else {
             // The rows compared as they unpack: the picture before is never whole in memory.
-            const std::size_t stride = std::size_t(matrix.stride());
-            int firstByte = matrix.stride(), lastByte = -1;
-            y0 = matrix.Height();
-            y1 = -1;
+            ChangedBytes changed(matrix.stride());
             before.forEachRow([&](int y, const std::uint8_t* p) {
-                const std::uint8_t* q = matrix.planeRow(y);
-                if (std::memcmp(p, q, stride) == 0)
-                    return;
-                y0 = std::min(y0, y);
-                y1 = y;
-                int i = 0;
-                while (p[i] == q[i])
-                    ++i;
-                int k = int(stride) - 1;
-                while (p[k] == q[k])
-                    --k;
-                firstByte = std::min(firstByte, i);
-                lastByte = std::max(lastByte, k);
+                changed.compare(y, p, matrix.planeRow(y), std::size_t(matrix.stride()));
             });
-            if (y1 < 0)
+            if (!changed.bounds(matrix.Width(), x0, y0, x1, y1))
                 return false;
-            x0 = firstByte * 8;
-            x1 = std::min(matrix.Width() - 1, lastByte * 8 + 7);
             if (x0 == 0 && y0 == 0 && x1 == matrix.Width() - 1 && y1 == matrix.Height() - 1) {
                 // Every row and column changed: the pictures whole.
                 step->before = std::move(before);

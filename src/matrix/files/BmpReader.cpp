@@ -280,17 +280,31 @@ std::uint64_t uncompressedRowBytes(const Header& h) {
     return (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 31) / 32 * 4;
 }
 
-MatrixBitmap readUncompressed(const InputFile& file, const Header& h) {
-    const std::uint64_t rowBytes = uncompressedRowBytes(h);
-    const std::uint64_t lastRowBytes = (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 7) / 8;
-    // The last row's padding may be missing; its pixels may not.
-    const std::uint64_t need = rowBytes * std::uint64_t(h.height - 1) + lastRowBytes;
-    if (h.fileSize - h.dataOffset < need)
+// Where the pixel rows of an uncompressed BMP lie: a stored row's length, the bytes of the last row
+// that hold pixels (its padding may be missing, its pixels may not) and all the bytes needed.
+struct UncompressedRows {
+    std::uint64_t rowBytes;
+    std::uint64_t lastRowBytes;
+    std::uint64_t need;
+};
+
+// The rows, once the file is known to hold every row's pixels; refuses a file cut short.
+UncompressedRows checkedUncompressedRows(const InputFile& file, const Header& h) {
+    UncompressedRows rows;
+    rows.rowBytes = uncompressedRowBytes(h);
+    rows.lastRowBytes = (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 7) / 8;
+    rows.need = rows.rowBytes * std::uint64_t(h.height - 1) + rows.lastRowBytes;
+    if (h.fileSize - h.dataOffset < rows.need)
         file.refuse(QStringLiteral("The file is truncated: the pixel data needs %1 from offset %2, "
                                    "but the file holds only %3.")
-                        .arg(bytes(need))
+                        .arg(bytes(rows.need))
                         .arg(h.dataOffset)
                         .arg(bytes(h.fileSize)));
+    return rows;
+}
+
+MatrixBitmap readUncompressed(const InputFile& file, const Header& h) {
+    const auto [rowBytes, lastRowBytes, need] = checkedUncompressedRows(file, h);
 
     // Every row is decoded whole into its place, so the plane needs no clearing first.
     MatrixBitmap matrix;
@@ -427,15 +441,7 @@ void decodeGreyRow(const Header& h, const std::uint8_t* src, std::uint8_t* dst) 
 }
 
 void readUncompressedGrey(const InputFile& file, const Header& h, GreyRowSink& sink) {
-    const std::uint64_t rowBytes = uncompressedRowBytes(h);
-    const std::uint64_t lastRowBytes = (std::uint64_t(h.width) * std::uint64_t(h.bitCount) + 7) / 8;
-    const std::uint64_t need = rowBytes * std::uint64_t(h.height - 1) + lastRowBytes;
-    if (h.fileSize - h.dataOffset < need)
-        file.refuse(QStringLiteral("The file is truncated: the pixel data needs %1 from offset %2, "
-                                   "but the file holds only %3.")
-                        .arg(bytes(need))
-                        .arg(h.dataOffset)
-                        .arg(bytes(h.fileSize)));
+    const auto [rowBytes, lastRowBytes, need] = checkedUncompressedRows(file, h);
     sink.begin(int(h.width), int(h.height), false);
     std::vector<std::uint8_t> grey(std::size_t(h.width));
     InputStream stream(file, h.dataOffset, h.dataOffset + need);

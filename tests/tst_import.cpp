@@ -275,6 +275,15 @@ void checkGreyRoad(const QString& path, const MatrixBitmap& direct) {
     QCOMPARE(testpics::rows(sink.finish()), testpics::rows(direct));
 }
 
+// The picture in the file reads as `expected` by the direct road, and the same by the grey one.
+void checkReadsAs(const QByteArray& bytes, const QString& expected) {
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, bytes, QStringLiteral("p"));
+    const MatrixBitmap m = readPictureFile(path);
+    QCOMPARE(testpics::rows(m), expected);
+    checkGreyRoad(path, m);
+}
+
 } // namespace
 
 class TstImport : public QObject {
@@ -692,13 +701,7 @@ private slots:
     void textPictures() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        TABLE_ROW({
-            QTemporaryDir dir;
-            const QString path = writeFile(dir, bytes, QStringLiteral("p"));
-            const MatrixBitmap m = readPictureFile(path);
-            QCOMPARE(testpics::rows(m), expected);
-            checkGreyRoad(path, m);
-        });
+        TABLE_ROW({ checkReadsAs(bytes, expected); });
     }
 
     // Grey, palette and GIF pictures through Qt's readers: greys either side of the threshold
@@ -747,13 +750,7 @@ private slots:
     void otherPictures() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        TABLE_ROW({
-            QTemporaryDir dir;
-            const QString path = writeFile(dir, bytes, QStringLiteral("p"));
-            const MatrixBitmap m = readPictureFile(path);
-            QCOMPARE(testpics::rows(m), expected);
-            checkGreyRoad(path, m);
-        });
+        TABLE_ROW({ checkReadsAs(bytes, expected); });
     }
 
     void brokenFiles_data() {

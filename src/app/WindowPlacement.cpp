@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace bitloom {
 
@@ -125,6 +126,21 @@ bool readWhole(const QString& path, QByteArray& content, QString& error) {
         error = e.reason();
         return false;
     }
+}
+
+// The first of the settings files that exists, read whole; nothing when none exists or the first
+// that does can't be read.
+std::optional<QByteArray> firstSettingsText(const QStringList& files) {
+    for (const QString& file : files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        QByteArray content;
+        QString error;
+        if (!readWhole(file, content, error))
+            return std::nullopt;
+        return content;
+    }
+    return std::nullopt;
 }
 
 [[noreturn]] void throwSaveError(const QString& file, const QString& reason,
@@ -413,16 +429,8 @@ QByteArray withRecentFiles(const QByteArray& iniText, const QList<RecentFile>& l
 }
 
 QList<RecentFile> readRecentFiles(const QStringList& files) {
-    for (const QString& file : files) {
-        if (!QFileInfo::exists(file))
-            continue;
-        QByteArray content;
-        QString error;
-        if (!readWhole(file, content, error))
-            return {};
-        return parseRecentFiles(content);
-    }
-    return {};
+    const std::optional<QByteArray> content = firstSettingsText(files);
+    return content ? parseRecentFiles(*content) : QList<RecentFile>();
 }
 
 void saveRecentFiles(const QString& file, const QList<RecentFile>& list) {
@@ -518,16 +526,8 @@ QByteArray withPictureSettings(const QByteArray& iniText, const PrepareSettings&
 }
 
 PrepareSettings readPictureSettings(const QStringList& files) {
-    for (const QString& file : files) {
-        if (!QFileInfo::exists(file))
-            continue;
-        QByteArray content;
-        QString error;
-        if (!readWhole(file, content, error))
-            return {};
-        return parsePictureSettings(content);
-    }
-    return {};
+    const std::optional<QByteArray> content = firstSettingsText(files);
+    return content ? parsePictureSettings(*content) : PrepareSettings();
 }
 
 void savePictureSettings(const QString& file, const PrepareSettings& settings) {

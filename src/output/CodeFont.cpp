@@ -2,8 +2,21 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
 
 namespace bitloom {
+
+CharacterCell characterCell(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    CharacterCell cell;
+    cell.width = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
+    cell.lineHeight = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+    cell.ascent = static_cast<int>(std::ceil(metrics.ascent()));
+    return cell;
+}
 
 QFont codeFont() {
     QFont font(QStringLiteral("Courier New"));

@@ -36,7 +36,7 @@ HexView::HexView(QWidget* parent)
     face.setKerning(false);
     // Set on the view itself, so the window's own font does not reach it.
     setFont(face);
-    measureFont();
+    cell_ = characterCell(font());
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -45,17 +45,10 @@ HexView::HexView(QWidget* parent)
     updateScrollBars();
 }
 
-void HexView::measureFont() {
-    const QFontMetricsF metrics(font());
-    charWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
-    lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
-    ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
-}
-
 void HexView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        measureFont();
+        cell_ = characterCell(font());
         updateScrollBars();
         viewport()->update();
     }
@@ -132,7 +125,7 @@ QByteArray HexView::bytes(qint64 offset, qint64 n) const {
 }
 
 int HexView::pageLines() const noexcept {
-    return std::max(1, viewport()->height() / lineHeight_);
+    return std::max(1, viewport()->height() / cell_.lineHeight);
 }
 
 qint64 HexView::maxTop() const noexcept {
@@ -155,11 +148,11 @@ void HexView::updateScrollBars() {
     syncingBar_ = false;
 
     const int contentWidth =
-        static_cast<int>(std::ceil(layout_.lineLength() * charWidth_)) + 2 * kMarginPixels;
+        static_cast<int>(std::ceil(layout_.lineLength() * cell_.width)) + 2 * kMarginPixels;
     QScrollBar* hbar = horizontalScrollBar();
     hbar->setRange(0, std::max(0, contentWidth - viewport()->width()));
     hbar->setPageStep(std::max(1, viewport()->width()));
-    hbar->setSingleStep(std::max(1, static_cast<int>(charWidth_)));
+    hbar->setSingleStep(std::max(1, static_cast<int>(cell_.width)));
 }
 
 void HexView::scrollToLine(qint64 line) {
@@ -264,8 +257,8 @@ void HexView::wheelEvent(QWheelEvent* event) {
 void HexView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPointF at = event->position();
-        const int column = static_cast<int>(std::floor((at.x() - originX()) / charWidth_));
-        const qint64 line = top_ + static_cast<qint64>(at.y()) / lineHeight_;
+        const int column = static_cast<int>(std::floor((at.x() - originX()) / cell_.width));
+        const qint64 line = top_ + static_cast<qint64>(at.y()) / cell_.lineHeight;
         const HexLayout::Hit hit = layout_.hitTest(line, column);
         caret_ = hit.offset;
         viewport()->update();
@@ -288,8 +281,8 @@ void HexView::paintEvent(QPaintEvent* event) {
     const QPalette pal = palette();
     painter.fillRect(event->rect(), pal.color(QPalette::Active, QPalette::Base));
     const qint64 lines = layout_.lineCount();
-    const qint64 first = top_ + std::max(0, event->rect().top()) / lineHeight_;
-    const qint64 last = std::min(lines - 1, top_ + event->rect().bottom() / lineHeight_);
+    const qint64 first = top_ + std::max(0, event->rect().top()) / cell_.lineHeight;
+    const qint64 last = std::min(lines - 1, top_ + event->rect().bottom() / cell_.lineHeight);
     if (first > last)
         return;
 
@@ -308,14 +301,16 @@ void HexView::paintEvent(QPaintEvent* event) {
         const int count =
             static_cast<int>(std::clamp<qint64>(band.size() - at, 0, layout_.bytesInLine(line)));
         const QString text = layout_.lineText(line, band.constData() + at, count);
-        const int y = static_cast<int>(line - top_) * lineHeight_;
+        const int y = static_cast<int>(line - top_) * cell_.lineHeight;
 
         if (caret_ >= 0 && HexLayout::lineOf(caret_) == line && HexLayout::byteInLineOf(caret_) < count) {
             const int i = HexLayout::byteInLineOf(caret_);
-            painter.fillRect(QRectF(x0 + layout_.hexColumn(i) * charWidth_, y, 2 * charWidth_, lineHeight_),
-                             caretColour);
-            painter.fillRect(QRectF(x0 + layout_.textColumn(i) * charWidth_, y, charWidth_, lineHeight_),
-                             caretColour);
+            painter.fillRect(
+                QRectF(x0 + layout_.hexColumn(i) * cell_.width, y, 2 * cell_.width, cell_.lineHeight),
+                caretColour);
+            painter.fillRect(
+                QRectF(x0 + layout_.textColumn(i) * cell_.width, y, cell_.width, cell_.lineHeight),
+                caretColour);
         }
 
         // Three passes over the same cells: address and text column, then the even and the odd
@@ -330,7 +325,7 @@ void HexView::paintEvent(QPaintEvent* event) {
             plain[c] = QLatin1Char(' ');
             plain[c + 1] = QLatin1Char(' ');
         }
-        const QPointF baseline(x0, y + ascent_);
+        const QPointF baseline(x0, y + cell_.ascent);
         painter.setPen(textColour);
         painter.drawText(baseline, plain);
         for (int g = 0; g < 2; ++g) {

@@ -4,6 +4,7 @@
 // any size opens at once, and a file rewritten or cut short while shown never brings the
 // program down (a memory map would: touching a page past a shortened end raises SIGBUS).
 
+#include "CodeFont.h"
 #include "HexLayout.h"
 #include "base/PosixFile.h"
 
@@ -57,7 +58,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void measureFont();
     void closeFile() noexcept;
     void reset(qint64 size);
     void updateScrollBars();
@@ -67,9 +67,7 @@ private:
     qint64 maxTop() const noexcept;
     double originX() const;
 
-    double charWidth_ = 8;
-    int lineHeight_ = 16;
-    int ascent_ = 12;
+    CharacterCell cell_;
 
     HexLayout layout_;
     ScrollScale scale_;

@@ -38,7 +38,7 @@ PagedCodeView::PagedCodeView(CodeLanguage language, QWidget* parent)
     face.setKerning(false);
     // Set on the view itself, so the window's own font does not reach it.
     setFont(face);
-    measureFont();
+    cell_ = characterCell(font());
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -48,17 +48,10 @@ PagedCodeView::PagedCodeView(CodeLanguage language, QWidget* parent)
 
 PagedCodeView::~PagedCodeView() = default;
 
-void PagedCodeView::measureFont() {
-    const QFontMetricsF metrics(font());
-    charWidth_ = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
-    lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
-    ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
-}
-
 void PagedCodeView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        measureFont();
+        cell_ = characterCell(font());
         updateScrollBars();
         viewport()->update();
     }
@@ -93,7 +86,7 @@ void PagedCodeView::clear() {
 }
 
 int PagedCodeView::pageLines() const noexcept {
-    return CodePaging::fullRows(viewport()->height(), lineHeight_);
+    return CodePaging::fullRows(viewport()->height(), cell_.lineHeight);
 }
 
 std::int64_t PagedCodeView::maxFirstLine() const noexcept {
@@ -101,7 +94,7 @@ std::int64_t PagedCodeView::maxFirstLine() const noexcept {
 }
 
 std::int64_t PagedCodeView::visibleColumns() const noexcept {
-    return std::max<std::int64_t>(1, std::int64_t(viewport()->width() / charWidth_));
+    return std::max<std::int64_t>(1, std::int64_t(viewport()->width() / cell_.width));
 }
 
 void PagedCodeView::updateScrollBars() {
@@ -201,7 +194,7 @@ void PagedCodeView::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     const QPalette pal = palette();
     p.fillRect(viewport()->rect(), pal.color(QPalette::Active, QPalette::Base));
-    const int rows = CodePaging::rowsShown(viewport()->height(), lineHeight_);
+    const int rows = CodePaging::rowsShown(viewport()->height(), cell_.lineHeight);
     const std::int64_t end = CodePaging::endLine(first_, rows, lines_.lineCount());
     const std::int64_t columnEnd = firstColumn_ + visibleColumns() + 1;
     const std::vector<PaintedLine> page = readPage(first_, end, columnEnd);
@@ -210,12 +203,12 @@ void PagedCodeView::paintEvent(QPaintEvent*) {
     const QFont plainFont = font();
     for (std::size_t i = 0; i < page.size(); ++i) {
         const std::int64_t line = first_ + std::int64_t(i);
-        const int top = int(i) * lineHeight_;
+        const int top = int(i) * cell_.lineHeight;
         if (line >= block.top && line <= block.bottom && block.right > block.left) {
-            const double left = std::max<double>(0, double(block.left - firstColumn_) * charWidth_);
-            const double right = double(block.right - firstColumn_) * charWidth_;
+            const double left = std::max<double>(0, double(block.left - firstColumn_) * cell_.width);
+            const double right = double(block.right - firstColumn_) * cell_.width;
             if (right > left)
-                p.fillRect(QRectF(left, top, right - left, lineHeight_),
+                p.fillRect(QRectF(left, top, right - left, cell_.lineHeight),
                            pal.color(QPalette::Active, QPalette::Highlight));
         }
         const PaintedLine& painted = page[i];
@@ -239,15 +232,15 @@ void PagedCodeView::paintEvent(QPaintEvent*) {
                 p.setFont(f);
                 p.setPen(look.colour);
                 const QString text = QString::fromUtf8(painted.bytes.data() + b, qsizetype(e - b));
-                p.drawText(QPointF(double(column - firstColumn_) * charWidth_, top + ascent_), text);
+                p.drawText(QPointF(double(column - firstColumn_) * cell_.width, top + cell_.ascent), text);
             }
             b = e;
         }
     }
     // The caret, where the block's moving end is.
     if (hasFocus() && caretLine_ >= first_ && caretLine_ < end) {
-        const double x = double(caretColumn_ - firstColumn_) * charWidth_;
-        p.fillRect(QRectF(x, double(caretLine_ - first_) * lineHeight_, 1, lineHeight_),
+        const double x = double(caretColumn_ - firstColumn_) * cell_.width;
+        p.fillRect(QRectF(x, double(caretLine_ - first_) * cell_.lineHeight, 1, cell_.lineHeight),
                    pal.color(QPalette::Active, QPalette::Text));
     }
 }
@@ -292,9 +285,9 @@ QString PagedCodeView::selectedText() const {
 }
 
 std::pair<std::int64_t, std::int64_t> PagedCodeView::cellAt(const QPoint& point) const {
-    const std::int64_t line = first_ + std::max(0, point.y()) / lineHeight_;
+    const std::int64_t line = first_ + std::max(0, point.y()) / cell_.lineHeight;
     // Between two characters: the boundary nearest to the point.
-    const std::int64_t column = firstColumn_ + std::llround(std::max(0.0, double(point.x())) / charWidth_);
+    const std::int64_t column = firstColumn_ + std::llround(std::max(0.0, double(point.x())) / cell_.width);
     return {line, column};
 }
 

@@ -5,6 +5,7 @@
 // Like CodeView it selects blocks of columns (mouse drag, Shift with the movement keys); Ctrl+C
 // copies the block. Any line is reached at once (scroll bar, Ctrl+End, scrollToLine).
 
+#include "CodeFont.h"
 #include "CodeView.h"
 #include "base/LineIndex.h"
 #include "base/PosixFile.h"
@@ -73,7 +74,6 @@ private:
         std::vector<TokenClass> classes;
     };
 
-    void measureFont();
     void updateScrollBars();
     std::int64_t maxFirstLine() const noexcept;
     std::int64_t visibleColumns() const noexcept;
@@ -92,9 +92,7 @@ private:
     std::int64_t first_ = 0;
     std::int64_t firstColumn_ = 0;
     std::int64_t anchorLine_ = 0, anchorColumn_ = 0, caretLine_ = 0, caretColumn_ = 0;
-    double charWidth_ = 8;
-    int lineHeight_ = 16;
-    int ascent_ = 12;
+    CharacterCell cell_;
     mutable std::uint64_t bytesRead_ = 0;
 };
 

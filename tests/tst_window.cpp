@@ -1232,6 +1232,15 @@ private slots:
         QVERIFY(dialog.previewPicture()->pixmap().isNull());
         QVERIFY2(dialog.previewText()->text().startsWith(QStringLiteral("5000 x 5000 pixels\n")),
                  qPrintable(dialog.previewText()->text()));
+
+        // A name typed into the file name box shows its picture as a click on it does.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->clear();
+        for (const QChar c : QStringLiteral("preview.bmp"))
+            name->insert(QString(c));
+        QVERIFY(!dialog.previewPicture()->pixmap().isNull());
+        QCOMPARE(dialog.previewText()->text(), QStringLiteral("30 x 12 pixels\n24 bits per pixel\n1.1 kB"));
     }
 
     // Cancel, and a file that can't be read, change nothing.

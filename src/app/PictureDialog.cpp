@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -106,6 +107,18 @@ PictureDialog::PictureDialog(QWidget* parent)
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::showPreview);
+    // A name typed into the file name box shows its picture too, as a click on it in the list does
+    // (the dialog reports no current file for a typed name).
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(name, &QLineEdit::textChanged, this, &PictureDialog::previewTypedName);
+}
+
+void PictureDialog::previewTypedName(const QString& name) {
+    if (name.isEmpty())
+        return;
+    const QFileInfo typed(directory(), name);
+    if (typed.isFile() && typed != QFileInfo(previewPath_))
+        showPreview(typed.absoluteFilePath());
 }
 
 // The preview shows what Open makes of the picture with the settings: the matrix in black and

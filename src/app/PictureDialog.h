@@ -64,6 +64,8 @@ public:
 
 private:
     void showPreview(const QString& path);
+    // The picture a name typed into the file name box names, relative to the folder shown.
+    void previewTypedName(const QString& name);
     void showPrepared();
 
     QLabel* picture_;

@@ -145,8 +145,8 @@ private slots:
             makeCode(matrix, copy, settings, memo, nullptr, kWhen, bytes, QLocale::c());
 
             GenerateJob job;
-            job.picture = stripes(37, 300);
-            prepareForGenerate(job.picture, settings);
+            job.animation.frame(0) = stripes(37, 300);
+            prepareForGenerate(job.animation.frame(0), settings);
             job.settings = settings;
             job.when = kWhen;
             job.locale = QLocale::c();
@@ -155,7 +155,7 @@ private slots:
             testsupport::RecordingPane pane;
             const std::atomic<bool> stop{false};
             const GenerateOutcome outcome = runGenerateJob(job, &pane, stop);
-            QVERIFY(job.picture == copy);
+            QVERIFY(job.animation.frame(0) == copy);
             QVERIFY(!pane.calls.empty());
             if (mode == CodeMode::Binary) {
                 QVERIFY(outcome.result.codeFileWritten);
@@ -200,9 +200,9 @@ private slots:
             previous.write("previous");
         }
         GenerateJob job;
-        job.picture = stripes(64, 400);
+        job.animation.frame(0) = stripes(64, 400);
         job.settings.codeMode = mode;
-        prepareForGenerate(job.picture, job.settings);
+        prepareForGenerate(job.animation.frame(0), job.settings);
         job.textPath = QFile::encodeName(textFilePath(codePath, mode)).toStdString();
         job.codePath = QFile::encodeName(codePath).toStdString();
         std::atomic<bool> stop{false};

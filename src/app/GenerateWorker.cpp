@@ -92,13 +92,13 @@ void GenerateWorker::start(GenerateJob job, int width, int height, PictureFill f
 void GenerateWorker::fillPicture(int width, int height, const PictureFill& fill) {
     MatrixBitmap storage;
     storage.resetToBlank(width, height);
-    job_->picture = std::move(storage);
+    job_->animation.frame(0) = std::move(storage);
     QMetaObject::invokeMethod(
         this,
         [this, job = job_, fill] {
             if (!stop_) {
                 try {
-                    fill(job->picture);
+                    fill(job->animation.frame(0));
                 } catch (...) {
                     fillError_ = std::current_exception();
                 }
@@ -138,7 +138,7 @@ void GenerateWorker::threadDone() {
 MatrixBitmap GenerateWorker::takePicture() {
     if (thread_ || !job_)
         return MatrixBitmap();
-    MatrixBitmap picture = std::move(job_->picture);
+    MatrixBitmap picture = std::move(job_->animation.frame(0));
     job_.reset();
     return picture;
 }

@@ -670,7 +670,7 @@ void TForm1::MakeCodeExecute() {
     if (generatorCopy_.Width() == matrix_.Width() && generatorCopy_.Height() == matrix_.Height()) {
         // The copy goes into the previous generator copy's memory, which is there already.
         generatorCopy_ = matrix_;
-        job.picture = std::move(generatorCopy_);
+        job.animation.frame(0) = std::move(generatorCopy_);
         generator_->start(std::move(job));
     } else {
         // Fresh memory costs more to touch the first time than the copy itself: the worker makes

@@ -31,21 +31,15 @@ const char* placeholderFor(CodeMode codeMode) {
     }
 }
 
-// What Stop puts in place of the placeholder: C keeps the brackets around the count.
-std::string filledPlaceholder(CodeMode codeMode, long long count) {
-    const std::string number = std::to_string(count);
-    return codeMode == CodeMode::C ? "[" + number + "]" : number;
-}
-
 // C's declaration of the array up to its opening brace. The Arduino flavour says how to read an
 // array in flash. The text holds no "[]" but the placeholder and no comma.
-std::string cArrayOpening(CStyle style, const std::string& name) {
+std::string cArrayOpening(CStyle style, const std::string& name, bool frames) {
     switch (style) {
     case CStyle::Header:
         return "static const uint8_t " + name + "[]=\r\n{\r\n";
     case CStyle::Arduino:
-        return "// In flash on AVR: read it with pgm_read_byte(&" + name +
-               "[i])\r\n"
+        return "// In flash on AVR: read it with pgm_read_byte(&" + name + (frames ? "[frame][i]" : "[i]") +
+               ")\r\n"
                "// or pass it to draw calls that take PROGMEM data (Adafruit GFX or u8g2).\r\n"
                "static const uint8_t " +
                name + "[] PROGMEM =\r\n{\r\n";
@@ -166,19 +160,52 @@ void TCODE::Clear() {
 long long TCODE::predictedCount() const {
     if (!Bitmap || !isTextCode(CodeMode) || ScanMode > bitloom::ScanMode::Columns)
         return 0;
-    return layoutGeometry(Bitmap->Width(), Bitmap->Height(), layout()).byteCount();
+    const long long frames = textFrames() ? FrameCount : 1;
+    return frames * layoutGeometry(Bitmap->Width(), Bitmap->Height(), layout()).byteCount();
+}
+
+// What Stop puts in place of the placeholder: C keeps the brackets around the count. The frames
+// of an animation make the count two: C's [frames][bytes], Pascal's 0..frames-1, 0..bytes-1.
+std::string TCODE::filledPlaceholder(long long count) const {
+    if (textFrames() && CodeMode != bitloom::CodeMode::Basic) {
+        const std::string perFrame = std::to_string(count / FrameCount);
+        if (CodeMode == bitloom::CodeMode::C)
+            return "[" + std::to_string(FrameCount) + "][" + perFrame + "]";
+        return std::to_string(FrameCount - 1) + ", 0.." + std::to_string(count / FrameCount - 1);
+    }
+    const std::string number = std::to_string(count);
+    return CodeMode == bitloom::CodeMode::C ? "[" + number + "]" : number;
+}
+
+// The lines that open frame number fcount of an animation: a comment naming it and its delay,
+// then C's brace or Pascal's parenthesis.
+std::string TCODE::frameOpening() const {
+    const std::int64_t frame = fframe;
+    std::string name = "frame " + std::to_string(frame);
+    if (DelayListBox && frame < std::int64_t(DelayListBox->size()))
+        name += ": " + (*DelayListBox)[std::size_t(frame)] + " ms";
+    switch (CodeMode) {
+    case bitloom::CodeMode::C:
+        return "\t// " + name + "\r\n\t{\r\n";
+    case bitloom::CodeMode::Pascal:
+        return "\t// " + name + "\r\n\t(\r\n";
+    default:
+        return "' " + name + "\r\n";
+    }
 }
 
 void TCODE::Start() {
     TextSink& out = memo();
     fcount = 0;
+    fframe = 0;
     std::string opening;
     switch (CodeMode) {
     case bitloom::CodeMode::C:
-        opening = cArrayOpening(CStyle, CodeName);
+        opening = cArrayOpening(CStyle, CodeName, textFrames());
         break;
     case bitloom::CodeMode::Pascal:
-        opening = "const " + CodeName + ": array[1..@@] of byte=\r\n(\r\n";
+        opening = "const " + CodeName +
+                  (textFrames() ? ": array[0..@@] of byte=\r\n(\r\n" : ": array[1..@@] of byte=\r\n(\r\n");
         break;
     case bitloom::CodeMode::Basic:
         opening = CodeName + ":\t'  basiccount Byte\r\n";
@@ -195,7 +222,7 @@ void TCODE::Start() {
     fpredicted = predictedCount();
     const std::string prefix = out.text();
     frawHead = prefix + opening;
-    ffilledHead = replaceAllIgnoringCase(frawHead, placeholder, filledPlaceholder(CodeMode, fpredicted));
+    ffilledHead = replaceAllIgnoringCase(frawHead, placeholder, filledPlaceholder(fpredicted));
     if (ffilledHead.compare(0, prefix.size(), prefix) == 0)
         out.append(std::string_view(ffilledHead).substr(prefix.size()));
     else
@@ -229,11 +256,20 @@ void TCODE::TextLines() {
     const std::string prefix = CodeMode >= bitloom::CodeMode::Basic ? "Data " : "\t";
     const std::string mark = CodeMode <= bitloom::CodeMode::Pascal ? "\t//\t" : "\t'\t";
     const std::size_t pictureLength = CommentSpace ? 17 : 16;
+    const bool frames = textFrames();
+    if (frames)
+        out.append(frameOpening());
+    // The count in each line's comment: the bytes of the frame so far.
+    std::int64_t counted = 0;
 
     const std::size_t lineMax = prefix.size() + std::size_t(n) * std::size_t(numbers.length) +
                                 (Comment ? mark.size() + 24 + 2 + std::size_t(n) * pictureLength : 0) + 2;
-    // The closing "};" or ");" follows at Stop: room for it keeps the buffer from growing.
-    out.reserve(std::size_t(lines) * lineMax + 2);
+    // The closing "};" or ");" follows at Stop: room for it keeps the buffer from growing. An
+    // animation's first frame makes room for all of them and their opening and closing lines.
+    if (!frames)
+        out.reserve(std::size_t(lines) * lineMax + 2);
+    else if (fframe == 0)
+        out.reserve(std::size_t(FrameCount) * (std::size_t(lines) * lineMax + 48) + 2);
 
     std::vector<std::uint8_t> bytes(std::size_t(n) + 1);
     // Lines are written straight into the chunk, which is handed on once it holds kChunkSize
@@ -242,6 +278,7 @@ void TCODE::TextLines() {
     const std::size_t chunkSize = std::min(kChunkSize, std::size_t(lines) * lineMax) + lineMax + 8;
     const std::unique_ptr<char[]> chunk(new char[chunkSize]);
     std::size_t used = 0;
+    char* lastLine = nullptr;
     for (long long l = 0; l < lines; ++l) {
         scanner.packLine(l, bytes.data());
         char* const start = chunk.get() + used;
@@ -253,12 +290,14 @@ void TCODE::TextLines() {
             p += numbers.length;
         }
         fcount += n;
+        counted += n;
         if (Comment) {
             std::memcpy(p, mark.data(), mark.size());
             p += mark.size();
             char count[32];
-            const int c = hex ? std::snprintf(count, sizeof count, "%04llX", static_cast<long long>(fcount))
-                              : std::snprintf(count, sizeof count, "%-6lld", static_cast<long long>(fcount));
+            const long long shown = frames ? counted : fcount;
+            const int c = hex ? std::snprintf(count, sizeof count, "%04llX", shown)
+                              : std::snprintf(count, sizeof count, "%-6lld", shown);
             std::memcpy(p, count, std::size_t(c));
             p += c;
             *p++ = '\t';
@@ -273,14 +312,27 @@ void TCODE::TextLines() {
         *p++ = '\r';
         *p++ = '\n';
         used += std::size_t(p - start);
-        if (used >= kChunkSize) {
+        lastLine = start;
+        // The last line stays in the chunk, so that a frame's last comma can still be taken out.
+        if (used >= kChunkSize && l + 1 < lines) {
             out.append(std::string_view(chunk.get(), used));
             used = 0;
         }
         if (ProgressBar)
             ProgressBar->setPartsComplete(l + 1);
     }
+    if (frames) {
+        // Each frame's bytes end without a comma, as the array's last byte does.
+        lastLine[prefix.size() + std::size_t(n) * std::size_t(numbers.length) - 1] = ' ';
+    }
     out.append(std::string_view(chunk.get(), used));
+    if (frames) {
+        if (CodeMode == bitloom::CodeMode::C)
+            out.append("\t},\r\n");
+        else if (CodeMode == bitloom::CodeMode::Pascal)
+            out.append("\t),\r\n");
+        ++fframe;
+    }
     if (ownSoFar)
         fownEnd = out.size();
 }
@@ -300,7 +352,7 @@ void TCODE::Stop() {
             std::string text = out.text();
             if (fstarted && text.compare(0, ffilledHead.size(), ffilledHead) == 0)
                 text = frawHead + text.substr(ffilledHead.size());
-            out.setText(replaceAllIgnoringCase(text, placeholder, filledPlaceholder(CodeMode, fcount)));
+            out.setText(replaceAllIgnoringCase(text, placeholder, filledPlaceholder(fcount)));
         }
     }
     fstarted = false;

@@ -6,6 +6,10 @@
 // One generator serves one run: set the properties, then either
 //   Clear, Start, Process, Stop            (text, CodeMode C, Pascal, Basic), or
 //   StartFile, Process (once per frame), StopFile   (binary, CodeMode Binary).
+// Text output of an animation sets FrameCount to its frames (2 or more) and calls Process once a
+// frame, with Bitmap set to each frame in turn: the array then has two dimensions, frames and
+// their bytes, and each frame opens with a comment naming it and its delay (DelayListBox, when
+// set). With FrameCount 0 or 1 the text is the one-dimensional array of a single picture.
 // GeneratorSettings.h sets one up from a single value, as the Generate command does.
 // Errors are exceptions (IoError, ConvertError, ListIndexError from matrix/Errors.h).
 
@@ -81,12 +85,16 @@ private:
     void writeDelayTable();
     void writeDelay(std::int64_t index);
     long long predictedCount() const;
+    bool textFrames() const noexcept { return FrameCount > 1; }
+    std::string filledPlaceholder(long long count) const;
+    std::string frameOpening() const;
     Layout layout() const noexcept;
     TextSink& memo() const;
     const MatrixBitmap& bitmap() const;
     ByteSink& file() const;
 
     std::int64_t fcount = 0;
+    std::int64_t fframe = 0;   // text output: frames written since Start
     ByteSink* ffile = nullptr; // File while a run is open, from StartFile to StopFile
 
     // Start fills the element count in ahead (it is known before the scan) so that Stop need

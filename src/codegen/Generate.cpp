@@ -1,7 +1,9 @@
 #include "Generate.h"
 
 #include "FCODE.h"
+#include "base/Ascii.h"
 #include "base/Errors.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <vector>
@@ -35,27 +37,90 @@ void convertForGenerate(MatrixBitmap& matrix, const GenerateSettings& settings) 
     matrix.ConvertTo(16, DitherMethod::ieOrdered);
 }
 
-// The header and the array, or the code file, from the picture the generator reads: the matrix
+// The pictures the generator reads, one a frame, with the frames' delays and rate.
+struct FrameList {
+    std::vector<const MatrixBitmap*> pictures;
+    std::vector<int> delaysMs;
+    int fps = Animation::kDefaultFps;
+};
+
+FrameList singleFrame(const MatrixBitmap& picture) {
+    return FrameList{{&picture}, {Animation::kDefaultDelayMs}, Animation::kDefaultFps};
+}
+
+FrameList framesOf(const Animation& animation) {
+    FrameList list;
+    for (const MatrixBitmap& frame : animation.frames())
+        list.pictures.push_back(&frame);
+    list.delaysMs = animation.delaysMs();
+    list.fps = animation.fps();
+    return list;
+}
+
+// One progress for all frames: each frame's lines continue where the frame before it ended.
+class FramesProgress final : public ProgressPane {
+public:
+    FramesProgress(ProgressPane* forward, long long frames)
+        : forward_(forward)
+        , frames_(frames) {}
+    void nextFrame() { done_ += perFrame_; }
+    void setTotalParts(long long total) override {
+        perFrame_ = total;
+        if (forward_)
+            forward_->setTotalParts(total * frames_);
+    }
+    void setPartsComplete(long long done) override {
+        if (forward_)
+            forward_->setPartsComplete(done_ + done);
+    }
+
+private:
+    ProgressPane* forward_;
+    long long frames_;
+    long long perFrame_ = 0;
+    long long done_ = 0;
+};
+
+// The header and the array, or the code file, from the pictures the generator reads: the frames
 // in the 16 standard colours, where the light grey that ConvertTo left for white is white again.
-GenerateResult generateFrom(const MatrixBitmap& generatorCopy, const GenerateSettings& settings,
-                            TextSink& memo, ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+GenerateResult generateFrom(const FrameList& frames, const GenerateSettings& settings, TextSink& memo,
+                            ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
                             const QLocale& locale) {
+    const MatrixBitmap& first = *frames.pictures.front();
     GenerateResult result;
-    result.width = generatorCopy.Width();
-    result.height = generatorCopy.Height();
+    result.width = first.Width();
+    result.height = first.Height();
+    result.frames = int(frames.pictures.size());
     result.codeMode = settings.codeMode;
     result.layout = settings.layout;
+
+    std::vector<std::string> delayTexts;
+    for (const int delay : frames.delaysMs)
+        delayTexts.push_back(std::to_string(delay));
+    const bool animated = frames.pictures.size() > 1;
+    FramesProgress pane(progress, result.frames);
+    ProgressPane* const shown = animated ? &pane : progress;
 
     if (settings.codeMode == CodeMode::Binary) {
         CodeFileSettings binary;
         binary.layout = result.layout;
         binary.recScanMode = settings.recScanMode;
         binary.recSize = settings.recSize;
+        binary.recFrameCount = settings.recFrameCount;
+        binary.recFPS = settings.recFps;
+        binary.frameCount = static_cast<std::uint16_t>(result.frames);
+        binary.fps = static_cast<std::uint8_t>(frames.fps);
+        binary.binMode = settings.binMode;
+        binary.delays = &delayTexts;
         TCODE code;
-        setUpCodeFile(code, generatorCopy, memo, progress, binary, codeFile);
+        setUpCodeFile(code, first, memo, shown, binary, codeFile);
         code.Clear();
         code.StartFile();
-        code.Process();
+        for (const MatrixBitmap* picture : frames.pictures) {
+            code.Bitmap = picture;
+            code.Process();
+            pane.nextFrame();
+        }
         code.StopFile();
         result.codeFileWritten = true;
         return result;
@@ -63,8 +128,12 @@ GenerateResult generateFrom(const MatrixBitmap& generatorCopy, const GenerateSet
 
     memo.clear();
     const Declarations declarations{settings.name, settings.cStyle};
+    FrameHeader header;
+    header.count = result.frames;
+    header.fps = frames.fps;
+    header.delaysMs = frames.delaysMs;
     memo.append(StartComment(result.width, result.height, result.layout, settings.codeMode, settings.caption,
-                             settings.text, when, locale, declarations));
+                             settings.text, when, locale, declarations, header));
     ArrayTextSettings text;
     text.codeMode = settings.codeMode;
     text.layout = result.layout;
@@ -72,7 +141,17 @@ GenerateResult generateFrom(const MatrixBitmap& generatorCopy, const GenerateSet
     text.hex = settings.hex;
     text.codeName = outputNames(settings.name).array;
     text.cStyle = settings.cStyle;
-    writeArrayText(generatorCopy, memo, progress, text);
+    text.frameCount = result.frames;
+    text.delays = &delayTexts;
+    TCODE code;
+    setUpArrayText(code, first, memo, shown, text);
+    code.Start();
+    for (const MatrixBitmap* picture : frames.pictures) {
+        code.Bitmap = picture;
+        code.Process();
+        pane.nextFrame();
+    }
+    code.Stop();
     memo.append(EndText(settings.codeMode, declarations));
     return result;
 }
@@ -85,7 +164,7 @@ GenerateResult makeCode(MatrixBitmap& matrix, MatrixBitmap& generatorCopy, const
     convertForGenerate(matrix, settings);
     generatorCopy = matrix;
     generatorCopy.setPixelFormat(PixelFormat::pf4bit);
-    return generateFrom(generatorCopy, settings, memo, progress, when, codeFile, locale);
+    return generateFrom(singleFrame(generatorCopy), settings, memo, progress, when, codeFile, locale);
 }
 
 GenerateResult makeCodeFromMatrix(MatrixBitmap& matrix, const GenerateSettings& settings, TextSink& memo,
@@ -103,7 +182,69 @@ GenerateResult generateFromPrepared(MatrixBitmap& converted, const GenerateSetti
                                     ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
                                     const QLocale& locale) {
     converted.setPixelFormat(PixelFormat::pf4bit);
-    return generateFrom(converted, settings, memo, progress, when, codeFile, locale);
+    return generateFrom(singleFrame(converted), settings, memo, progress, when, codeFile, locale);
+}
+
+void prepareForGenerate(Animation& animation, const GenerateSettings& settings) {
+    for (int i = 0; i < animation.count(); ++i)
+        convertForGenerate(animation.frame(i), settings);
+}
+
+GenerateResult generateFromPrepared(Animation& converted, const GenerateSettings& settings, TextSink& memo,
+                                    ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                                    const QLocale& locale) {
+    for (int i = 0; i < converted.count(); ++i)
+        converted.frame(i).setPixelFormat(PixelFormat::pf4bit);
+    return generateFrom(framesOf(converted), settings, memo, progress, when, codeFile, locale);
+}
+
+GenerateResult makeCode(Animation& animation, const GenerateSettings& settings, TextSink& memo,
+                        ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                        const QLocale& locale) {
+    prepareForGenerate(animation, settings);
+    return generateFromPrepared(animation, settings, memo, progress, when, codeFile, locale);
+}
+
+namespace {
+
+struct BinModeNames {
+    BinMode mode;
+    const char* name;
+    const char* title;
+};
+
+constexpr BinModeNames kBinModes[kBinModeCount] = {
+    {BinMode::NoDelays, "none", "None"},
+    {BinMode::DelayTableOnly, "table-only", "Table only, no frames"},
+    {BinMode::DelayAfterFrame, "after-each", "After each frame"},
+    {BinMode::DelayBeforeFrame, "before-each", "Before each frame"},
+    {BinMode::DelayTableAfterFrames, "table-after", "Table after the frames"},
+    {BinMode::DelayTableBeforeFrames, "table-before", "Table before the frames"},
+};
+
+} // namespace
+
+const char* binModeName(BinMode mode) {
+    for (const BinModeNames& entry : kBinModes)
+        if (entry.mode == mode)
+            return entry.name;
+    return "none";
+}
+
+bool binModeFromName(std::string_view name, BinMode& mode) {
+    for (const BinModeNames& entry : kBinModes)
+        if (equalIgnoringCase(name, entry.name)) {
+            mode = entry.mode;
+            return true;
+        }
+    return false;
+}
+
+QString binModeTitle(BinMode mode) {
+    for (const BinModeNames& entry : kBinModes)
+        if (entry.mode == mode)
+            return QLatin1String(entry.title);
+    return QStringLiteral("None");
 }
 
 } // namespace bitloom

@@ -17,9 +17,11 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace bitloom {
 
+class Animation;
 class MatrixBitmap;
 
 // The longest text whose length the header's 16-bit text_length constant holds, in UTF-16 units.
@@ -37,6 +39,9 @@ struct GenerateSettings {
     QString caption = kMainCaption;
     std::string name = kDefaultOutputName; // "Name": the array's and the constants' names
     CStyle cStyle = CStyle::Plain;         // the C flavour
+    bool recFrameCount = false;            // "Binary Format:" item "Frame Count"
+    bool recFps = false;                   // "Binary Format:" item "FPS"
+    BinMode binMode = BinMode::NoDelays;   // "Delays:", where the code file puts the frame delays
 };
 
 struct GenerateResult {
@@ -44,6 +49,7 @@ struct GenerateResult {
     Layout layout;
     int width = 0;
     int height = 0;
+    int frames = 1;
     // Binary output: the run wrote the code file to its end.
     bool codeFileWritten = false;
 };
@@ -79,6 +85,27 @@ void prepareForGenerate(MatrixBitmap& matrix, const GenerateSettings& settings);
 GenerateResult generateFromPrepared(MatrixBitmap& converted, const GenerateSettings& settings, TextSink& memo,
                                     ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
                                     const QLocale& locale = QLocale::system());
+
+// Generate over the frames of an animation: every frame converted in place as makeCode converts
+// the matrix, then one array of frames (text) or one code file with a frame each, its frame count,
+// frame rate and delays as the settings place them. One frame writes exactly what makeCode writes
+// for that picture. The single-picture forms above are this at one frame with the default delay.
+GenerateResult makeCode(Animation& animation, const GenerateSettings& settings, TextSink& memo,
+                        ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                        const QLocale& locale = QLocale::system());
+// The same in two steps, as for one picture.
+void prepareForGenerate(Animation& animation, const GenerateSettings& settings);
+GenerateResult generateFromPrepared(Animation& converted, const GenerateSettings& settings, TextSink& memo,
+                                    ProgressPane* progress, const QDateTime& when, ByteSink& codeFile,
+                                    const QLocale& locale = QLocale::system());
+
+// The code file's delay placements named in words, as bitloom-cli takes them: "none",
+// "table-only", "after-each", "before-each", "table-after", "table-before"; and as the window's
+// "Delays:" choice lists them.
+const char* binModeName(BinMode mode);
+bool binModeFromName(std::string_view name, BinMode& mode);
+QString binModeTitle(BinMode mode);
+inline constexpr int kBinModeCount = 6;
 
 // Throws Error when text output can't state the text's length in text_length.
 void checkTextLength(const QString& text);

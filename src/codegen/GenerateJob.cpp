@@ -41,7 +41,7 @@ GenerateOutcome runGenerateJob(GenerateJob& job, ProgressPane* progress, const s
         IndexedFileSink text(job.textPath);
         ByteBuffer noBytes; // text output writes none
         outcome.result =
-            generateFromPrepared(job.picture, job.settings, text, &pane, job.when, noBytes, job.locale);
+            generateFromPrepared(job.animation, job.settings, text, &pane, job.when, noBytes, job.locale);
         pane.check();
         outcome.lines = text.commit();
         outcome.textPath = job.textPath;
@@ -49,7 +49,7 @@ GenerateOutcome runGenerateJob(GenerateJob& job, ProgressPane* progress, const s
         StringSink noText;
         FileSink codeFile(job.codePath);
         outcome.result =
-            generateFromPrepared(job.picture, job.settings, noText, &pane, job.when, codeFile, job.locale);
+            generateFromPrepared(job.animation, job.settings, noText, &pane, job.when, codeFile, job.locale);
         pane.check();
         codeFile.commit();
     }

@@ -8,6 +8,7 @@
 #include "Generate.h"
 #include "base/Errors.h"
 #include "base/LineIndex.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <QDateTime>
@@ -32,7 +33,8 @@ public:
 QString textFilePath(const QString& codeFilePath, CodeMode mode);
 
 struct GenerateJob {
-    MatrixBitmap picture; // the matrix after prepareForGenerate, the job's own copy
+    // The frames after prepareForGenerate, the job's own copy; one frame for a single matrix.
+    Animation animation;
     GenerateSettings settings;
     QDateTime when;
     QLocale locale = QLocale::system();
@@ -65,7 +67,7 @@ private:
 
 // Runs the job: any thread, one job at a time per pair of files. Errors are exceptions, a stop is
 // GenerateStopped; either way the files at the job's paths are left as they were. However it
-// ends, job.picture is then the generator copy, the 16-colour picture the generator read.
+// ends, job.animation then holds the generator copies, the 16-colour pictures the generator read.
 GenerateOutcome runGenerateJob(GenerateJob& job, ProgressPane* progress, const std::atomic<bool>& stop);
 
 } // namespace bitloom

@@ -32,6 +32,8 @@ void setUpArrayText(TCODE& code, const MatrixBitmap& picture, TextSink& memo, Pr
     code.hex = settings.hex;
     code.CodeName = settings.codeName;
     code.CStyle = settings.cStyle;
+    code.FrameCount = static_cast<std::uint16_t>(settings.frameCount);
+    code.DelayListBox = settings.delays;
 }
 
 void setUpCodeFile(TCODE& code, const MatrixBitmap& picture, TextSink& memo, ProgressPane* progress,

@@ -34,6 +34,10 @@ struct ArrayTextSettings {
     Color backColor = kWhite;
     std::string codeName = kCodeName;
     CStyle cStyle = CStyle::Plain; // C only
+    // An animation's frames (2 or more make a two-dimensional array) and the delays its frames'
+    // comments name, as decimal texts (may be null).
+    int frameCount = 1;
+    const std::vector<std::string>* delays = nullptr;
 };
 
 // The code file (code mode Binary). Generate sets only the scan mode and the two header items of

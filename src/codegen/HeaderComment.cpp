@@ -121,6 +121,35 @@ std::string cFlavourOpening(const Declarations& declarations) {
     return out + "\r\n";
 }
 
+// NAME_frame_count and the delays, one word a frame, in the form of each language.
+std::string frameConstants(CodeMode codeMode, bool plainC, const OutputNames& names,
+                           const FrameHeader& frames) {
+    const std::string count = std::to_string(frames.count);
+    std::string list;
+    for (std::size_t i = 0; i < frames.delaysMs.size(); ++i) {
+        if (i > 0)
+            list += ", ";
+        list += std::to_string(frames.delaysMs[i]);
+        if (codeMode == CodeMode::Basic)
+            list += '%'; // a word, not a byte, to BASCOM's Read
+    }
+    const std::string entries = std::to_string(frames.delaysMs.size());
+    switch (codeMode) {
+    case CodeMode::C: {
+        const std::string word = plainC ? "const unsigned short int " : "static const uint16_t ";
+        return word + names.frameCount + " = " + count + ";\r\n" + word + names.frameDelays + "[" + entries +
+               "] = {" + list + "};\r\n";
+    }
+    case CodeMode::Pascal:
+        return "const " + names.frameCount + " : word = " + count + ";\r\nconst " + names.frameDelays +
+               " : array[0.." + std::to_string(frames.delaysMs.size() - 1) + "] of word = (" + list +
+               ");\r\n";
+    default:
+        return "const " + names.frameCount + " = " + count + "\r\n" + names.frameDelays + ":\t'  " + entries +
+               " Word\r\nData " + list + "\r\n";
+    }
+}
+
 } // namespace
 
 std::string EndText(CodeMode codeMode, const Declarations& declarations) {
@@ -131,7 +160,7 @@ std::string EndText(CodeMode codeMode, const Declarations& declarations) {
 
 std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
                          const QString& caption, const QString& text, const QDateTime& when,
-                         const QLocale& locale, const Declarations& declarations) {
+                         const QLocale& locale, const Declarations& declarations, const FrameHeader& frames) {
     if (!isTextCode(codeMode))
         return {};
     const std::string w = std::to_string(width);
@@ -160,6 +189,9 @@ std::string StartComment(int width, int height, const Layout& layout, CodeMode c
                "\r\n";
     else
         out += lead + std::string(header::kLayout) + layoutTitle(layout) + "\r\n";
+    if (frames.animated())
+        out += lead + std::string(header::kFrames) + std::to_string(frames.count) + "\t\t\t" +
+               std::string(header::kFps) + std::to_string(frames.fps) + "\r\n";
     out += basic ? "'\r\n" : "\r\n";
     out += lead + headerDate(when, locale).toStdString() + "\r\n";
     if (!basic)
@@ -188,6 +220,8 @@ std::string StartComment(int width, int height, const Layout& layout, CodeMode c
             break;
         }
     }
+    if (frames.animated())
+        out += frameConstants(codeMode, plainC, identifiers, frames);
     out += (basic ? "'" : "//") + rule + "\r\n\r\n";
     return out;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bitloom {
 
@@ -32,10 +33,22 @@ inline constexpr std::string_view kHeight = "Height: ";
 inline constexpr std::string_view kScanModeRows = "Scan Mode: Rows";
 inline constexpr std::string_view kScanModeColumns = "Scan Mode: Columns";
 inline constexpr std::string_view kLayout = "Layout: ";
+// An animation's line after the layout: "Frames: 12\t\t\tFPS: 10"
+inline constexpr std::string_view kFrames = "Frames: ";
+inline constexpr std::string_view kFps = "FPS: ";
 // The constants after the comment block end in these words: NAME_width, NAME_height (OutputName.h).
 inline constexpr std::string_view kWidthSuffix = "_width";
 inline constexpr std::string_view kHeightSuffix = "_height";
 } // namespace header
+
+// What the header says of an animation's frames. One frame (or none told) adds nothing, so a
+// single picture's text is what it has always been.
+struct FrameHeader {
+    int count = 1;
+    int fps = 0;
+    std::vector<int> delaysMs; // one a frame
+    bool animated() const noexcept { return count > 1; }
+};
 
 // The date line: the locale's short date, then a blank and its long time unless the time is
 // exactly midnight (milliseconds not looked at).
@@ -45,10 +58,13 @@ QString headerDate(const QDateTime& when, const QLocale& locale = QLocale::syste
 // layout shows as "Scan Mode: Rows" or "Scan Mode: Columns", any other as "Layout: " and its title.
 // The constants after it are named after declarations.name; C's Header and Arduino flavours put
 // the include guard's opening and their #include lines between the comment and the constants,
-// which they declare static const uint16_t.
+// which they declare static const uint16_t. An animation adds the line "Frames: F\t\t\tFPS: n" to
+// the comment, and NAME_frame_count and the array NAME_frame_delays (in Basic a labelled Data line
+// of words) to the constants.
 std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
                          const QString& caption, const QString& text, const QDateTime& when,
-                         const QLocale& locale = QLocale::system(), const Declarations& declarations = {});
+                         const QLocale& locale = QLocale::system(), const Declarations& declarations = {},
+                         const FrameHeader& frames = {});
 
 // The lines after the array's closing bracket: the include guard's #endif for C's Header and
 // Arduino flavours, nothing otherwise.

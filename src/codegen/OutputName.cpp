@@ -259,7 +259,10 @@ OutputNames outputNames(const std::string& name) {
     names.array = name + "_code";
     names.width = name + "_width";
     names.height = name + "_height";
-    names.textLength = name == kDefaultOutputName ? std::string("text_length") : name + "_text_length";
+    const std::string prefix = name == kDefaultOutputName ? std::string() : name + "_";
+    names.textLength = prefix + "text_length";
+    names.frameCount = prefix + "frame_count";
+    names.frameDelays = prefix + "frame_delays";
     names.guard = "BITLOOM_";
     for (const char c : name)
         names.guard += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -30,7 +30,11 @@ struct OutputNames {
     std::string width;      // NAME_width
     std::string height;     // NAME_height
     std::string textLength; // NAME_text_length; text_length for the default name
-    std::string guard;      // the C header's include guard: BITLOOM_NAME_H, the name in capitals
+    // An animation's: NAME_frame_count and NAME_frame_delays; frame_count and frame_delays for
+    // the default name.
+    std::string frameCount;
+    std::string frameDelays;
+    std::string guard; // the C header's include guard: BITLOOM_NAME_H, the name in capitals
 };
 
 // The identifiers of a name (checked or not).

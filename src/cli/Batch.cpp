@@ -5,7 +5,7 @@
 #include "base/OutputTarget.h"
 #include "base/PosixFile.h"
 #include "codegen/OutputName.h"
-#include "matrix/MatrixBitmap.h"
+#include "matrix/Animation.h"
 #include "matrix/files/ImageImport.h"
 
 #include <QDir>
@@ -101,7 +101,8 @@ void convert(const BatchJob& job, const QDateTime& when) {
     MatrixBitmap matrix = readPictureFile(QFile::decodeName(job.picture), job.options.prepare);
     for (const MatrixOperation& operation : job.options.operations)
         applyOperation(matrix, operation);
-    generateOutput(matrix, job.options.generate, when, destination, MatrixAfterwards::Drop);
+    Animation frames(std::move(matrix));
+    generateOutput(frames, job.options.generate, when, destination, MatrixAfterwards::Drop);
 }
 
 } // namespace

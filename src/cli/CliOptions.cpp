@@ -129,7 +129,9 @@ void refuseIdleWithDecode(const QSet<QString>& given) {
         QStringLiteral("--send"),      QStringLiteral("--baud"),     QStringLiteral("--flow"),
         QStringLiteral("--begin"),     QStringLiteral("--end"),      QStringLiteral("--export-picture"),
         QStringLiteral("--name"),      QStringLiteral("--c-style"),  QStringLiteral("--rotate"),
-        QStringLiteral("--shift"),     QStringLiteral("--canvas"),   QStringLiteral("--crop-to-ink")};
+        QStringLiteral("--shift"),     QStringLiteral("--canvas"),   QStringLiteral("--crop-to-ink"),
+        QStringLiteral("--marquee"),   QStringLiteral("--step"),     QStringLiteral("--loop"),
+        QStringLiteral("--fps"),       QStringLiteral("--delay"),    QStringLiteral("--frames-out")};
     for (const QString& option : idle + preparationOptions())
         if (given.contains(option))
             usage(QStringLiteral("%1 has no effect with --decode").arg(option));
@@ -162,8 +164,23 @@ void refuseIdleOptions(const CliOptions& o, const QSet<QString>& given) {
     if (given.contains(QStringLiteral("--image")) && given.contains(QStringLiteral("--text")) &&
         !isTextCode(o.generate.codeMode))
         idle(QStringLiteral("--text"), QStringLiteral("--image and ") + lang);
+    for (const QString& option : {QStringLiteral("--step"), QStringLiteral("--loop")})
+        if (given.contains(option) && !given.contains(QStringLiteral("--marquee")))
+            usage(QStringLiteral("%1 has no effect without --marquee").arg(option));
+    if (given.contains(QStringLiteral("--marquee"))) {
+        if (given.contains(QStringLiteral("--image")))
+            idle(QStringLiteral("--marquee"), QStringLiteral("--image"));
+        // The marquee moves the text along its direction: the offset that way is its own.
+        const bool across =
+            o.marquee->direction == MarqueeDirection::Left || o.marquee->direction == MarqueeDirection::Right;
+        const QString offset = across ? QStringLiteral("--offset-x") : QStringLiteral("--offset-y");
+        if (given.contains(offset))
+            idle(offset, QStringLiteral("--marquee ") + marqueeDirectionName(o.marquee->direction));
+    }
     if (isTextCode(o.generate.codeMode)) {
-        for (const QString& option : {QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size")})
+        for (const QString& option : {QStringLiteral("--bin-scan-mode"), QStringLiteral("--bin-size"),
+                                      QStringLiteral("--bin-frame-count"), QStringLiteral("--bin-fps"),
+                                      QStringLiteral("--bin-delays")})
             if (given.contains(option))
                 idle(option, lang);
         if (o.generate.codeMode != CodeMode::C && given.contains(QStringLiteral("--c-style")))
@@ -179,20 +196,13 @@ void refuseIdleOptions(const CliOptions& o, const QSet<QString>& given) {
 // The options a batch takes from elsewhere or can't give every picture: the picture, its output
 // and its name come from the list, text rendering and sending are single runs' business.
 const QStringList& notInBatch() {
-    static const QStringList names = {QStringLiteral("--text"),
-                                      QStringLiteral("--image"),
-                                      QStringLiteral("-o"),
-                                      QStringLiteral("--send"),
-                                      QStringLiteral("--export-picture"),
-                                      QStringLiteral("--decode"),
-                                      QStringLiteral("--name"),
-                                      QStringLiteral("--baud"),
-                                      QStringLiteral("--flow"),
-                                      QStringLiteral("--begin"),
-                                      QStringLiteral("--end"),
-                                      QStringLiteral("--array"),
-                                      QStringLiteral("--binary"),
-                                      QStringLiteral("--source")};
+    static const QStringList names = {
+        QStringLiteral("--text"),   QStringLiteral("--image"),          QStringLiteral("-o"),
+        QStringLiteral("--send"),   QStringLiteral("--export-picture"), QStringLiteral("--marquee"),
+        QStringLiteral("--step"),   QStringLiteral("--loop"),           QStringLiteral("--frames-out"),
+        QStringLiteral("--decode"), QStringLiteral("--name"),           QStringLiteral("--baud"),
+        QStringLiteral("--flow"),   QStringLiteral("--begin"),          QStringLiteral("--end"),
+        QStringLiteral("--array"),  QStringLiteral("--binary"),         QStringLiteral("--source")};
     return names;
 }
 
@@ -243,6 +253,7 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
     CliOptions o;
     TextRenderSettings& r = o.render;
     GenerateSettings& g = o.generate;
+    MarqueeSettings marquee; // --marquee, --step, --loop
     const std::map<QString, std::function<void()>> flags = {
         {QStringLiteral("--bold"), [&] { r.bold = true; }},
         {QStringLiteral("--italic"), [&] { r.italic = true; }},
@@ -258,6 +269,9 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         {QStringLiteral("--no-comment"), [&] { g.comment = false; }},
         {QStringLiteral("--bin-scan-mode"), [&] { g.recScanMode = true; }},
         {QStringLiteral("--bin-size"), [&] { g.recSize = true; }},
+        {QStringLiteral("--bin-frame-count"), [&] { g.recFrameCount = true; }},
+        {QStringLiteral("--bin-fps"), [&] { g.recFps = true; }},
+        {QStringLiteral("--loop"), [&] { marquee.loop = true; }},
         {QStringLiteral("--help"), [&] { o.help = true; }},
         {QStringLiteral("-h"), [&] { o.help = true; }},
         {QStringLiteral("--version"), [&] { o.version = true; }},
@@ -298,6 +312,40 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
     };
     bool langGiven = false;
     const std::map<QString, Setter> valued = {
+        {QStringLiteral("--marquee"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             const std::optional<MarqueeDirection> direction = marqueeDirectionFromName(v.trimmed());
+             if (!direction)
+                 usage(QStringLiteral("%1: %2 is not one of left, right, up, down").arg(n, quoted(v)));
+             marquee.direction = *direction;
+         }},
+        {QStringLiteral("--step"),
+         number(marquee.step, MarqueeSettings::kMinStep, MarqueeSettings::kMaxStep)},
+        {QStringLiteral("--fps"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             o.fps = parseInt(n, v, Animation::kMinFps, Animation::kMaxFps);
+         }},
+        {QStringLiteral("--delay"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             o.delayMs = parseInt(n, v, Animation::kMinDelayMs, Animation::kMaxDelayMs);
+         }},
+        {QStringLiteral("--frames-out"),
+         [&](const QString& n, const QString& v, const QByteArray& b) {
+             if (b.isEmpty())
+                 usage(QStringLiteral("%1: the file name is empty").arg(n));
+             if (!v.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive))
+                 usage(QStringLiteral("%1: %2 is no GIF file name; the frames are written as an animated GIF "
+                                      "(.gif)")
+                           .arg(n, quoted(v)));
+             o.framesOut = b;
+         }},
+        {QStringLiteral("--bin-delays"),
+         [&](const QString& n, const QString& v, const QByteArray& b) {
+             if (!binModeFromName(b.toStdString(), g.binMode))
+                 usage(QStringLiteral("%1: %2 is not one of none, table-only, after-each, before-each, "
+                                      "table-after, table-before")
+                           .arg(n, quoted(v)));
+         }},
         {QStringLiteral("--text"),
          [&](const QString&, const QString& v, const QByteArray&) {
              r.text = v;
@@ -511,6 +559,8 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         if (name != QStringLiteral("--manifest") && name != QStringLiteral("--out-dir"))
             o.batchOptions << rawArgs.mid(first, i - first + 1);
     }
+    if (given.contains(QStringLiteral("--marquee")))
+        o.marquee = marquee;
     if (o.help || o.version || o.listLayouts)
         return o;
     if (o.batch)
@@ -559,6 +609,17 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
                   .arg(g.text.size())
                   .arg(kMaxTextLength));
     return o;
+}
+
+void applyFrameTiming(Animation& frames, const CliOptions& options, bool ownDelays) {
+    if (options.delayMs)
+        frames.setAllDelaysMs(*options.delayMs);
+    if (options.fps)
+        frames.setFps(*options.fps);
+    else if (options.delayMs)
+        frames.setFps(Animation::fpsForDelay(*options.delayMs));
+    if (!options.delayMs && !ownDelays)
+        frames.setAllDelaysMs(Animation::delayForFps(frames.fps()));
 }
 
 QString cliHelpText() {
@@ -614,6 +675,19 @@ QString cliHelpText() {
         "                     picture sits at ANCHOR: top-left (default), top, top-right, left,\n"
         "                     center, right, bottom-left, bottom, bottom-right\n"
         "\n"
+        "Frames (an animation; one frame is the plain matrix):\n"
+        "  --marquee left|right|up|down   scroll the text through the matrix, one frame a\n"
+        "                     step, from fully outside to fully outside\n"
+        "  --step N           pixels a step, 1..32767 (default 1)\n"
+        "  --loop             leave out the last blank frame, for a seamless loop\n"
+        "                     With --image, an animated GIF gives all its frames and delays.\n"
+        "  --fps N            frame rate 1..255 (default 10, or a GIF's own)\n"
+        "  --delay MS         every frame's delay, 0..65535 ms (default one frame at the rate,\n"
+        "                     or a GIF's own delays)\n"
+        "  --frames-out FILE  also write the frames as an animated GIF (.gif)\n"
+        "                     Two or more frames make a two-dimensional array: NAME_code[F][N],\n"
+        "                     with frame_count and frame_delays beside image_width.\n"
+        "\n"
         "The output:\n"
         "  --lang c|pascal|basic|binary   (default c)\n"
         "  --layout NAME      how pixels become bytes: rows, columns, pages, rows-lsb or\n"
@@ -633,6 +707,12 @@ QString cliHelpText() {
         "  --bin-scan-mode    binary: start with the scan mode byte (the layout's: 0 rows, 1 columns,\n"
         "                     4 rows-lsb, 6 pages, 8 rows-msb)\n"
         "  --bin-size         binary: then width and height, 16 bits each, low byte first\n"
+        "  --bin-frame-count  binary: then the frame count, 16 bits\n"
+        "  --bin-fps          binary: then the frame rate, one byte\n"
+        "  --bin-delays none|table-only|after-each|before-each|table-after|table-before\n"
+        "                     binary: where the frame delays (16 bits each) go: nowhere, a table\n"
+        "                     after the header and no frames, after or before each frame's bytes,\n"
+        "                     a table after the last frame, a table before the first\n"
         "  -o FILE            write to FILE (default standard output)\n"
         "  --export-picture FILE   also write the matrix the code is made from as a picture:\n"
         "                     .bmp, .xbm or .pbm\n"

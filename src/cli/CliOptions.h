@@ -6,6 +6,8 @@
 #include "base/Errors.h"
 #include "codegen/ArrayDecode.h"
 #include "codegen/Generate.h"
+#include "matrix/Animation.h"
+#include "matrix/MarqueeSettings.h"
 #include "matrix/MatrixOps.h"
 #include "matrix/TextRenderSettings.h"
 #include "matrix/files/PictureExport.h"
@@ -13,6 +15,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace bitloom {
 
@@ -34,6 +38,14 @@ struct CliOptions {
     // --export-picture: the matrix the code was made from, also written as a picture.
     QByteArray exportPicture;
     PictureFormat exportFormat = PictureFormat::Bmp;
+
+    // Frames: --marquee (with --step and --loop) scrolls the text through the matrix, one frame a
+    // step; --image takes every frame of an animated picture. --fps is the frame rate, --delay
+    // every frame's delay in milliseconds; --frames-out writes the frames as an animated GIF.
+    std::optional<MarqueeSettings> marquee;
+    std::optional<int> fps;
+    std::optional<int> delayMs;
+    QByteArray framesOut;
 
     // --decode: an array file read back into a picture, written to -o in pictureFormat. The
     // request holds --width, --height, --layout (or --columns) and --array where given.
@@ -68,6 +80,11 @@ CliOptions parseCliOptions(const QList<QByteArray>& args);
 // The same for arguments given as text, in the local encoding.
 CliOptions parseCliOptions(const QStringList& args);
 QString cliHelpText();
+
+// The frame rate and delays the options give the frames: --delay for every frame, else the
+// frames' own delays when their source has them (an animated picture), else one frame at the
+// frame rate; --fps, else the rate of --delay, else the source's.
+void applyFrameTiming(Animation& frames, const CliOptions& options, bool ownDelays);
 // --layouts: a line per preset, its name and its title.
 QString cliLayoutsText();
 

@@ -7,18 +7,25 @@
 
 namespace bitloom {
 
-class MatrixBitmap;
+class Animation;
+class ByteSink;
 class OutputTarget;
+class TextSink;
+struct GenerateResult;
 struct GenerateSettings;
 
-// Whether the caller uses the matrix after Generate. Keep: it is converted in place, as the window's
-// Generate converts it, and the generator reads a copy. Drop: the generator reads the matrix
-// itself, so the run holds one picture; the matrix is left in the generator's form.
+// Whether the caller uses the frames after Generate. Keep: they are converted in place, as the
+// window's Generate converts the matrix, and the generator reads a copy. Drop: the generator reads
+// the frames themselves, so the run holds one copy of them; they are left in the generator's form.
 enum class MatrixAfterwards { Keep, Drop };
 
-// Generate run on matrix, its output written to destination. Nothing is left at destination when
-// it fails. The output is the same bytes either way.
-void generateOutput(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
+// Generate run on the frames (one for a single matrix), its output written to destination. Nothing
+// is left at destination when it fails. The output is the same bytes either way.
+// Generate run on the frames as afterwards says, its output going to memo or codeFile.
+GenerateResult generateFrames(Animation& frames, bool keep, const GenerateSettings& settings, TextSink& memo,
+                              const QDateTime& when, ByteSink& codeFile);
+
+void generateOutput(Animation& frames, const GenerateSettings& settings, const QDateTime& when,
                     const OutputTarget& destination, MatrixAfterwards afterwards);
 
 } // namespace bitloom

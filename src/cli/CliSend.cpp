@@ -3,7 +3,7 @@
 #include "CliOptions.h"
 #include "QtPartsLoader.h"
 #include "codegen/Generate.h"
-#include "matrix/MatrixBitmap.h"
+#include "matrix/Animation.h"
 
 #include <limits>
 
@@ -84,18 +84,13 @@ void sendToPort(const QByteArray& bytes, const CliSendOptions& options) {
     qtParts().sendToPort(bytes, options.portSettings(), options.begin, options.end);
 }
 
-void generateAndSend(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
+void generateAndSend(Animation& frames, const GenerateSettings& settings, const QDateTime& when,
                      const CliSendOptions& options, MatrixAfterwards afterwards) {
     GenerateSettings binary = settings;
     binary.codeMode = CodeMode::Binary;
     StringSink memo;
     ByteBuffer bytes;
-    if (afterwards == MatrixAfterwards::Drop) {
-        makeCodeFromMatrix(matrix, binary, memo, nullptr, when, bytes);
-    } else {
-        MatrixBitmap generatorCopy;
-        makeCode(matrix, generatorCopy, binary, memo, nullptr, when, bytes);
-    }
+    generateFrames(frames, afterwards == MatrixAfterwards::Keep, binary, memo, when, bytes);
     sendToPort(
         QByteArray(reinterpret_cast<const char*>(bytes.bytes().data()), qsizetype(bytes.bytes().size())),
         options);

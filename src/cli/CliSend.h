@@ -13,7 +13,7 @@
 
 namespace bitloom {
 
-class MatrixBitmap;
+class Animation;
 struct GenerateSettings;
 
 struct CliSendOptions {
@@ -38,9 +38,9 @@ void checkSendOptions(const CliSendOptions& options, bool langGiven, bool binary
 // port and the system's reason, when the port can't be opened, goes away or stops taking bytes.
 void sendToPort(const QByteArray& bytes, const CliSendOptions& options);
 
-// The binary output of the matrix, as Generate writes it into the code file, sent to the port.
-// afterwards: whether the caller uses the matrix after it (CliOutput.h).
-void generateAndSend(MatrixBitmap& matrix, const GenerateSettings& settings, const QDateTime& when,
+// The binary output of the frames, as Generate writes it into the code file, sent to the port.
+// afterwards: whether the caller uses the frames after it (CliOutput.h).
+void generateAndSend(Animation& frames, const GenerateSettings& settings, const QDateTime& when,
                      const CliSendOptions& options, MatrixAfterwards afterwards);
 
 } // namespace bitloom

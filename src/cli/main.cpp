@@ -10,7 +10,9 @@
 #include "codegen/ArrayDecode.h"
 #include "codegen/Generate.h"
 #include "codegen/Version.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/MatrixOps.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
 
@@ -111,11 +113,30 @@ QDateTime headerTime() {
     return when;
 }
 
-MatrixBitmap buildMatrix(const CliOptions& options) {
-    if (!options.image.isEmpty())
-        return readPictureFile(options.image, options.prepare);
+CliTextRendering renderTextFor(const CliOptions& options);
 
-    CliTextRendering rendering = qtParts().renderText(options.render);
+// The frames the options ask for: the picture's, the text rendered once, or the text's marquee;
+// then the frame rate and delays, and the changes of the matrix on every frame.
+Animation buildFrames(const CliOptions& options) {
+    Animation frames;
+    bool ownDelays = false;
+    if (!options.image.isEmpty()) {
+        frames = Animation(readPictureFile(options.image, options.prepare));
+    } else if (options.marquee) {
+        CliTextRendering rendering = renderTextFor(options);
+        frames = Animation(std::move(rendering.frames), {Animation::kDefaultDelayMs});
+    } else {
+        frames = Animation(std::move(renderTextFor(options).matrix));
+    }
+    applyFrameTiming(frames, options, ownDelays);
+    for (const MatrixOperation& operation : options.operations)
+        applyOperation(frames, operation);
+    return frames;
+}
+
+CliTextRendering renderTextFor(const CliOptions& options) {
+    CliTextRendering rendering =
+        qtParts().renderText(options.render, options.marquee ? &*options.marquee : nullptr);
     const QString& font = options.render.fontName;
     if (!rendering.typefaceInstalled)
         throw UsageError(
@@ -123,7 +144,7 @@ MatrixBitmap buildMatrix(const CliOptions& options) {
     if (!rendering.standIn.isEmpty())
         printError(QStringLiteral("note: no Tahoma typeface here; rendering with \"%1\" instead")
                        .arg(rendering.standIn));
-    if (options.render.autoSize) {
+    if (options.render.autoSize && !options.marquee) {
         // The matrix holds at most kMaxSide a side; a larger text is cut off at that edge.
         const MatrixBitmap& matrix = rendering.matrix;
         if (rendering.textWidth > MatrixBitmap::kMaxSide || rendering.textHeight > MatrixBitmap::kMaxSide)
@@ -134,7 +155,7 @@ MatrixBitmap buildMatrix(const CliOptions& options) {
                     .arg(matrix.Width())
                     .arg(matrix.Height()));
     }
-    return std::move(rendering.matrix);
+    return rendering;
 }
 
 // Where the result goes: "-" or no -o is standard output, anything else follows the program's
@@ -223,20 +244,35 @@ int run(const CliOptions& options) {
         if (options.send.port.isEmpty() && sameOutput(options.exportPicture, destination))
             throw UsageError(QStringLiteral("%1 is also %2").arg(where, outputName(options)).toStdString());
     }
-    MatrixBitmap matrix = buildMatrix(options);
-    for (const MatrixOperation& operation : options.operations)
-        applyOperation(matrix, operation);
+    if (!options.framesOut.isEmpty()) {
+        const QString where = QStringLiteral("--frames-out ") + quoted(QFile::decodeName(options.framesOut));
+        refuseOutputOverInput(options.image, QStringLiteral("--image"), QStringLiteral("picture"),
+                              tryFileStatus(options.framesOut.toStdString()), where);
+        if (options.send.port.isEmpty() && sameOutput(options.framesOut, destination))
+            throw UsageError(QStringLiteral("%1 is also %2").arg(where, outputName(options)).toStdString());
+        if (!options.exportPicture.isEmpty() &&
+            sameOutput(options.framesOut, OutputTarget(options.exportPicture.toStdString())))
+            throw UsageError(QStringLiteral("%1 is also --export-picture").arg(where).toStdString());
+    }
+    Animation frames = buildFrames(options);
+    if (!options.exportPicture.isEmpty() && frames.isAnimated())
+        throw UsageError(QStringLiteral("--export-picture writes one picture and there are %1 frames; "
+                                        "write them with --frames-out FILE.gif")
+                             .arg(frames.count())
+                             .toStdString());
 
-    // With no picture to export, the generator reads the matrix itself: one picture in memory.
-    const MatrixAfterwards afterwards =
-        options.exportPicture.isEmpty() ? MatrixAfterwards::Drop : MatrixAfterwards::Keep;
+    // With no picture to export, the generator reads the frames themselves: one copy in memory.
+    const bool keep = !options.exportPicture.isEmpty() || !options.framesOut.isEmpty();
+    const MatrixAfterwards afterwards = keep ? MatrixAfterwards::Keep : MatrixAfterwards::Drop;
     if (!options.send.port.isEmpty())
-        generateAndSend(matrix, options.generate, when, options.send, afterwards);
+        generateAndSend(frames, options.generate, when, options.send, afterwards);
     else
-        generateOutput(matrix, options.generate, when, destination, afterwards);
-    // Generate converted the matrix in place: the picture is what the code was made from.
+        generateOutput(frames, options.generate, when, destination, afterwards);
+    // Generate converted the frames in place: the pictures are what the code was made from.
     if (!options.exportPicture.isEmpty())
-        writePictureFile(options.exportPicture, matrix, options.exportFormat);
+        writePictureFile(options.exportPicture, frames.frame(0), options.exportFormat);
+    if (!options.framesOut.isEmpty())
+        writeAnimatedGif(options.framesOut, frames.frames(), frames.delaysMs());
     return 0;
 }
 

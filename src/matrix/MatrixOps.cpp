@@ -1,5 +1,7 @@
 #include "MatrixOps.h"
 
+#include "Animation.h"
+
 #include "base/Errors.h"
 
 #include <algorithm>
@@ -192,6 +194,23 @@ void applyOperation(MatrixBitmap& matrix, const MatrixOperation& operation) {
     case MatrixOperation::Kind::Canvas:
         resizeCanvas(matrix, operation.x, operation.y, operation.anchor);
         break;
+    }
+}
+
+void applyOperation(Animation& frames, const MatrixOperation& operation) {
+    if (operation.kind != MatrixOperation::Kind::CropToInk) {
+        for (int i = 0; i < frames.count(); ++i)
+            applyOperation(frames.frame(i), operation);
+        return;
+    }
+    QRect ink;
+    for (const MatrixBitmap& frame : frames.frames())
+        ink |= inkBounds(frame);
+    if (ink.isEmpty() || (ink.width() == frames.width() && ink.height() == frames.height()))
+        return;
+    for (int i = 0; i < frames.count(); ++i) {
+        MatrixBitmap& frame = frames.frame(i);
+        frame = frame.copyRect(ink.x(), ink.y(), ink.width(), ink.height());
     }
 }
 

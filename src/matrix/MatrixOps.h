@@ -11,6 +11,8 @@
 
 namespace bitloom {
 
+class Animation;
+
 // Moves every pixel by (dx, dy). With wrap what leaves one edge comes in at the other; without,
 // it is dropped and the uncovered pixels are background.
 void shiftMatrix(MatrixBitmap& matrix, int dx, int dy, bool wrap);
@@ -45,5 +47,8 @@ struct MatrixOperation {
     Anchor anchor = Anchor::TopLeft;
 };
 void applyOperation(MatrixBitmap& matrix, const MatrixOperation& operation);
+// The operation on every frame, so that they keep one size: cropping cuts every frame to the
+// smallest rectangle holding the ink of all of them.
+void applyOperation(Animation& frames, const MatrixOperation& operation);
 
 } // namespace bitloom

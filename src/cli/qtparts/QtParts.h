@@ -7,6 +7,7 @@
 // come from one build: the table below is checked for the version and its own size before use.
 
 #include "base/InputFile.h"
+#include "matrix/MarqueeSettings.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/TextRenderSettings.h"
 #include "matrix/files/PictureFacts.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCoreApplication;
 
@@ -36,6 +38,8 @@ struct CliTextRendering {
     // The text's own size before it was brought into the matrix's limits ("Auto Size").
     long long textWidth = 0;
     long long textHeight = 0;
+    // A marquee's frames, when one was asked for (matrix is then empty).
+    std::vector<MatrixBitmap> frames;
 };
 
 struct QtParts {
@@ -48,9 +52,9 @@ struct QtParts {
     // as the application.
     std::unique_ptr<QCoreApplication> (*makeApplication)(int& argc, char** argv);
 
-    // The text rendered into a new matrix. Throws Error for settings out of range. Needs the
-    // application made above.
-    CliTextRendering (*renderText)(const TextRenderSettings& settings);
+    // The text rendered into a new matrix, or with a marquee (not null) into its frames. Throws
+    // Error for settings out of range. Needs the application made above.
+    CliTextRendering (*renderText)(const TextRenderSettings& settings, const MarqueeSettings* marquee);
 
     // The picture formats Qt decodes (matrix/files/QtPictures.h). Throw FileError.
     MatrixBitmap (*readWithQt)(const InputFile& file, const std::uint8_t* head, std::size_t headSize);

@@ -5,6 +5,7 @@
 #include "matrix/files/QtPictures.h"
 #include "matrix/text/Canvas.h"
 #include "matrix/text/Fonts.h"
+#include "matrix/text/Marquee.h"
 #include "matrix/text/TextRender.h"
 #include "output/serial/SerialSender.h"
 
@@ -21,7 +22,7 @@ std::unique_ptr<QCoreApplication> makeGuiApplication(int& argc, char** argv) {
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-CliTextRendering renderTextForCli(const TextRenderSettings& settings) {
+CliTextRendering renderTextForCli(const TextRenderSettings& settings, const MarqueeSettings* marquee) {
     CliTextRendering result;
     const QString defaultFace = ensureDefaultTypeface();
     if (settings.fontName.compare(defaultTypefaceName(), Qt::CaseInsensitive) == 0 &&
@@ -31,6 +32,10 @@ CliTextRendering renderTextForCli(const TextRenderSettings& settings) {
     if (!result.typefaceInstalled)
         return result;
     Canvas canvas(result.matrix);
+    if (marquee) {
+        result.frames = renderMarquee(canvas, settings, *marquee);
+        return result;
+    }
     renderText(canvas, settings);
     if (settings.autoSize) {
         result.textWidth = canvas.TextWidth(settings.text);

@@ -5,27 +5,13 @@
 // included; the other offset stays as the settings give it.
 
 #include "TextRender.h"
+#include "matrix/MarqueeSettings.h"
 
 #include <vector>
 
 namespace bitloom {
 
 class MatrixBitmap;
-
-enum class MarqueeDirection { Left, Right, Up, Down };
-
-struct MarqueeSettings {
-    static constexpr int kMinStep = 1;
-    static constexpr int kMaxStep = 32767;
-    // The code file counts frames in 16 bits.
-    static constexpr int kMaxFrames = 65535;
-
-    MarqueeDirection direction = MarqueeDirection::Left;
-    int step = 1; // pixels a frame
-    // A seamless loop: the last frame, blank like the first, is left out, so playing the frames
-    // over and over shows each pass followed by the next with one blank frame between.
-    bool loop = false;
-};
 
 // The offsets along the direction of travel, frame by frame, for a matrix `side` pixels long in
 // that direction and a text whose ink may touch [inkStart, inkEnd] relative to its offset: from

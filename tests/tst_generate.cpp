@@ -5,9 +5,11 @@
 #include "base/Errors.h"
 #include "codegen/CodeFile.h"
 #include "codegen/Generate.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -26,6 +28,24 @@ QByteArray golden(const char* name) {
     if (bytes == "<missing>")
         qFatal("tests/data/%s is missing", name);
     return bytes;
+}
+
+// The data lines of an array text with comments: a line of numbers, then the line's comment.
+QStringList dataLines(const std::string& text) {
+    static const QRegularExpression data(QStringLiteral("^(\\t|Data )[0-9$&][^\\t]*[, ]\\t(//|')\\t"));
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(text).split(QStringLiteral("\r\n")))
+        if (data.match(line).hasMatch())
+            lines << line;
+    return lines;
+}
+
+// Three frames of 10 x 3 that differ in every line.
+Animation threeFrames() {
+    std::vector<MatrixBitmap> frames = {testpics::picture({"#......##.", "..#.#.....", "#########."}),
+                                        testpics::picture({".#........", "#.#.#.#.#.", "........##"}),
+                                        testpics::picture({"##########", "..........", "#...#...#."})};
+    return Animation(std::move(frames), {100, 250, 65535}, 12);
 }
 
 // The date line of kAfternoon in the C locale.
@@ -172,6 +192,149 @@ private slots:
             QVERIFY(aloneBytes.bytes() == bytes.bytes());
             QVERIFY(!memo.str().empty() || !bytes.bytes().empty());
             QVERIFY(alone == copy);
+        });
+    }
+
+    // One frame through the animation's Generate is the single picture's, byte for byte.
+    void oneFrameIsThePicture_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("header");
+        for (int m = 0; m < 4; ++m) {
+            const char* const modes[] = {"c", "pascal", "basic", "binary"};
+            QTest::addRow("%s", modes[m]) << m << false;
+            QTest::addRow("%s, every header item", modes[m]) << m << true;
+        }
+    }
+
+    void oneFrameIsThePicture() {
+        QFETCH(int, mode);
+        QFETCH(bool, header);
+        TABLE_ROW({
+            GenerateSettings settings;
+            settings.codeMode = static_cast<CodeMode>(mode);
+            settings.recScanMode = settings.recSize = header && mode == 3;
+            const MatrixBitmap source = threeFrames().frame(0);
+            MatrixBitmap matrix = source, copy;
+            StringSink memo;
+            ByteBuffer bytes;
+            makeCode(matrix, copy, settings, memo, nullptr, kAfternoon, bytes, QLocale::c());
+
+            Animation one(source);
+            StringSink frameMemo;
+            ByteBuffer frameBytes;
+            const GenerateResult result =
+                makeCode(one, settings, frameMemo, nullptr, kAfternoon, frameBytes, QLocale::c());
+            QCOMPARE(result.frames, 1);
+            QCOMPARE(frameMemo.str(), memo.str());
+            QVERIFY(frameBytes.bytes() == bytes.bytes());
+            QVERIFY(one.frame(0) == copy);
+        });
+    }
+
+    // Every layout, every language: each frame's lines are the lines of that frame alone, and
+    // the array and constants state the frames and delays.
+    void framesAreTheirPictures_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("layout");
+        const char* const modes[] = {"c", "pascal", "basic"};
+        for (int m = 0; m < 3; ++m)
+            for (int l = 0; l < int(everyLayout().size()); ++l)
+                QTest::addRow("%s, %s", modes[m], layoutTitle(everyLayout()[std::size_t(l)]).c_str())
+                    << m << l;
+    }
+
+    void framesAreTheirPictures() {
+        QFETCH(int, mode);
+        QFETCH(int, layout);
+        TABLE_ROW({
+            GenerateSettings settings;
+            settings.codeMode = static_cast<CodeMode>(mode);
+            settings.layout = everyLayout()[std::size_t(layout)];
+            settings.hex = layout % 2 == 0; // decimal numbers on every other row
+            Animation frames = threeFrames();
+            const Animation source = frames;
+            StringSink memo;
+            ByteBuffer noBytes;
+            const GenerateResult result =
+                makeCode(frames, settings, memo, nullptr, kAfternoon, noBytes, QLocale::c());
+            QCOMPARE(result.frames, 3);
+            const QStringList all = dataLines(memo.str());
+            QStringList expected;
+            for (int f = 0; f < 3; ++f) {
+                MatrixBitmap matrix = source.frame(f), copy;
+                StringSink alone;
+                makeCode(matrix, copy, settings, alone, nullptr, kAfternoon, noBytes, QLocale::c());
+                expected << dataLines(alone.str());
+            }
+            QCOMPARE(all, expected);
+
+            const LayoutGeometry geometry = layoutGeometry(10, 3, settings.layout);
+            const std::string n = std::to_string(geometry.byteCount());
+            const std::string& text = memo.str();
+            const auto has = [&text](const std::string& part) {
+                return text.find(part) != std::string::npos;
+            };
+            QVERIFY(has("Frames: 3\t\t\tFPS: 12\r\n"));
+            if (settings.codeMode == CodeMode::C) {
+                QVERIFY(has("const unsigned char image_code[3][" + n +
+                            "]=\r\n{\r\n\t// frame 0: 100 ms\r\n\t{\r\n"));
+                QVERIFY(has("const unsigned short int frame_count = 3;\r\n"));
+                QVERIFY(has("const unsigned short int frame_delays[3] = {100, 250, 65535};\r\n"));
+                QVERIFY(has("\t},\r\n\t// frame 2: 65535 ms\r\n\t{\r\n"));
+                QVERIFY(QByteArray::fromStdString(text).endsWith("\t} \r\n};"));
+            } else if (settings.codeMode == CodeMode::Pascal) {
+                QVERIFY(has("const image_code: array[0..2, 0.." + std::to_string(geometry.byteCount() - 1) +
+                            "] of byte=\r\n(\r\n\t// frame 0: 100 ms\r\n\t(\r\n"));
+                QVERIFY(has("const frame_count : word = 3;\r\n"));
+                QVERIFY(has("const frame_delays : array[0..2] of word = (100, 250, 65535);\r\n"));
+                QVERIFY(QByteArray::fromStdString(text).endsWith("\t) \r\n);"));
+            } else {
+                QVERIFY(has("image_code:\t'  " + std::to_string(3 * geometry.byteCount()) +
+                            " Byte\r\n' frame 0: 100 ms\r\nData "));
+                QVERIFY(
+                    has("const frame_count = 3\r\nframe_delays:\t'  3 Word\r\nData 100%, 250%, 65535%\r\n"));
+                QVERIFY(has("' frame 2: 65535 ms\r\nData "));
+            }
+        });
+    }
+
+    // The code file of two frames (12 x 2, rows: 80 1F 00 0F, and the same picture inverted: 7F
+    // E0 FF F0 with the edge bits) with delays 300 and 4464 ms: every placement of the delays,
+    // with the frame count and the frame rate in the header.
+    void codeFileOfFrames_data() {
+        QTest::addColumn<BinMode>("binMode");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray head = QByteArray::fromHex("0C0002000200"
+                                                    "07"); // size, count 2, 7 fps
+        const QByteArray a = QByteArray::fromHex("801F000F"), b = QByteArray::fromHex("7FEFFFFF");
+        const QByteArray d0 = QByteArray::fromHex("2C01"), d1 = QByteArray::fromHex("7011");
+        QTest::newRow("none") << BinMode::NoDelays << head + a + b;
+        QTest::newRow("table only, no frames") << BinMode::DelayTableOnly << head + d0 + d1;
+        QTest::newRow("after each frame") << BinMode::DelayAfterFrame << head + a + d0 + b + d1;
+        QTest::newRow("before each frame") << BinMode::DelayBeforeFrame << head + d0 + a + d1 + b;
+        QTest::newRow("table after the frames") << BinMode::DelayTableAfterFrames << head + a + b + d0 + d1;
+        QTest::newRow("table before the frames") << BinMode::DelayTableBeforeFrames << head + d0 + d1 + a + b;
+    }
+
+    void codeFileOfFrames() {
+        QFETCH(BinMode, binMode);
+        QFETCH(QByteArray, expected);
+        TABLE_ROW({
+            std::vector<MatrixBitmap> pictures = {testpics::picture({"#..........#", "............"}),
+                                                  testpics::picture({".##########.", "############"})};
+            Animation frames(std::move(pictures), {300, 4464}, 7);
+            GenerateSettings settings;
+            settings.codeMode = CodeMode::Binary;
+            settings.recSize = settings.recFrameCount = settings.recFps = true;
+            settings.binMode = binMode;
+            StringSink memo;
+            ByteBuffer bytes;
+            const GenerateResult result = makeCode(frames, settings, memo, nullptr, kAfternoon, bytes);
+            QVERIFY(result.codeFileWritten);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.bytes().data()),
+                                qsizetype(bytes.bytes().size()))
+                         .toHex(' '),
+                     expected.toHex(' '));
         });
     }
 

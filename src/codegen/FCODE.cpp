@@ -357,6 +357,10 @@ void TCODE::Stop() {
     }
     fstarted = false;
 
+    // The last element loses its comma. Every frame's last byte already has (TextLines), so in
+    // Basic, where no closing bracket follows a frame, nothing is left to take.
+    if (textFrames() && CodeMode == bitloom::CodeMode::Basic)
+        return;
     if (const auto comma = out.lastIndexOf(','))
         out.setCharAt(*comma, ' ');
 }

@@ -243,6 +243,81 @@ PAS
   fi
 fi
 
+# --- Frames: a marquee as a two-dimensional array ---------------------------------------------------
+# The frames' bytes, read frame by frame through both indexes, equal the binary output's frames;
+# frame_count and frame_delays state what was asked for.
+marquee=(--text 'Hi!' --width 16 --height 8 --size 7 --marquee left --step 3 --delay 80)
+bitloom anim.bin --lang binary "${marquee[@]}"
+frames=$(( $(stat -c %s anim.bin) / 16 ))
+if have gcc; then
+  bitloom anim.h --name anim --c-style header "${marquee[@]}"
+  cat >anim.c <<C
+#include "anim.h"
+#include <stdio.h>
+int main(void) {
+    unsigned f, i;
+    if (anim_frame_count != $frames || sizeof anim_code / sizeof anim_code[0] != anim_frame_count ||
+        sizeof anim_frame_delays / sizeof anim_frame_delays[0] != anim_frame_count || anim_frame_delays[0] != 80)
+        return 2;
+    for (f = 0; f < anim_frame_count; ++f)
+        for (i = 0; i < sizeof anim_code[f]; ++i)
+            putchar(anim_code[f][i]);
+    return 0;
+}
+C
+  if gcc -Wall -Wextra -Werror -pedantic anim.c -o anim && ./anim >anim.out && cmp -s anim.out anim.bin; then
+    echo "ok: gcc builds a marquee of $frames frames as anim_code[$frames][16]; the bytes match"
+  else
+    fail "gcc: the marquee's two-dimensional array"
+  fi
+fi
+if have avr-gcc; then
+  bitloom anim-avr.h --name anim --c-style arduino "${marquee[@]}"
+  cat >anim-avr.c <<'C'
+#include "anim-avr.h"
+volatile uint8_t sum;
+int main(void) {
+    uint16_t f, i;
+    for (f = 0; f < anim_frame_count; ++f)
+        for (i = 0; i < sizeof anim_code[0]; ++i)
+            sum += pgm_read_byte(&anim_code[f][i]);
+    return anim_frame_delays[0];
+}
+C
+  if avr-gcc -mmcu=atmega328p -Os -Wall -Wextra -Werror anim-avr.c -o anim-avr.elf &&
+    [[ $(avr-nm -C anim-avr.elf | awk '$3 == "anim_code" { print $2 }') == [tT] ]]; then
+    echo "ok: avr-gcc reads the arduino marquee's frames from flash"
+  else
+    fail "avr-gcc: the arduino marquee"
+  fi
+fi
+if have fpc; then
+  bitloom anim.inc --name anim --lang pascal "${marquee[@]}"
+  cat >anim.pas <<PAS
+program anim;
+{\$I anim.inc}
+var
+  f: file of byte;
+  k, i: integer;
+begin
+  if (anim_frame_count <> $frames) or (high(anim_code) + 1 <> anim_frame_count) or (anim_frame_delays[0] <> 80) then
+    halt(2);
+  assign(f, 'anim-pascal.out');
+  rewrite(f);
+  for k := 0 to high(anim_code) do
+    for i := 0 to 15 do
+      write(f, anim_code[k, i]);
+  close(f);
+end.
+PAS
+  if fpc -v0 anim.pas >fpc-anim.log 2>&1 && ./anim && cmp -s anim-pascal.out anim.bin; then
+    echo "ok: fpc compiles the marquee as array[0..$((frames - 1)), 0..15] and its bytes match"
+  else
+    cat fpc-anim.log
+    fail "fpc: the marquee's two-dimensional array"
+  fi
+fi
+
 if ((failures > 0)); then
   echo "toolchains: $failures failures"
   exit 1

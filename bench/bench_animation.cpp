@@ -1,6 +1,8 @@
 // Speed of the animation sources:
 //   marquee/200chars     a 200-character line scrolled through a 128 x 16 matrix a pixel a frame
 //                        (about 1,300 frames), each frame rendered at its offset
+//   marquee+c/200chars   the same marquee rendered and generated as C text with comments, as
+//                        one array of frames with its delays
 //   gif/read/100x128x64  a 100-frame 128 x 64 animated GIF of noise decoded, composed and reduced
 //                        to one-bit frames
 //   gif/write/100x128x64 the same frames written as an animated GIF
@@ -9,6 +11,10 @@
 
 #include "OffscreenApp.h"
 #include "base/InputFile.h"
+#include "codegen/ByteSink.h"
+#include "codegen/Generate.h"
+#include "codegen/TextSink.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/GifFrames.h"
 #include "matrix/files/GifWriter.h"
@@ -50,17 +56,41 @@ void reportFrames(benchmark::State& state, const std::vector<MatrixBitmap>& fram
     state.counters["one_bit_KiB"] = double(bytes) / 1024;
 }
 
-void marquee(benchmark::State& state) {
+TextRenderSettings marqueeText() {
     TextRenderSettings text;
     text.text = QString(QStringLiteral("Scrolling text on a small LED matrix, ")).repeated(6).left(200);
     text.matrixWidth = 128;
     text.matrixHeight = 16;
+    return text;
+}
+
+void marquee(benchmark::State& state) {
+    const TextRenderSettings text = marqueeText();
     MatrixBitmap matrix;
     Canvas canvas(matrix);
     std::vector<MatrixBitmap> frames;
     for (auto _ : state)
         frames = renderMarquee(canvas, text, MarqueeSettings{});
     reportFrames(state, frames);
+}
+
+void marqueeToC(benchmark::State& state) {
+    const TextRenderSettings text = marqueeText();
+    MatrixBitmap matrix;
+    Canvas canvas(matrix);
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(0);
+    std::size_t textBytes = 0;
+    std::vector<MatrixBitmap> frames;
+    for (auto _ : state) {
+        frames = renderMarquee(canvas, text, MarqueeSettings{});
+        Animation animation(frames, {Animation::kDefaultDelayMs});
+        StringSink memo;
+        ByteBuffer noBytes;
+        makeCode(animation, GenerateSettings{}, memo, nullptr, when, noBytes);
+        textBytes = memo.size();
+    }
+    reportFrames(state, frames);
+    state.counters["text_MiB"] = double(textBytes) / (1024 * 1024);
 }
 
 void gifRead(benchmark::State& state) {
@@ -95,6 +125,7 @@ int main(int argc, char** argv) {
     if (app.start(argc, argv, "bitloom-bench-animation").isEmpty())
         return 1;
     benchmark::RegisterBenchmark("marquee/200chars/128x16", marquee)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("marquee+c/200chars/128x16", marqueeToC)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("gif/read/100x128x64", gifRead)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("gif/write/100x128x64", gifWrite)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

@@ -8,12 +8,15 @@
 #include "cli/CliOptions.h"
 #include "codegen/Generate.h"
 #include "codegen/Version.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
+#include "matrix/files/GifFrames.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
 #include "matrix/prepare/PrepareSettings.h"
 #include "matrix/text/Canvas.h"
 #include "matrix/text/Fonts.h"
+#include "matrix/text/Marquee.h"
 #include "matrix/text/TextRender.h"
 
 #include <QDir>
@@ -82,6 +85,21 @@ QByteArray coreOutput(const TextRenderSettings& render, const GenerateSettings& 
     const QDateTime when = QDateTime::fromSecsSinceEpoch(kEpoch.toLongLong(), QTimeZone::utc());
     ByteBuffer bytes;
     makeCode(matrix, copy, generate, memo, nullptr, when, bytes);
+    if (generate.codeMode != CodeMode::Binary)
+        return QByteArray::fromStdString(memo.str());
+    return QByteArray(reinterpret_cast<const char*>(bytes.bytes().data()), qsizetype(bytes.bytes().size()));
+}
+
+// The core's output for the frames of a marquee, each shown for delayMs, at fps.
+QByteArray coreMarquee(const TextRenderSettings& render, const MarqueeSettings& marquee,
+                       const GenerateSettings& generate, int delayMs, int fps) {
+    MatrixBitmap matrix;
+    Canvas canvas(matrix);
+    Animation frames(renderMarquee(canvas, render, marquee), {delayMs}, fps);
+    StringSink memo;
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(kEpoch.toLongLong(), QTimeZone::utc());
+    ByteBuffer bytes;
+    makeCode(frames, generate, memo, nullptr, when, bytes);
     if (generate.codeMode != CodeMode::Binary)
         return QByteArray::fromStdString(memo.str());
     return QByteArray(reinterpret_cast<const char*>(bytes.bytes().data()), qsizetype(bytes.bytes().size()));
@@ -158,6 +176,7 @@ QStringList filesIn(const QString& folder) {
 } // namespace
 
 Q_DECLARE_METATYPE(TextRenderSettings)
+Q_DECLARE_METATYPE(MarqueeSettings)
 Q_DECLARE_METATYPE(GenerateSettings)
 
 class TestCli : public QObject {
@@ -299,6 +318,26 @@ private slots:
                                             << QStringLiteral("--transparent: 'grey' is not one of ink");
         QTest::newRow("--position middle")
             << cliArgs("--image a.bmp --fit 8x8 --position middle") << QStringLiteral("--position: 'middle'");
+        // Frames.
+        QTest::newRow("--marquee diagonal")
+            << cliArgs("--marquee diagonal") << QStringLiteral("--marquee: 'diagonal' is not one of left");
+        QTest::newRow("--step 0") << cliArgs("--marquee left --step 0")
+                                  << QStringLiteral("--step: '0' is outside");
+        QTest::newRow("--fps 0") << cliArgs("--fps 0") << QStringLiteral("--fps: '0' is outside 1..255");
+        QTest::newRow("--fps 256") << cliArgs("--fps=256")
+                                   << QStringLiteral("--fps: '256' is outside 1..255");
+        QTest::newRow("--delay 65536")
+            << cliArgs("--delay 65536") << QStringLiteral("--delay: '65536' is outside 0..65535");
+        QTest::newRow("--delay -1") << cliArgs("--delay=-1") << QStringLiteral("--delay: '-1' is outside");
+        QTest::newRow("--frames-out to a BMP")
+            << cliArgs("--frames-out a.bmp") << QStringLiteral("--frames-out: 'a.bmp' is no GIF file name");
+        QTest::newRow("--bin-delays unknown")
+            << cliArgs("--lang binary --bin-delays sometimes")
+            << QStringLiteral("--bin-delays: 'sometimes' is not one of none, table-only");
+        QTest::newRow("--marquee with an empty text")
+            << QStringList{QStringLiteral("--marquee"), QStringLiteral("left"), QStringLiteral("--text"),
+                           QString()}
+            << QStringLiteral("--marquee: the text is empty");
     }
 
     // The matrix operations change the picture the code is made from, in the order given: the
@@ -447,6 +486,101 @@ private slots:
             QVERIFY(toFile.out.isEmpty());
             QCOMPARE(readFile(out), expected);
         });
+    }
+
+    // A marquee: the frames and their timing as the core makes them, in every output.
+    void marqueeMatchesCore_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<MarqueeSettings>("marquee");
+        QTest::addColumn<GenerateSettings>("generate");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("fps");
+        const QStringList text = cliArgs("--text Hi! --width 16 --height 8 --size 7");
+        const GenerateSettings c;
+        MarqueeSettings left;
+        left.step = 3;
+        QTest::newRow("left, C, the default rate")
+            << text + cliArgs("--marquee left --step 3") << left << c << 100 << 10;
+        MarqueeSettings up{MarqueeDirection::Up, 2, true};
+        GenerateSettings pascal;
+        pascal.codeMode = CodeMode::Pascal;
+        pascal.layout = findLayoutPreset("pages")->layout;
+        QTest::newRow("up, looping, Pascal pages, --fps")
+            << text + cliArgs("--marquee=up --step 2 --loop --lang pascal --layout pages --fps 25") << up
+            << pascal << 40 << 25;
+        MarqueeSettings right{MarqueeDirection::Right, 5, false};
+        GenerateSettings basic;
+        basic.codeMode = CodeMode::Basic;
+        basic.name = "scroll";
+        QTest::newRow("right, Basic, --delay gives the rate")
+            << text + cliArgs("--marquee right --step 5 --lang basic --name scroll --delay 250") << right
+            << basic << 250 << 4;
+        MarqueeSettings down{MarqueeDirection::Down, 4, false};
+        GenerateSettings binary;
+        binary.codeMode = CodeMode::Binary;
+        binary.recSize = binary.recFrameCount = binary.recFps = true;
+        binary.binMode = BinMode::DelayBeforeFrame;
+        QTest::newRow("down, binary with every frame item")
+            << text + cliArgs("--marquee down --step 4 --lang binary --bin-size --bin-frame-count --bin-fps "
+                              "--bin-delays before-each --fps 12 --delay 70")
+            << down << binary << 70 << 12;
+    }
+
+    void marqueeMatchesCore() {
+        QFETCH(QStringList, args);
+        QFETCH(MarqueeSettings, marquee);
+        QFETCH(GenerateSettings, generate);
+        QFETCH(int, delay);
+        QFETCH(int, fps);
+        TABLE_ROW({
+            TextRenderSettings render;
+            render.text = QStringLiteral("Hi!");
+            render.matrixWidth = 16;
+            render.matrixHeight = 8;
+            render.fontSize = 7;
+            generate.text = render.text;
+            const QByteArray expected = coreMarquee(render, marquee, generate, delay, fps);
+            const Run r = runCli(args);
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(r.out, expected);
+            if (generate.codeMode != CodeMode::Binary)
+                QVERIFY(r.out.contains("frame_count"));
+        });
+    }
+
+    // The frames written as an animated GIF read back as they were made, with their delays; a
+    // picture of one frame can't take them all.
+    void framesOut() {
+        QTemporaryDir dir;
+        const QString gif = dir.filePath(QStringLiteral("frames.gif"));
+        const QString code = dir.filePath(QStringLiteral("frames.h"));
+        const QStringList args = cliArgs("--text Hi --width 12 --height 8 --size 7 --marquee left --step 4 "
+                                         "--delay 120") +
+                                 QStringList{QStringLiteral("-o"), code};
+        const Run r = runCli(args + QStringList{QStringLiteral("--frames-out"), gif});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        TextRenderSettings render;
+        render.text = QStringLiteral("Hi");
+        render.matrixWidth = 12;
+        render.matrixHeight = 8;
+        render.fontSize = 7;
+        MatrixBitmap matrix;
+        Canvas canvas(matrix);
+        const std::vector<MatrixBitmap> frames =
+            renderMarquee(canvas, render, MarqueeSettings{MarqueeDirection::Left, 4, false});
+        const GifAnimation read = readGifAnimation(InputFile(gif));
+        QCOMPARE(read.frames.size(), frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            QCOMPARE(testpics::rows(read.frames[i]), testpics::rows(frames[i]));
+        QVERIFY(read.delaysMs == std::vector<int>(frames.size(), 120));
+
+        const QString picture = dir.filePath(QStringLiteral("one.pbm"));
+        const Run refused = runCli(args + QStringList{QStringLiteral("--export-picture"), picture});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("--frames-out"), refused.err.constData());
+        QVERIFY(!QFile::exists(picture));
+        const Run same = runCli(args + QStringList{QStringLiteral("--frames-out"), code});
+        QCOMPARE(same.exitCode, 2);
     }
 
     // --bold shows at the sizes where Tahoma Bold's own bitmaps equal the regular ones: other
@@ -952,6 +1086,27 @@ private slots:
                                                << QStringLiteral("--c-style") << QStringLiteral("--send");
         QTest::newRow("--name with --decode") << cliArgs("--decode a.h -o a.bmp --name logo")
                                               << QStringLiteral("--name") << QStringLiteral("--decode");
+        QTest::newRow("--step without --marquee")
+            << cliArgs("--step 2") << QStringLiteral("--step") << QStringLiteral("without --marquee");
+        QTest::newRow("--loop without --marquee")
+            << cliArgs("--loop") << QStringLiteral("--loop") << QStringLiteral("without --marquee");
+        QTest::newRow("--marquee with --image")
+            << image + cliArgs("--marquee up") << QStringLiteral("--marquee") << QStringLiteral("--image");
+        QTest::newRow("--offset-x with --marquee left")
+            << cliArgs("--marquee left --offset-x 3") << QStringLiteral("--offset-x")
+            << QStringLiteral("--marquee left");
+        QTest::newRow("--offset-y with --marquee down")
+            << cliArgs("--marquee down --offset-y 3") << QStringLiteral("--offset-y")
+            << QStringLiteral("--marquee down");
+        QTest::newRow("--bin-delays with C") << cliArgs("--bin-delays after-each")
+                                             << QStringLiteral("--bin-delays") << QStringLiteral("--lang c");
+        QTest::newRow("--bin-frame-count with Pascal")
+            << cliArgs("--lang pascal --bin-frame-count") << QStringLiteral("--bin-frame-count")
+            << QStringLiteral("--lang pascal");
+        QTest::newRow("--fps with --decode") << cliArgs("--decode a.h -o a.bmp --fps 5")
+                                             << QStringLiteral("--fps") << QStringLiteral("--decode");
+        QTest::newRow("--marquee in a batch") << cliArgs("--batch a.bmp --marquee left")
+                                              << QStringLiteral("--marquee") << QStringLiteral("--batch");
     }
 
     // An option that another one makes do nothing: the pair named, status 2.

@@ -3,6 +3,8 @@
 // pixel-by-pixel results on pictures of awkward widths.
 
 #include "TestPictures.h"
+#include "base/Errors.h"
+#include "matrix/Animation.h"
 #include "matrix/Drawing.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/MatrixEditor.h"
@@ -307,6 +309,89 @@ private slots:
         QCOMPARE(rows(m), lines({"#.....", "####..", "......"}));
         QVERIFY(editor.undo());
         QCOMPARE(rows(m), lines({"#.....", "#####.", "......"}));
+    }
+
+    // Frames: the editing of the list keeps frames and delays together; every refusal leaves the
+    // animation as it was.
+    void framesAndDelaysMoveTogether() {
+        Animation frames(testpics::picture({"#.", ".."}), 10);
+        frames.insert(1, testpics::picture({".#", ".."}), 20);
+        QCOMPARE(frames.insertCopy(0, 2), 2); // a copy of the first at the end
+        frames.move(2, 0);                    // and to the front
+        frames.move(0, 1);
+        frames.move(2, 0);
+        QStringList shown;
+        for (int i = 0; i < frames.count(); ++i)
+            shown << testpics::rows(frames.frame(i)) + QLatin1Char(' ') + QString::number(frames.delayMs(i));
+        QCOMPARE(shown, QStringList({QStringLiteral(".#\n.. 20"), QStringLiteral("#.\n.. 10"),
+                                     QStringLiteral("#.\n.. 10")}));
+        frames.remove(0);
+        QVERIFY(frames.delaysMs() == std::vector<int>({10, 10}));
+        frames.setSize(3, 1);
+        QCOMPARE(frames.width(), 3);
+        QCOMPARE(frames.frame(1).Width(), 3);
+    }
+
+    void animationRefusals_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("frame of another size") << 0 << QStringLiteral("every frame must have the same size");
+        QTest::newRow("delay above 65535 ms") << 1 << QStringLiteral("65536 ms is outside 0..65535");
+        QTest::newRow("negative delay") << 2 << QStringLiteral("-1 ms is outside");
+        QTest::newRow("frame rate 0") << 3 << QStringLiteral("frame rate of 0 is outside 1..255");
+        QTest::newRow("the last frame") << 4 << QStringLiteral("last frame");
+        QTest::newRow("frames of two sizes") << 5 << QStringLiteral("Frame 2 is 3 x 2, frame 1 is 2 x 2");
+        QTest::newRow("more frames than the code file counts") << 6 << QStringLiteral("65536 frames");
+        QTest::newRow("delays for other frames") << 7 << QStringLiteral("2 frames but 3 delays");
+        QTest::newRow("size beyond the matrix") << 8 << QString();
+    }
+
+    void animationRefusals() {
+        QFETCH(int, change);
+        QFETCH(QString, message);
+        Animation frames(testpics::picture({"#.", ".."}), 40);
+        const MatrixBitmap first = frames.frame(0);
+        const std::vector<std::function<void()>> changes = {
+            [&] { frames.insert(1, MatrixBitmap(3, 2), 40); },
+            [&] { frames.setDelayMs(0, 65536); },
+            [&] { frames.setAllDelaysMs(-1); },
+            [&] { frames.setFps(0); },
+            [&] { frames.remove(0); },
+            [&] {
+                frames.assign({MatrixBitmap(2, 2), MatrixBitmap(3, 2)}, {40});
+            },
+            [&] { Animation::checkFrameCount(65536); },
+            [&] {
+                frames.assign({MatrixBitmap(2, 2), MatrixBitmap(2, 2)}, {1, 2, 3});
+            },
+            [&] { frames.setSize(32768, 2); },
+        };
+        try {
+            changes[std::size_t(change)]();
+            QFAIL("not refused");
+        } catch (const Error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+        }
+        QCOMPARE(frames.count(), 1);
+        QVERIFY(frames.frame(0) == first);
+        QCOMPARE(frames.delayMs(0), 40);
+        QCOMPARE(frames.fps(), Animation::kDefaultFps);
+    }
+
+    // Cropping frames to their ink cuts them all to the ink of all of them, so they keep one size.
+    void cropFramesToTheirInk() {
+        Animation frames(testpics::picture({"....", ".#..", "...."}));
+        frames.insert(1, testpics::picture({"....", "....", "...#"}), 100);
+        MatrixOperation crop;
+        crop.kind = MatrixOperation::Kind::CropToInk;
+        applyOperation(frames, crop);
+        QCOMPARE(testpics::rows(frames.frame(0)), QStringLiteral("#..\n..."));
+        QCOMPARE(testpics::rows(frames.frame(1)), QStringLiteral("...\n..#"));
+        MatrixOperation turn;
+        turn.x = 1;
+        applyOperation(frames, turn);
+        QCOMPARE(frames.width(), 2);
+        QCOMPARE(frames.frame(1).Height(), 3);
     }
 };
 

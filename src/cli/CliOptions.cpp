@@ -559,8 +559,11 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         if (name != QStringLiteral("--manifest") && name != QStringLiteral("--out-dir"))
             o.batchOptions << rawArgs.mid(first, i - first + 1);
     }
-    if (given.contains(QStringLiteral("--marquee")))
+    if (given.contains(QStringLiteral("--marquee"))) {
         o.marquee = marquee;
+        if (r.text.isEmpty())
+            usage(QStringLiteral("--marquee: the text is empty; there is nothing to scroll"));
+    }
     if (o.help || o.version || o.listLayouts)
         return o;
     if (o.batch)

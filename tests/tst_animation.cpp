@@ -1,6 +1,7 @@
 // Animated GIFs: our decoder composes every frame as a browser does (transparency, the three
 // disposals) from a file made here byte by byte without our encoder; our encoder's files read back
-// the same through our decoder and through Qt's GIF reader; broken files are refused.
+// the same through our decoder and through Qt's GIF reader; broken files are refused. A picture
+// file's frames are made ready as the import makes its picture ready.
 
 #include "TableRow.h"
 #include "TestPictures.h"
@@ -8,7 +9,9 @@
 #include "base/InputFile.h"
 #include "matrix/files/GifFrames.h"
 #include "matrix/files/GifWriter.h"
+#include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
+#include "matrix/files/PictureFrames.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -17,6 +20,8 @@
 #include <QtTest>
 
 using namespace bitloom;
+
+Q_DECLARE_METATYPE(bitloom::PrepareSettings)
 
 namespace {
 
@@ -97,6 +102,26 @@ QByteArray fourFrames() {
     gif.append(frame(0, 4, -1, 0, 0, 1, 1, {1}));
     gif.append(char(0x3B));
     return gif;
+}
+
+// A 4 x 2 screen in the same colours and three frames, each delay its own:
+//   1. black at (0, 0), dark grey at (3, 1), transparent at (2, 0), kept;       200 ms
+//   2. at (1, 0) two by two, black but a transparent pixel at (2, 0), then restored;  50 ms
+//   3. at (1, 1) black, over what the restore brought back;   10 ms, shown as 100 ms
+QByteArray threeFrames() {
+    QByteArray gif = fourFrames().left(25); // header, screen and the global table
+    gif.append(frame(1, 20, 2, 0, 0, 4, 2, {1, 0, 2, 0, 0, 0, 0, 3}));
+    gif.append(frame(3, 5, 3, 1, 0, 2, 2, {1, 3, 1, 1}));
+    gif.append(frame(0, 1, -1, 1, 1, 1, 1, {1}));
+    gif.append(char(0x3B));
+    return gif;
+}
+
+QStringList animationRows(const Animation& animation) {
+    QStringList rows;
+    for (const MatrixBitmap& m : animation.frames())
+        rows << testpics::rows(m);
+    return rows;
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -225,6 +250,97 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("old"));
         writeAnimatedGif(QFile::encodeName(path), {MatrixBitmap(2, 2)}, {50});
         QCOMPARE(readGifAnimation(InputFile(path)).delaysMs, std::vector<int>{50});
+    }
+
+    // Every frame of an animated GIF made ready as the import makes the picture ready: the
+    // default settings give frame 1 as the import gives it, other settings every frame.
+    void pictureFrames_data() {
+        QTest::addColumn<PrepareSettings>("settings");
+        QTest::addColumn<QStringList>("frames");
+        // A transparent pixel stores white, as the import reads it.
+        QTest::newRow("default") << PrepareSettings()
+                                 << frameList({"#...\n...#", "##..\n.###", "#...\n.#.#"});
+        PrepareSettings invert;
+        invert.invert = true;
+        QTest::newRow("inverted") << invert << frameList({".###\n###.", "..##\n#...", ".###\n#.#."});
+        PrepareSettings ink;
+        ink.transparent = TransparentAs::Ink;
+        QTest::newRow("transparent as ink") << ink << frameList({"#.#.\n...#", "###.\n.###", "#.#.\n.#.#"});
+        PrepareSettings fit;
+        fit.size = SizeMode::Fit;
+        fit.width = 8;
+        fit.height = 4;
+        QTest::newRow("fitted, twice as large")
+            << fit
+            << frameList({"##......\n##......\n......##\n......##", "####....\n####....\n..######\n..######",
+                          "##......\n##......\n..##..##\n..##..##"});
+    }
+
+    void pictureFrames() {
+        QFETCH(PrepareSettings, settings);
+        QFETCH(QStringList, frames);
+        QTemporaryDir dir;
+        TABLE_ROW({
+            const QString path = writeFile(dir, QStringLiteral("three.gif"), threeFrames());
+            const Animation animation = readPictureFrames(path, settings);
+            QCOMPARE(animationRows(animation), frames);
+            QCOMPARE(animation.delaysMs(), (std::vector<int>{200, 50, 100}));
+            QCOMPARE(animation.fps(), 5);
+            QCOMPARE(testpics::rows(animation.frame(0)), testpics::rows(readPictureFile(path, settings)));
+        });
+    }
+
+    // A picture of one image, a GIF or not, is one frame: the import's picture.
+    void pictureOfOneFrame_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("rows");
+        QByteArray oneImage = threeFrames();
+        oneImage.truncate(oneImage.indexOf(frame(3, 5, 3, 1, 0, 2, 2, {1, 3, 1, 1})));
+        oneImage.append(char(0x3B));
+        QTest::newRow("GIF") << oneImage << QStringLiteral("#...\n...#");
+        QTest::newRow("PBM") << QByteArray("P1\n3 2\n1 0 1\n0 1 0\n") << QStringLiteral("#.#\n.#.");
+    }
+
+    void pictureOfOneFrame() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, rows);
+        QTemporaryDir dir;
+        TABLE_ROW({
+            const QString path = writeFile(dir, QStringLiteral("one"), bytes);
+            const Animation animation = readPictureFrames(path);
+            QCOMPARE(animation.count(), 1);
+            QCOMPARE(testpics::rows(animation.frame(0)), rows);
+            QCOMPARE(animation.delayMs(0), Animation::kDefaultDelayMs);
+            QCOMPARE(animation.fps(), Animation::kDefaultFps);
+        });
+    }
+
+    void pictureFramesRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray good = threeFrames();
+        QTest::newRow("cut in the last frame") << good.left(good.size() - 6) << QStringLiteral("truncated");
+        // One image of one pixel over and over: a frame more than the code file counts.
+        QByteArray many = good.left(25);
+        const QByteArray image = frame(0, 0, -1, 0, 0, 1, 1, {1});
+        many.reserve(many.size() + image.size() * (Animation::kMaxFrames + 1) + 1);
+        for (int i = 0; i <= Animation::kMaxFrames; ++i)
+            many.append(image);
+        many.append(char(0x3B));
+        QTest::newRow("65,536 frames") << many << QStringLiteral("more than 65535 frames");
+    }
+
+    void pictureFramesRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("bad.gif"), bytes);
+        try {
+            readPictureFrames(path);
+            QFAIL("the file was read");
+        } catch (const FileError& e) {
+            QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
+        }
     }
 
     void refusals_data() {

@@ -42,8 +42,8 @@ struct GifAnimation {
 
 // What a pixel no frame has drawn (or a disposal has cleared) becomes.
 enum class TransparentPixels {
-    Ink,       // black, as a picture import reads a transparent pixel of a GIF today
-    Background // white, as a browser shows it on a white page
+    Ink,       // black
+    Background // white, as a browser shows it on a white page and as a picture import reads it
 };
 
 // The frames reduced as a picture import reduces a picture: ink where a pixel's luminance is

@@ -548,8 +548,8 @@ private slots:
         });
     }
 
-    // The frames written as an animated GIF read back as they were made, with their delays; a
-    // picture of one frame can't take them all.
+    // The frames written as an animated GIF read back as they were made, with their delays, and
+    // give the same array when the GIF is the picture; a picture of one frame can't take them all.
     void framesOut() {
         QTemporaryDir dir;
         const QString gif = dir.filePath(QStringLiteral("frames.gif"));
@@ -573,6 +573,14 @@ private slots:
         for (std::size_t i = 0; i < frames.size(); ++i)
             QCOMPARE(testpics::rows(read.frames[i]), testpics::rows(frames[i]));
         QVERIFY(read.delaysMs == std::vector<int>(frames.size(), 120));
+
+        // The GIF given back as the picture gives the same array: frames, delays and frame rate.
+        const Run fromGif = runCli(
+            QStringList{QStringLiteral("--image"), gif, QStringLiteral("--text"), QStringLiteral("Hi")});
+        QVERIFY2(fromGif.exitCode == 0, fromGif.err.constData());
+        QCOMPARE(fromGif.out, readFile(code));
+        QVERIFY(fromGif.out.contains("frame_delays[" + QByteArray::number(qsizetype(frames.size())) +
+                                     "] = {120, "));
 
         const QString picture = dir.filePath(QStringLiteral("one.pbm"));
         const Run refused = runCli(args + QStringList{QStringLiteral("--export-picture"), picture});

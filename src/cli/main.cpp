@@ -15,6 +15,7 @@
 #include "matrix/MatrixOps.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
+#include "matrix/files/PictureFrames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -121,7 +122,8 @@ Animation buildFrames(const CliOptions& options) {
     Animation frames;
     bool ownDelays = false;
     if (!options.image.isEmpty()) {
-        frames = Animation(readPictureFile(options.image, options.prepare));
+        frames = readPictureFrames(options.image, options.prepare);
+        ownDelays = frames.isAnimated();
     } else if (options.marquee) {
         CliTextRendering rendering = renderTextFor(options);
         frames = Animation(std::move(rendering.frames), {Animation::kDefaultDelayMs});

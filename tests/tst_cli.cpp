@@ -11,6 +11,7 @@
 #include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/GifFrames.h"
+#include "matrix/files/GifWriter.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
 #include "matrix/prepare/PrepareSettings.h"
@@ -154,6 +155,21 @@ bool saveSeededPicture(const QString& path, int seed, int width = 20, int height
             if ((x * 7 + y * 13 + seed * 5) % (3 + seed % 4) == 0)
                 picture.setPixel(x, y, 1);
     return picture.save(path, format);
+}
+
+// Three frames of w x h with their own patterns and delays, as an animated GIF.
+bool saveAnimatedGif(const QString& path, int width, int height) {
+    std::vector<MatrixBitmap> frames;
+    for (int f = 0; f < 3; ++f) {
+        MatrixBitmap frame(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((x + y * 3 + f) % (f + 2) == 0)
+                    frame.SetPixel(x, y, kBlack);
+        frames.push_back(frame);
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(animatedGifBytes(frames, {50, 60, 70})) > 0;
 }
 
 // What a single run with --image writes for picture with these options.
@@ -1243,13 +1259,21 @@ private slots:
         QFETCH(bool, outDir);
         TABLE_ROW({
             QTemporaryDir dir;
-            // More pictures than cores, of several sizes and two formats read by different code.
+            // More pictures than cores, of several sizes and three formats read by different code,
+            // one of them an animated GIF whose every frame is converted.
             QStringList pictures;
             for (int i = 0; i < 12; ++i) {
                 const bool png = i % 4 == 3;
-                const QString name =
-                    QStringLiteral("%1-icon%2").arg(i).arg(QLatin1String(png ? ".png" : ".bmp"));
-                QVERIFY(saveSeededPicture(dir.filePath(name), i, 8 + i * 5, 3 + i, png ? "PNG" : "BMP"));
+                const bool gif = i == 5;
+                const QString name = QStringLiteral("%1-icon%2")
+                                         .arg(i)
+                                         .arg(QLatin1String(gif   ? ".gif"
+                                                            : png ? ".png"
+                                                                  : ".bmp"));
+                if (gif)
+                    QVERIFY(saveAnimatedGif(dir.filePath(name), 8 + i * 5, 3 + i));
+                else
+                    QVERIFY(saveSeededPicture(dir.filePath(name), i, 8 + i * 5, 3 + i, png ? "PNG" : "BMP"));
                 pictures << dir.filePath(name);
             }
             const QString out = dir.filePath(QStringLiteral("out"));

@@ -7,6 +7,7 @@
 #include "codegen/OutputName.h"
 #include "matrix/Animation.h"
 #include "matrix/files/ImageImport.h"
+#include "matrix/files/PictureFrames.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,10 +99,11 @@ void convert(const BatchJob& job, const QDateTime& when) {
         throw UsageError(QStringLiteral("its output %1 is the picture itself")
                              .arg(quoted(QFile::decodeName(job.output)))
                              .toStdString());
-    MatrixBitmap matrix = readPictureFile(QFile::decodeName(job.picture), job.options.prepare);
+    // Every frame of an animated picture, as a single run takes it.
+    Animation frames = readPictureFrames(job.picture, job.options.prepare);
+    applyFrameTiming(frames, job.options, frames.isAnimated());
     for (const MatrixOperation& operation : job.options.operations)
-        applyOperation(matrix, operation);
-    Animation frames(std::move(matrix));
+        applyOperation(frames, operation);
     generateOutput(frames, job.options.generate, when, destination, MatrixAfterwards::Drop);
 }
 

@@ -47,6 +47,15 @@ private slots:
                                                     QStringLiteral("--height"), QStringLiteral("700")}
                                      << QStringList{QStringLiteral("--end"), QStringLiteral("3")}
                                      << QByteArray() << QByteArray("\x03");
+        // Every frame of a marquee, with its frame count and delays.
+        QTest::newRow("a marquee's code file") << QStringList{QStringLiteral("--text"),
+                                                              QStringLiteral("Hi"),
+                                                              QStringLiteral("--marquee"),
+                                                              QStringLiteral("left"),
+                                                              QStringLiteral("--bin-frame-count"),
+                                                              QStringLiteral("--bin-delays"),
+                                                              QStringLiteral("after-each")}
+                                               << QStringList() << QByteArray() << QByteArray();
     }
     void sendsBinaryOutput() {
         QFETCH(QStringList, matrix);

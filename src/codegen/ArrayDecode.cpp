@@ -79,6 +79,99 @@ const SourceArray& chooseArray(const ArrayFile& file, const std::string& name) {
     throw Error("The file holds no array named \"" + name + "\"; its arrays: " + names + ".");
 }
 
+// Frames of a source array: `frames` pictures one after another, with the delays and frame rate
+// the file states (all or none).
+DecodedArray decodeSourceFrames(const SourceArray& array, int frames, int width, int height,
+                                const Layout& layout) {
+    Animation::checkFrameCount(frames);
+    const std::size_t size = std::size_t(layoutGeometry(width, height, layout).byteCount());
+    std::vector<MatrixBitmap> pictures;
+    pictures.reserve(std::size_t(frames));
+    for (int f = 0; f < frames; ++f)
+        pictures.push_back(
+            decodeMatrix(array.bytes.data() + std::size_t(f) * size, size, width, height, layout));
+    std::vector<int> delays = array.frameDelaysMs;
+    if (delays.size() != std::size_t(frames))
+        delays.assign(1, Animation::kDefaultDelayMs);
+    DecodedArray decoded{pictures.front(), layout, array.name, CodeFileHeader{}, Animation()};
+    decoded.animation =
+        Animation(std::move(pictures), std::move(delays), array.fps.value_or(Animation::kDefaultFps));
+    return decoded;
+}
+
+std::uint16_t word16(const std::uint8_t* at) {
+    return std::uint16_t(at[0] | at[1] << 8);
+}
+
+// A code file's frames after its header items, placed with their delays as told.
+DecodedArray decodeCodeFileFrames(const SourceArray& array, const std::string& subject,
+                                  const CodeFileHeader& header, const CodeFileHeaderValues& stated, int width,
+                                  int height, const Layout& layout) {
+    const std::size_t offset = header.byteCount();
+    const std::uint64_t rest = array.bytes.size() - offset;
+    const std::uint64_t size = std::uint64_t(layoutGeometry(width, height, layout).byteCount());
+    const BinMode placement = header.delays;
+    const bool delays = placement != BinMode::NoDelays;
+    const std::uint64_t frameData = placement == BinMode::DelayTableOnly ? 0 : size;
+    const std::uint64_t perFrame = frameData + (delays ? 2 : 0);
+    // The count stated, else as many frames as the bytes hold.
+    const std::uint64_t frames = stated.frameCount ? std::uint64_t(*stated.frameCount)
+                                 : delays ? (perFrame > 0 && rest % perFrame == 0 ? rest / perFrame : 0)
+                                          : 1;
+    const std::string counted =
+        offset > 0 ? subject + ", after its " + std::to_string(offset) + " bytes of header items," : subject;
+    if (stated.frameCount && frames == 0)
+        throw Error(subject + " states a frame count of 0.");
+    if (frames == 0 || frames * perFrame != rest) {
+        std::string message =
+            counted + " holds " + std::to_string(rest) + (rest == 1 ? " byte" : " bytes") + "; ";
+        if (placement != BinMode::DelayTableOnly)
+            message += "a " + pixelSize(width, height) + " picture in the layout \"" + layoutTitle(layout) +
+                       "\" needs " + std::to_string(size) + " bytes a frame";
+        if (delays)
+            message += std::string(placement == BinMode::DelayTableOnly ? "its delays" : ", its delay") +
+                       " (placed \"" + kDelayPlacementNames[int(placement)] + "\") 2 bytes a frame";
+        if (stated.frameCount)
+            message += ", and it states " + std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+        throw ByteCountError(message + ".");
+    }
+    if (placement == BinMode::DelayTableOnly)
+        throw Error(subject + " holds the delays of " + std::to_string(frames) +
+                    (frames == 1 ? " frame" : " frames") +
+                    " and no frame data (delays placed \"table-only\"): there is no picture to decode.");
+    Animation::checkFrameCount(static_cast<long long>(frames));
+    const std::uint8_t* at = array.bytes.data() + offset;
+    std::vector<MatrixBitmap> pictures;
+    std::vector<int> delaysMs;
+    pictures.reserve(std::size_t(frames));
+    const auto readTable = [&] {
+        for (std::uint64_t f = 0; f < frames; ++f, at += 2)
+            delaysMs.push_back(word16(at));
+    };
+    if (placement == BinMode::DelayTableBeforeFrames)
+        readTable();
+    for (std::uint64_t f = 0; f < frames; ++f) {
+        if (placement == BinMode::DelayBeforeFrame) {
+            delaysMs.push_back(word16(at));
+            at += 2;
+        }
+        pictures.push_back(decodeMatrix(at, std::size_t(size), width, height, layout));
+        at += size;
+        if (placement == BinMode::DelayAfterFrame) {
+            delaysMs.push_back(word16(at));
+            at += 2;
+        }
+    }
+    if (placement == BinMode::DelayTableAfterFrames)
+        readTable();
+    if (delaysMs.empty())
+        delaysMs.assign(1, Animation::kDefaultDelayMs);
+    DecodedArray decoded{pictures.front(), layout, array.name, header, Animation()};
+    decoded.animation =
+        Animation(std::move(pictures), std::move(delaysMs), stated.fps.value_or(Animation::kDefaultFps));
+    return decoded;
+}
+
 } // namespace
 
 MatrixBitmap decodeMatrix(const std::uint8_t* bytes, std::size_t count, int width, int height,
@@ -166,14 +259,32 @@ ArrayFile readArrayFile(const QByteArray& localPath, ArrayFileKind kind) {
     return result;
 }
 
+bool delayPlacementFromName(std::string_view name, BinMode& placement) {
+    for (std::size_t i = 0; i < std::size(kDelayPlacementNames); ++i)
+        if (name == kDelayPlacementNames[i]) {
+            placement = BinMode(i);
+            return true;
+        }
+    return false;
+}
+
 CodeFileHeaderValues readCodeFileHeader(const SourceArray& array, const CodeFileHeader& header,
                                         const std::string& subject) {
     CodeFileHeaderValues values;
     const std::size_t count = array.bytes.size();
     if (count < header.byteCount()) {
-        const char* items = header.scanMode && header.size ? "the scan mode byte and the size"
-                            : header.scanMode              ? "the scan mode byte"
-                                                           : "the size";
+        std::vector<const char*> named;
+        if (header.scanMode)
+            named.push_back("the scan mode byte");
+        if (header.size)
+            named.push_back("the size");
+        if (header.frameCount)
+            named.push_back("the frame count");
+        if (header.fps)
+            named.push_back("the frame rate");
+        std::string items;
+        for (std::size_t i = 0; i < named.size(); ++i)
+            items += std::string(i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
         throw Error(subject + " holds " + std::to_string(count) + (count == 1 ? " byte" : " bytes") +
                     ", fewer than its header items (" + items +
                     ") take: " + std::to_string(header.byteCount()) + ".");
@@ -190,7 +301,14 @@ CodeFileHeaderValues readCodeFileHeader(const SourceArray& array, const CodeFile
     if (header.size) {
         values.width = array.bytes[at] | array.bytes[at + 1] << 8;
         values.height = array.bytes[at + 2] | array.bytes[at + 3] << 8;
+        at += 4;
     }
+    if (header.frameCount) {
+        values.frameCount = array.bytes[at] | array.bytes[at + 1] << 8;
+        at += 2;
+    }
+    if (header.fps)
+        values.fps = array.bytes[at];
     return values;
 }
 
@@ -255,11 +373,19 @@ DecodedArray decodeArray(const ArrayFile& file, const DecodeRequest& request) {
                                           : Layout{};
     checkSize(*width, *height);
     const long long needed = layoutGeometry(*width, *height, layout).byteCount();
+    if (header.hasFrames())
+        return decodeCodeFileFrames(chosen, subject, header, stated, *width, *height, layout);
+    const int frames = chosen.frameCount.value_or(1);
+    if (frames >= 2 && std::uint64_t(needed) * std::uint64_t(frames) == std::uint64_t(count))
+        return decodeSourceFrames(chosen, frames, *width, *height, layout);
     if (std::uint64_t(needed) != std::uint64_t(count)) {
         const std::string counted =
             offset > 0 ? subject + ", after its " + std::to_string(offset) + " bytes of header items,"
                        : subject;
         std::string message = byteCountMessage(counted, count, *width, *height, layout);
+        if (frames >= 2)
+            message += " Its " + std::to_string(frames) + " frames need " +
+                       std::to_string(std::uint64_t(needed) * std::uint64_t(frames)) + ".";
         // A sketch often holds more arrays than the picture; point at those that would fit.
         std::string fitting;
         if (request.arrayName.empty())
@@ -272,7 +398,8 @@ DecodedArray decodeArray(const ArrayFile& file, const DecodeRequest& request) {
         throw ByteCountError(message);
     }
     DecodedArray decoded{decodeMatrix(chosen.bytes.data() + offset, count, *width, *height, layout), layout,
-                         chosen.name, header};
+                         chosen.name, header, Animation()};
+    decoded.animation = Animation(decoded.matrix);
     return decoded;
 }
 

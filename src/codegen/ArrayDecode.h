@@ -3,7 +3,9 @@
 // own or any array of numbers), or a binary file, decoded with a size and a layout.
 
 #include "Layout.h"
+#include "Modes.h"
 #include "base/Errors.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
 
 #include <QString>
@@ -27,6 +29,12 @@ struct SourceArray {
     std::optional<int> width;
     std::optional<int> height;
     std::optional<Layout> layout;
+    // Frames: the count our constant NAME_frame_count or header states, else the groups of a
+    // nested array whose every group holds as many bytes ({{...}, {...}} in C, ((...), (...)) in
+    // Pascal); the delays of our NAME_frame_delays array and the header's frame rate.
+    std::optional<int> frameCount;
+    std::vector<int> frameDelaysMs;
+    std::optional<int> fps;
     // Set when the array holds a value that is no byte (300, 0x1FF, -129, 0x1G) or has no end:
     // the message, naming the line and the text. Decoding the array throws it; the file's other
     // arrays are unaffected, so a sketch's int array doesn't stop its bitmap from being read.
@@ -36,6 +44,7 @@ struct SourceArray {
 // Every array of numbers in the text, in order: C/C++ (`name[] = {...}`, nested braces
 // flattened), Pascal (`name: array[...] of byte = (...)`) or Basic (a run of Data lines, named
 // by the label before it), the language told by our header comment or by the arrays found.
+// Our NAME_frame_delays array, after our header, is read as the delays of the array after it.
 // Numbers in hexadecimal (0x1F, $1F, &h1F, 1Fh), decimal, octal (C's leading 0, &o) or binary
 // notation (0b..., %..., &b..., B... as Arduino writes it), -128..-1 as a signed char holds
 // them; comments and strings skipped. Arrays of names, strings, fractions or expressions are no
@@ -72,22 +81,43 @@ ArrayFile readArrayFile(const QString& path, ArrayFileKind kind = ArrayFileKind:
 ArrayFile readArrayFile(const QByteArray& localPath, ArrayFileKind kind = ArrayFileKind::Detect);
 
 // The items a code file may hold before the picture's bytes, as the "Binary Format:" items "Scan
-// Mode" and "Size" (bitloom-cli --bin-scan-mode, --bin-size) write them: the layout's code byte,
-// then the width and the height, 16 bits each, low byte first.
+// Mode", "Size", "Frame Count" and "FPS" (bitloom-cli --bin-scan-mode, --bin-size,
+// --bin-frame-count, --bin-fps) write them: the layout's code byte, the width and the height, the
+// frame count, 16 bits each, low byte first, then the frame rate byte. Where the frames' delays
+// stand (--bin-delays), 16 bits each, is told by `delays`: a table after these items or after the
+// last frame, or one delay before or after each frame's bytes.
 struct CodeFileHeader {
     bool scanMode = false;
     bool size = false;
-    std::size_t byteCount() const noexcept { return (scanMode ? 1u : 0u) + (size ? 4u : 0u); }
+    bool frameCount = false;
+    bool fps = false;
+    BinMode delays = BinMode::NoDelays;
+    // The items before the delay table or the first frame.
+    std::size_t byteCount() const noexcept {
+        return (scanMode ? 1u : 0u) + (size ? 4u : 0u) + (frameCount ? 2u : 0u) + (fps ? 1u : 0u);
+    }
+    // Frames may follow: a frame count or delays are told.
+    bool hasFrames() const noexcept { return frameCount || fps || delays != BinMode::NoDelays; }
     friend bool operator==(const CodeFileHeader& a, const CodeFileHeader& b) noexcept {
-        return a.scanMode == b.scanMode && a.size == b.size;
+        return a.scanMode == b.scanMode && a.size == b.size && a.frameCount == b.frameCount &&
+               a.fps == b.fps && a.delays == b.delays;
     }
 };
+
+// The names bitloom-cli gives the delays' places, in BinMode's order: "none", "table-only",
+// "after-each", "before-each", "table-after", "table-before".
+inline constexpr const char* kDelayPlacementNames[] = {"none",        "table-only",  "after-each",
+                                                       "before-each", "table-after", "table-before"};
+// The place a name gives; false for no such name.
+bool delayPlacementFromName(std::string_view name, BinMode& placement);
 
 // What the header items of an array say.
 struct CodeFileHeaderValues {
     std::optional<int> width;
     std::optional<int> height;
     std::optional<Layout> layout;
+    std::optional<int> frameCount;
+    std::optional<int> fps;
 };
 
 // Reads the header items at the start of the array's bytes. An array shorter than the items, or a
@@ -116,15 +146,23 @@ struct DecodeRequest {
 };
 
 struct DecodedArray {
-    MatrixBitmap matrix;
+    MatrixBitmap matrix; // the first frame
     Layout layout;
     std::string name;
     CodeFileHeader header; // the header items read before the picture's bytes
+    // Every frame with its delay and the frame rate: the file's where it states them, else
+    // Animation's defaults. One frame: the matrix.
+    Animation animation;
 };
 
 // The array the request names (Error when the file has no such array, listing those it has; the
 // first array without an error when it names none), decoded at the request's size and layout.
 // The array's own error, a missing size and a wrong byte count (ByteCountError) throw.
+//
+// An array of F frames (SourceArray::frameCount, F >= 2) that holds F times the bytes of the
+// picture decodes to F frames, each in the layout as one picture; any other count is decoded as
+// one picture. A code file's frames follow its told header items: the frame count the file
+// states, else, with delays, as many frames as its bytes hold; with neither, one picture.
 DecodedArray decodeArray(const ArrayFile& file, const DecodeRequest& request);
 
 } // namespace bitloom

@@ -247,7 +247,7 @@ void readHeaderComment(std::string_view comment, HeaderInfo& header) {
     // at the first character passes over it.
     if (comment.find('\n') == std::string_view::npos) {
         const std::string_view line = trimmed(comment);
-        if (line.empty() || !(line[0] == 'C' || line[0] == 'S' || line[0] == 'L'))
+        if (line.empty() || !(line[0] == 'C' || line[0] == 'S' || line[0] == 'L' || line[0] == 'F'))
             return;
     }
     std::size_t from = 0;
@@ -271,6 +271,12 @@ void readHeaderComment(std::string_view comment, HeaderInfo& header) {
                 header.sizeWidth = smallInt(trimmed(line.substr(w, h - w)));
                 header.sizeHeight = smallInt(trimmed(line.substr(h + header::kHeight.size())));
             }
+        } else if (startsWith(line, header::kFrames)) {
+            const std::size_t f = line.find(header::kFps);
+            const std::size_t n = header::kFrames.size();
+            header.frames = smallInt(trimmed(line.substr(n, f == std::string_view::npos ? f : f - n)));
+            if (f != std::string_view::npos)
+                header.fps = smallInt(trimmed(line.substr(f + header::kFps.size())));
         } else if (line == header::kScanModeRows) {
             header.layout = Layout::classic(ScanMode::Rows);
         } else if (line == header::kScanModeColumns) {
@@ -294,6 +300,17 @@ HeaderInfo::SizeConstants sizeConstantsFor(const HeaderInfo& header, std::string
     if (const auto image = header.constants.find(kDefaultOutputName); image != header.constants.end())
         return image->second;
     return {};
+}
+
+std::optional<std::string> constantStem(std::string_view name, std::string_view word) {
+    if (equalIgnoringCase(name, word))
+        return kDefaultOutputName;
+    const std::size_t stemSize = name.size() > word.size() + 1 ? name.size() - word.size() - 1 : 0;
+    if (stemSize == 0 || name[stemSize] != '_' || !equalIgnoringCase(name.substr(stemSize + 1), word))
+        return std::nullopt;
+    std::string stem(name.substr(0, stemSize));
+    std::transform(stem.begin(), stem.end(), stem.begin(), lowerAscii);
+    return stem;
 }
 
 std::optional<CodeMode> headerLanguage(std::string_view text) {

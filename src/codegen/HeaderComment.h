@@ -39,6 +39,10 @@ inline constexpr std::string_view kFps = "FPS: ";
 // The constants after the comment block end in these words: NAME_width, NAME_height (OutputName.h).
 inline constexpr std::string_view kWidthSuffix = "_width";
 inline constexpr std::string_view kHeightSuffix = "_height";
+// An animation's constants: NAME_frame_count and the array NAME_frame_delays (frame_count and
+// frame_delays for the default name).
+inline constexpr std::string_view kFrameCount = "frame_count";
+inline constexpr std::string_view kFrameDelays = "frame_delays";
 } // namespace header
 
 // What the header says of an animation's frames. One frame (or none told) adds nothing, so a
@@ -74,13 +78,21 @@ std::string EndText(CodeMode codeMode, const Declarations& declarations);
 struct HeaderInfo {
     bool seen = false; // the "Code For ..." line of our header comment
     std::optional<int> sizeWidth, sizeHeight;
-    // The NAME_width and NAME_height constants, by NAME in lower case.
+    std::optional<int> frames, fps; // an animation's "Frames:" line
+    // The NAME_width, NAME_height and NAME_frame_count constants and the NAME_frame_delays
+    // array, by NAME in lower case.
     struct SizeConstants {
         std::optional<int> width, height;
+        std::optional<int> frameCount;
+        std::optional<std::vector<int>> frameDelays;
     };
     std::map<std::string, SizeConstants> constants;
     std::optional<Layout> layout;
 };
+
+// The NAME of NAME_word (word: header::kFrameCount or kFrameDelays), in lower case; the default
+// output name for the bare word, as the default name writes it; nothing for other names.
+std::optional<std::string> constantStem(std::string_view name, std::string_view word);
 
 // The size the constants give the array of this name: those of its own name (NAME for NAME_code,
 // the whole name otherwise), else image_width and image_height as every earlier output wrote

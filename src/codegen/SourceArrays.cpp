@@ -140,6 +140,38 @@ private:
     std::string error_;
 };
 
+// The top-level groups of a nested array ({{...}, {...}} in C, ((...), (...)) in Pascal): the
+// frames of an animation when there are two or more, every element stands in one, and each
+// holds as many bytes.
+class FrameGroups {
+public:
+    // A bracket passed: opening or closing, the depth after it and the bytes read so far.
+    void bracket(bool opening, int depth, std::size_t bytes) {
+        if (opening && depth == 2) {
+            ++count_;
+            start_ = bytes;
+        } else if (!opening && depth == 1) {
+            const std::size_t size = bytes - start_;
+            even_ = even_ && (count_ == 1 || size == size_);
+            size_ = size;
+        }
+    }
+    // An element's token at this depth.
+    void element(int depth) { loose_ = loose_ || depth == 1; }
+    std::optional<int> frames() const {
+        if (count_ < 2 || loose_ || !even_)
+            return std::nullopt;
+        return count_;
+    }
+
+private:
+    int count_ = 0;
+    std::size_t start_ = 0;
+    std::size_t size_ = 0;
+    bool even_ = true;
+    bool loose_ = false;
+};
+
 struct ParseResult {
     std::vector<SourceArray> arrays;
     int structures = 0; // arrays of any kind found, bytes or not
@@ -197,6 +229,10 @@ protected:
         if (t.kind != Token::Number)
             return pushBack(t);
         const std::optional<int> value = smallInt(t.text);
+        if (const std::optional<std::string> stem = constantStem(name.text, header::kFrameCount)) {
+            header_.constants[*stem].frameCount = value;
+            return;
+        }
         const bool width = endsWithIgnoringCase(name.text, header::kWidthSuffix);
         std::string stem(name.text.substr(
             0, name.text.size() - (width ? header::kWidthSuffix : header::kHeightSuffix).size()));
@@ -210,7 +246,42 @@ protected:
     }
     bool isSizeConstant(const Token& t) const {
         return t.kind == Token::Identifier && (endsWithIgnoringCase(t.text, header::kWidthSuffix) ||
-                                               endsWithIgnoringCase(t.text, header::kHeightSuffix));
+                                               endsWithIgnoringCase(t.text, header::kHeightSuffix) ||
+                                               constantStem(t.text, header::kFrameCount));
+    }
+
+    // Our NAME_frame_delays array, after our header: the NAME it gives its delays to.
+    std::optional<std::string> delaysStem(const Token& name) const {
+        return header_.seen ? constantStem(name.text, header::kFrameDelays) : std::nullopt;
+    }
+    // Its numbers up to the closing bracket, or to the line's end in Basic (closing '\n'); a
+    // Basic integer's % sign is passed over. Anything else makes the delays unknown.
+    void readDelays(const std::string& stem, char opening, char closing) {
+        std::optional<std::vector<int>>& delays = header_.constants[stem].frameDelays;
+        if (!delays)
+            delays.emplace();
+        bool known = true;
+        for (int depth = 1;;) {
+            const Token t = next();
+            if (t.kind == Token::End || (closing == '\n' && (t.kind == Token::Newline || t.is(':')))) {
+                if (closing == '\n')
+                    pushBack(t);
+                break;
+            }
+            depth += t.is(opening) ? 1 : t.is(closing) ? -1 : 0;
+            if (depth == 0)
+                break;
+            if (t.kind == Token::Number) {
+                const std::optional<int> value = smallInt(t.text);
+                known = known && value;
+                if (value)
+                    delays->push_back(*value);
+            } else if (!(t.is(',') || t.is('%') || t.is(opening) || t.is(closing))) {
+                known = false;
+            }
+        }
+        if (!known)
+            delays->clear();
     }
 
     // The new array takes what the file said of it: our header, else an XBM file's #define lines.
@@ -223,6 +294,10 @@ protected:
             a.width = constants.width ? constants.width : header_.sizeWidth;
             a.height = constants.height ? constants.height : header_.sizeHeight;
             a.layout = header_.layout;
+            a.frameCount = constants.frameCount ? constants.frameCount : header_.frames;
+            if (constants.frameDelays)
+                a.frameDelaysMs = *constants.frameDelays;
+            a.fps = header_.fps;
             header_ = HeaderInfo{};
         } else if (a.name.size() > 5 && a.name.compare(a.name.size() - 5, 5, "_bits") == 0) {
             const std::string stem = a.name.substr(0, a.name.size() - 5);
@@ -237,10 +312,12 @@ protected:
         return a;
     }
 
-    void endArray(SourceArray array, ElementReader& elements) {
+    void endArray(SourceArray array, ElementReader& elements, const FrameGroups& groups = {}) {
         ++result_.structures;
         if (!elements.isBytes() || !elements.hasNumbers())
             return;
+        if (!array.frameCount)
+            array.frameCount = groups.frames();
         array.error = elements.error();
         array.bytes = std::move(elements.bytes());
         if (elements.isWide() && array.width && array.height)
@@ -366,10 +443,13 @@ private:
             if (!t.is('{'))
                 return pushBack(t);
         }
+        if (const std::optional<std::string> stem = delaysStem(name))
+            return readDelays(*stem, '{', '}');
         const int line = name.line;
         SourceArray array = startArray(std::string(name.text), line);
         ElementReader elements(Dialect::C);
         elements.setWide(shortDeclaration_ && isXbmArray(array));
+        FrameGroups groups;
         int depth = 1;
         while (depth > 0) {
             t = next();
@@ -381,11 +461,14 @@ private:
             if (t.is('{') || t.is('}') || t.is(',')) {
                 elements.finish(array.name);
                 depth += t.is('{') ? 1 : t.is('}') ? -1 : 0;
+                if (!t.is(','))
+                    groups.bracket(t.is('{'), depth, elements.bytes().size());
             } else {
+                groups.element(depth);
                 elements.add(t);
             }
         }
-        endArray(std::move(array), elements);
+        endArray(std::move(array), elements, groups);
     }
 
     bool shortDeclaration_ = false; // the declaration under way names a 16-bit type
@@ -431,10 +514,13 @@ private:
                 return pushBack(t);
         if (!(t = next()).is('('))
             return pushBack(t);
+        if (const std::optional<std::string> stem = delaysStem(name))
+            return readDelays(*stem, '(', ')');
 
         const int line = name.line;
         SourceArray array = startArray(std::string(name.text), line);
         ElementReader elements(Dialect::Pascal);
+        FrameGroups groups;
         int depth = 1;
         while (depth > 0) {
             t = next();
@@ -446,11 +532,14 @@ private:
             if (t.is('(') || t.is(')') || t.is(',')) {
                 elements.finish(array.name);
                 depth += t.is('(') ? 1 : t.is(')') ? -1 : 0;
+                if (!t.is(','))
+                    groups.bracket(t.is('('), depth, elements.bytes().size());
             } else {
+                groups.element(depth);
                 elements.add(t);
             }
         }
-        endArray(std::move(array), elements);
+        endArray(std::move(array), elements, groups);
     }
 };
 
@@ -512,6 +601,15 @@ private:
 
     // The values after Data, to the line's end or a ':' that starts the next statement.
     void readData(const Token& keyword) {
+        if (!run_ && !label_.empty()) {
+            Token label;
+            label.kind = Token::Identifier;
+            label.text = label_;
+            if (const std::optional<std::string> stem = delaysStem(label)) {
+                readDelays(*stem, '\0', '\n');
+                return skipLine();
+            }
+        }
         if (!run_) {
             run_ = startArray(label_, keyword.line);
             label_.clear();

@@ -4,6 +4,7 @@
 #include "CliRunner.h"
 #include "TestPictures.h"
 #include "TestSupport.h"
+#include "base/InputFile.h"
 #include "cli/Batch.h"
 #include "cli/CliOptions.h"
 #include "codegen/Generate.h"
@@ -1591,6 +1592,77 @@ private slots:
             QCOMPARE(r.err, QByteArray());
             QCOMPARE(r.exitCode, 0);
             QVERIFY(readPictureFile(out) == readPictureFile(in));
+        });
+    }
+
+    // An animated GIF's frames through --image into each language and the code file, read back
+    // by --decode into a GIF of the same frames and delays; a one-picture file refuses them.
+    void decodesFrames_data() {
+        QTest::addColumn<QStringList>("generate");
+        QTest::addColumn<QStringList>("decode");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("refused"); // the message, or empty
+        const QStringList size = cliArgs("--width 12 --height 5");
+        QTest::newRow("C") << cliArgs("--lang c") << QStringList() << QStringLiteral("out.gif") << QString();
+        QTest::newRow("Pascal") << cliArgs("--lang pascal --layout pages") << QStringList()
+                                << QStringLiteral("out.gif") << QString();
+        QTest::newRow("Basic") << cliArgs("--lang basic --layout columns") << QStringList()
+                               << QStringLiteral("out.GIF") << QString();
+        QTest::newRow("code file, frame count, delays after each")
+            << cliArgs("--lang binary --bin-frame-count --bin-delays after-each")
+            << cliArgs("--bin-frame-count --bin-delays after-each") + size << QStringLiteral("out.gif")
+            << QString();
+        QTest::newRow("code file, every item, delays in a table before")
+            << cliArgs(
+                   "--lang binary --layout rows-lsb --bin-scan-mode --bin-size --bin-frame-count --bin-fps "
+                   "--bin-delays table-before")
+            << cliArgs("--bin-scan-mode --bin-size --bin-frame-count --bin-fps --bin-delays table-before")
+            << QStringLiteral("out.gif") << QString();
+        QTest::newRow("code file, no count, delays before each")
+            << cliArgs("--lang binary --bin-delays before-each") << cliArgs("--bin-delays before-each") + size
+            << QStringLiteral("out.gif") << QString();
+        QTest::newRow("to a BMP") << cliArgs("--lang c") << QStringList() << QStringLiteral("out.bmp")
+                                  << QStringLiteral("The array 'image_code' holds 3 frames and");
+        QTest::newRow("code file to a PBM")
+            << cliArgs("--lang binary --bin-frame-count") << cliArgs("--bin-frame-count") + size
+            << QStringLiteral("out.pbm") << QStringLiteral("The file holds 3 frames and");
+    }
+
+    void decodesFrames() {
+        QFETCH(QStringList, generate);
+        QFETCH(QStringList, decode);
+        QFETCH(QString, picture);
+        QFETCH(QString, refused);
+        TABLE_ROW({
+            QTemporaryDir dir;
+            const std::vector<MatrixBitmap> frames{testpics::randomPicture(12, 5, 1),
+                                                   testpics::randomPicture(12, 5, 2),
+                                                   testpics::randomPicture(12, 5, 3)};
+            const std::vector<int> delays{50, 300, 1000};
+            const QString in = dir.filePath(QStringLiteral("in.gif"));
+            writeAnimatedGif(QFile::encodeName(in), frames, delays);
+            const QString code = dir.filePath(QStringLiteral("code"));
+            const Run made =
+                runCli(QStringList{QStringLiteral("--image"), in, QStringLiteral("-o"), code} + generate);
+            QCOMPARE(made.err, QByteArray());
+            QCOMPARE(made.exitCode, 0);
+
+            const QString out = dir.filePath(picture);
+            const Run r =
+                runCli(QStringList{QStringLiteral("--decode"), code, QStringLiteral("-o"), out} + decode);
+            if (!refused.isEmpty()) {
+                QCOMPARE(r.exitCode, 1);
+                QVERIFY2(r.err.contains(refused.toUtf8()) && r.err.contains(".gif"), r.err.constData());
+                QVERIFY(!QFile::exists(out));
+                return;
+            }
+            QCOMPARE(r.err, QByteArray());
+            QCOMPARE(r.exitCode, 0);
+            const GifAnimation back = readGifAnimation(InputFile(out));
+            QCOMPARE(back.frames.size(), frames.size());
+            for (std::size_t i = 0; i < frames.size(); ++i)
+                QCOMPARE(testpics::rows(back.frames[i]), testpics::rows(frames[i]));
+            QCOMPARE(back.delaysMs, delays);
         });
     }
 

@@ -332,17 +332,6 @@ private slots:
             QCOMPARE(decoded.animation.fps(), 25);
         });
     }
-
-    // The delays' places by the names bitloom-cli takes.
-    void delayPlacementNames() {
-        for (int i = 0; i <= 5; ++i) {
-            BinMode placement = BinMode::NoDelays;
-            QVERIFY(delayPlacementFromName(kDelayPlacementNames[i], placement));
-            QCOMPARE(int(placement), i);
-        }
-        BinMode placement = BinMode::NoDelays;
-        QVERIFY(!delayPlacementFromName("after", placement));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestFrameDecode)

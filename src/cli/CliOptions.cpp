@@ -578,8 +578,15 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
     if (!o.decode.isEmpty()) {
         refuseIdleWithDecode(given);
         if (o.output.isEmpty())
-            usage(QStringLiteral("--decode needs -o FILE, the picture to write (.bmp, .xbm or .pbm)"));
-        o.pictureFormat = pictureFormatOf(QStringLiteral("-o"), o.output);
+            usage(QStringLiteral("--decode needs -o FILE, the picture to write (.bmp, .xbm or .pbm, or .gif "
+                                 "for frames)"));
+        // Frames go to an animated GIF; a single picture to any picture file.
+        const QString output = QFile::decodeName(o.output);
+        o.decodeGif = output.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive);
+        if (!o.decodeGif && !pictureFormatForPath(output, o.pictureFormat))
+            usage(QStringLiteral("-o: %1 is no picture file name; it ends in .bmp, .xbm or .pbm, or .gif for "
+                                 "frames")
+                      .arg(quoted(output)));
         DecodeRequest& request = o.decodeRequest;
         if (given.contains(QStringLiteral("--width")))
             request.width = r.matrixWidth;
@@ -588,8 +595,8 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
         if (given.contains(QStringLiteral("--layout")) || given.contains(QStringLiteral("--columns")))
             request.layout = g.layout;
         // The header items the code file was written with.
-        if (g.recScanMode || g.recSize)
-            request.header = CodeFileHeader{g.recScanMode, g.recSize};
+        if (g.recScanMode || g.recSize || g.recFrameCount || g.recFps || g.binMode != BinMode::NoDelays)
+            request.header = CodeFileHeader{g.recScanMode, g.recSize, g.recFrameCount, g.recFps, g.binMode};
         return o;
     }
     for (const QString& option :
@@ -734,14 +741,19 @@ QString cliHelpText() {
         "  --width N, --height N, --layout NAME\n"
         "                     the picture's size and layout; a file Bitloom wrote states them,\n"
         "                     an XBM file its size (default layout rows)\n"
-        "  --bin-scan-mode, --bin-size\n"
-        "                     the bytes start with these header items, which state the layout\n"
-        "                     and the size (found by themselves in a binary file whose byte count\n"
-        "                     they fit)\n"
+        "  --bin-scan-mode, --bin-size, --bin-frame-count, --bin-fps\n"
+        "                     the bytes start with these header items, which state the layout,\n"
+        "                     the size, the frame count and the frame rate (the first two found by\n"
+        "                     themselves in a binary file whose byte count they fit)\n"
+        "  --bin-delays none|table-only|after-each|before-each|table-after|table-before\n"
+        "                     where the frames' delays stand; without a frame count, as many\n"
+        "                     frames as the bytes hold\n"
         "  --array NAME       the array to read (default the first)\n"
         "  --binary, --source read the file as raw bytes, or as source text (default: raw for\n"
         "                     a .bin file or one with control characters)\n"
-        "  -o FILE            the picture to write: .bmp, .xbm or .pbm\n"
+        "  -o FILE            the picture to write: .bmp, .xbm or .pbm; .gif writes every frame\n"
+        "                     of an array of frames (ours, NAME[F][N], or a code file with\n"
+        "                     frames) as an animated GIF with their delays\n"
         "\n"
         "Converting many pictures in one run, on every core:\n"
         "  --batch PICTURE... each picture is converted as with --image and the other options,\n"

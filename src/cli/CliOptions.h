@@ -53,6 +53,7 @@ struct CliOptions {
     DecodeRequest decodeRequest;
     ArrayFileKind decodeKind = ArrayFileKind::Detect; // --binary, --source
     PictureFormat pictureFormat = PictureFormat::Bmp;
+    bool decodeGif = false; // -o NAME.gif: every frame the file holds, as an animated GIF
 
     // --batch: many pictures converted in one run, each into a file of its own (cli/Batch.h).
     bool batch = false;

@@ -212,6 +212,21 @@ int decode(const CliOptions& options) {
                           destination.status(), outputName(options));
     const ArrayFile file = readArrayFile(options.decode, options.decodeKind);
     const DecodedArray decoded = decodeArray(file, options.decodeRequest);
+    const Animation& frames = decoded.animation;
+    if (options.decodeGif) {
+        writeAnimatedGif(options.output, frames.frames(), frames.delaysMs());
+        return 0;
+    }
+    if (frames.isAnimated())
+        throw Error(
+            QStringLiteral("%1 holds %2 frames and %3 takes one picture: write them to a .gif file, as "
+                           "an animated GIF.")
+                .arg(decoded.name.empty()
+                         ? QStringLiteral("The file")
+                         : QStringLiteral("The array ") + quoted(QString::fromStdString(decoded.name)))
+                .arg(frames.count())
+                .arg(quoted(QFile::decodeName(options.output)))
+                .toStdString());
     writePictureFile(options.output, decoded.matrix, options.pictureFormat);
     return 0;
 }

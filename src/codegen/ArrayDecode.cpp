@@ -2,6 +2,7 @@
 
 #include "ArrayDecode.h"
 
+#include "Generate.h"
 #include "base/Ascii.h"
 #include "base/InputFile.h"
 
@@ -130,7 +131,7 @@ DecodedArray decodeCodeFileFrames(const SourceArray& array, const std::string& s
                        "\" needs " + std::to_string(size) + " bytes a frame";
         if (delays)
             message += std::string(placement == BinMode::DelayTableOnly ? "its delays" : ", its delay") +
-                       " (placed \"" + kDelayPlacementNames[int(placement)] + "\") 2 bytes a frame";
+                       " (placed \"" + binModeName(placement) + "\") 2 bytes a frame";
         if (stated.frameCount)
             message += ", and it states " + std::to_string(frames) + (frames == 1 ? " frame" : " frames");
         throw ByteCountError(message + ".");
@@ -257,15 +258,6 @@ ArrayFile readArrayFile(const QByteArray& localPath, ArrayFileKind kind) {
     if (result.arrays.empty())
         file.refuse(QStringLiteral("It holds no array of numbers in C/C++, Pascal or Basic."));
     return result;
-}
-
-bool delayPlacementFromName(std::string_view name, BinMode& placement) {
-    for (std::size_t i = 0; i < std::size(kDelayPlacementNames); ++i)
-        if (name == kDelayPlacementNames[i]) {
-            placement = BinMode(i);
-            return true;
-        }
-    return false;
 }
 
 CodeFileHeaderValues readCodeFileHeader(const SourceArray& array, const CodeFileHeader& header,

@@ -104,13 +104,6 @@ struct CodeFileHeader {
     }
 };
 
-// The names bitloom-cli gives the delays' places, in BinMode's order: "none", "table-only",
-// "after-each", "before-each", "table-after", "table-before".
-inline constexpr const char* kDelayPlacementNames[] = {"none",        "table-only",  "after-each",
-                                                       "before-each", "table-after", "table-before"};
-// The place a name gives; false for no such name.
-bool delayPlacementFromName(std::string_view name, BinMode& placement);
-
 // What the header items of an array say.
 struct CodeFileHeaderValues {
     std::optional<int> width;

@@ -5,6 +5,8 @@
 //                        one array of frames with its delays
 //   gif/read/100x128x64  a 100-frame 128 x 64 animated GIF of noise decoded, composed and reduced
 //                        to one-bit frames
+//   gif/import/100x128x64 the same file's frames made ready as the import makes a picture ready
+//                        (readPictureFrames), at the default settings and fitted into 64 x 32 dithered
 //   gif/write/100x128x64 the same frames written as an animated GIF
 //
 // Figures per case: frames, and the one-bit size of all frames in KiB.
@@ -18,6 +20,7 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/GifFrames.h"
 #include "matrix/files/GifWriter.h"
+#include "matrix/files/PictureFrames.h"
 #include "matrix/text/Canvas.h"
 #include "matrix/text/Marquee.h"
 
@@ -110,6 +113,32 @@ void gifRead(benchmark::State& state) {
     reportFrames(state, read.frames);
 }
 
+// The same file through the import's road: every frame made ready as a picture is, at the
+// default settings and fitted into 64 x 32 with Floyd-Steinberg dithering.
+void gifImport(benchmark::State& state, bool prepared) {
+    const std::vector<MatrixBitmap> frames = noiseFrames(100, 128, 64);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("noise.gif"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(animatedGifBytes(frames, std::vector<int>(100, 50))) < 0) {
+        state.SkipWithError("cannot write the GIF");
+        return;
+    }
+    file.close();
+    PrepareSettings settings;
+    if (prepared) {
+        settings.size = SizeMode::Fit;
+        settings.width = 64;
+        settings.height = 32;
+        settings.reduction = Reduction::FloydSteinberg;
+    }
+    Animation read;
+    for (auto _ : state)
+        read = readPictureFrames(path, settings);
+    reportFrames(state, read.frames());
+}
+
 void gifWrite(benchmark::State& state) {
     const std::vector<MatrixBitmap> frames = noiseFrames(100, 128, 64);
     const std::vector<int> delays(100, 50);
@@ -127,6 +156,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("marquee/200chars/128x16", marquee)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("marquee+c/200chars/128x16", marqueeToC)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("gif/read/100x128x64", gifRead)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("gif/import/100x128x64", gifImport, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("gif/import/100x128x64/fit-64x32-fs", gifImport, true)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("gif/write/100x128x64", gifWrite)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // the same through our decoder and through Qt's GIF reader; broken files are refused. A picture
 // file's frames are made ready as the import makes its picture ready.
 
+#include "AnimatedWebp.h"
 #include "TableRow.h"
 #include "TestPictures.h"
 #include "base/Errors.h"
@@ -312,6 +313,36 @@ private slots:
             QCOMPARE(testpics::rows(animation.frame(0)), rows);
             QCOMPARE(animation.delayMs(0), Animation::kDefaultDelayMs);
             QCOMPARE(animation.fps(), Animation::kDefaultFps);
+        });
+    }
+
+    // An animated WebP's frames as Qt's reader gives them, made ready as the import would.
+    void webpFrames_data() {
+        QTest::addColumn<PrepareSettings>("settings");
+        QTest::addColumn<QStringList>("frames");
+        QTest::newRow("default") << PrepareSettings()
+                                 << frameList({"#..#\n....", ".##.\n#..#", "####\n...."});
+        PrepareSettings invert;
+        invert.invert = true;
+        QTest::newRow("inverted") << invert << frameList({".##.\n####", "#..#\n.##.", "....\n####"});
+    }
+
+    void webpFrames() {
+        QFETCH(PrepareSettings, settings);
+        QFETCH(QStringList, frames);
+        if (!QImageReader::supportedImageFormats().contains("webp"))
+            QSKIP("Qt reads no WebP here");
+        QTemporaryDir dir;
+        TABLE_ROW({
+            const std::vector<MatrixBitmap> drawn{testpics::picture({"#..#", "...."}),
+                                                  testpics::picture({".##.", "#..#"}),
+                                                  testpics::picture({"####", "...."})};
+            const QString path =
+                writeFile(dir, QStringLiteral("three.webp"), testpics::animatedWebp(drawn, {250, 10, 40}));
+            const Animation animation = readPictureFrames(path, settings);
+            QCOMPARE(animationRows(animation), frames);
+            QCOMPARE(animation.delaysMs(), (std::vector<int>{250, 100, 40}));
+            QCOMPARE(animation.fps(), 4);
         });
     }
 

@@ -1,6 +1,7 @@
 // bitloom-cli: its options, its output against the core's for the same settings, its failures,
 // and that what it writes compiles.
 
+#include "AnimatedWebp.h"
 #include "CliRunner.h"
 #include "TestPictures.h"
 #include "TestSupport.h"
@@ -1595,7 +1596,7 @@ private slots:
         });
     }
 
-    // An animated GIF's frames through --image into each language and the code file, read back
+    // An animated GIF's (or WebP's) frames through --image into each language and the code file, read back
     // by --decode into a GIF of the same frames and delays; a one-picture file refuses them.
     void decodesFrames_data() {
         QTest::addColumn<QStringList>("generate");
@@ -1604,6 +1605,9 @@ private slots:
         QTest::addColumn<QString>("refused"); // the message, or empty
         const QStringList size = cliArgs("--width 12 --height 5");
         QTest::newRow("C") << cliArgs("--lang c") << QStringList() << QStringLiteral("out.gif") << QString();
+        // An animated WebP's frames come through Qt's reader.
+        QTest::newRow("C, from a WebP")
+            << cliArgs("--lang c") << QStringList() << QStringLiteral("out.gif") << QString();
         QTest::newRow("Pascal") << cliArgs("--lang pascal --layout pages") << QStringList()
                                 << QStringLiteral("out.gif") << QString();
         QTest::newRow("Basic") << cliArgs("--lang basic --layout columns") << QStringList()
@@ -1639,8 +1643,15 @@ private slots:
                                                    testpics::randomPicture(12, 5, 2),
                                                    testpics::randomPicture(12, 5, 3)};
             const std::vector<int> delays{50, 300, 1000};
-            const QString in = dir.filePath(QStringLiteral("in.gif"));
-            writeAnimatedGif(QFile::encodeName(in), frames, delays);
+            const bool webp = QString::fromUtf8(QTest::currentDataTag()).endsWith(QStringLiteral("WebP"));
+            const QString in = dir.filePath(webp ? QStringLiteral("in.webp") : QStringLiteral("in.gif"));
+            if (webp) {
+                QFile file(in);
+                const QByteArray bytes = testpics::animatedWebp(frames, delays);
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            } else {
+                writeAnimatedGif(QFile::encodeName(in), frames, delays);
+            }
             const QString code = dir.filePath(QStringLiteral("code"));
             const Run made =
                 runCli(QStringList{QStringLiteral("--image"), in, QStringLiteral("-o"), code} + generate);

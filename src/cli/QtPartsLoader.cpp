@@ -79,4 +79,9 @@ std::function<GreyPicture(int)> qtReducedDecoder(const InputFile& file, const st
     return qtParts().qtReducedDecoder(file, head, headSize);
 }
 
+void readWithQtFrames(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
+                      const QtFrameTarget& target) {
+    qtParts().readWithQtFrames(file, head, headSize, target);
+}
+
 } // namespace bitloom

@@ -11,6 +11,7 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/TextRenderSettings.h"
 #include "matrix/files/PictureFacts.h"
+#include "matrix/files/QtPictures.h"
 #include "matrix/prepare/GreyPicture.h"
 #include "output/serial/PortSettings.h"
 
@@ -65,6 +66,9 @@ struct QtParts {
     // A JPEG's picture decoded again smaller, from its bytes (QtPictures.h); empty for others.
     std::function<GreyPicture(int)> (*qtReducedDecoder)(const InputFile& file, const std::uint8_t* head,
                                                         std::size_t headSize);
+    // The frames of an animation Qt reads (an animated WebP), handed to the target (QtPictures.h).
+    void (*readWithQtFrames)(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
+                             const QtFrameTarget& target);
 
     // Sends begin, the bytes and end to the port and returns when they are out. Throws
     // SerialError with the port's name and the system's reason. Runs an event loop.

@@ -67,7 +67,7 @@ void sendBytesToPort(const QByteArray& bytes, const PortSettings& port, std::opt
 
 const QtParts kParts = {
     BITLOOM_QT_PARTS_VERSION, sizeof(QtParts),  makeGuiApplication, renderTextForCli, readWithQt, qtFacts,
-    readWithQtGrey,           qtReducedDecoder, sendBytesToPort,
+    readWithQtGrey,           qtReducedDecoder, readWithQtFrames,   sendBytesToPort,
 };
 
 } // namespace

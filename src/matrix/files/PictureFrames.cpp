@@ -2,19 +2,52 @@
 
 #include "GifFrames.h"
 #include "ImageImport.h"
+#include "JpegCheck.h"
+#include "QtPictures.h"
 #include "base/InputFile.h"
 #include "matrix/Color.h"
 #include "matrix/prepare/Prepare.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace bitloom {
 
 namespace {
+
+// A frame delay as browsers show it.
+int shownDelay(int delayMs) {
+    return delayMs < kShortGifDelayMs ? kShortGifDelayShownMs : delayMs;
+}
+
+// The frames of an animated WebP through Qt's reader, each made ready as the import makes the
+// picture ready; none for a still picture or another kind of file.
+GifAnimation webpFrames(const InputFile& file, const PrepareSettings& settings) {
+    std::uint8_t head[16] = {};
+    const std::size_t size = std::size_t(std::min<std::uint64_t>(file.size(), sizeof head));
+    file.readAt(0, head, size);
+    GifAnimation animation;
+    if (!isWebpSignature(head, size))
+        return animation;
+    std::unique_ptr<PictureSink> sink;
+    QtFrameTarget target;
+    if (!settings.isDefault())
+        target.greyRows = [&]() -> GreyRowSink* {
+            sink = std::make_unique<PictureSink>(settings);
+            return sink.get();
+        };
+    target.frame = [&](MatrixBitmap matrix, int delayMs) {
+        animation.frames.push_back(sink ? sink->finish() : std::move(matrix));
+        animation.delaysMs.push_back(delayMs);
+    };
+    readWithQtFrames(file, head, size, target);
+    return animation;
+}
 
 bool isGif(const InputFile& file) {
     char head[4] = {};
@@ -69,16 +102,17 @@ Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& 
     checkPrepareSettings(settings);
     {
         const InputFile file(localPath);
-        if (isGif(file)) {
-            GifAnimation gif = settings.isDefault() ? readGifAnimation(file, TransparentPixels::Background)
-                                                    : preparedGifFrames(file, settings);
-            if (gif.frames.size() > 1) {
-                for (int& delay : gif.delaysMs)
-                    if (delay < kShortGifDelayMs)
-                        delay = kShortGifDelayShownMs;
-                const int fps = Animation::fpsForDelay(gif.delaysMs.front());
-                return Animation(std::move(gif.frames), std::move(gif.delaysMs), fps);
-            }
+        GifAnimation frames;
+        if (isGif(file))
+            frames = settings.isDefault() ? readGifAnimation(file, TransparentPixels::Background)
+                                          : preparedGifFrames(file, settings);
+        else
+            frames = webpFrames(file, settings);
+        if (frames.frames.size() > 1) {
+            for (int& delay : frames.delaysMs)
+                delay = shownDelay(delay);
+            const int fps = Animation::fpsForDelay(frames.delaysMs.front());
+            return Animation(std::move(frames.frames), std::move(frames.delaysMs), fps);
         }
     }
     // One picture, as the import reads it.

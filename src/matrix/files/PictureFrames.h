@@ -1,8 +1,9 @@
 #pragma once
 // The frames of a picture file, each made ready for the matrix as an import makes one picture
 // ready. A GIF of two or more images gives every image composed as a browser shows it
-// (GifFrames.h), with its own delay; any other picture gives one frame. Needs no Qt Gui for an
-// animated GIF, so bitloom-cli reads one with Qt Core alone.
+// (GifFrames.h), with its own delay, an animated WebP every frame as Qt's reader composes it;
+// any other picture gives one frame. Needs no Qt Gui for an animated GIF, so bitloom-cli reads
+// one with Qt Core alone.
 
 #include "matrix/Animation.h"
 #include "matrix/prepare/PrepareSettings.h"
@@ -16,12 +17,11 @@ namespace bitloom {
 inline constexpr int kShortGifDelayMs = 20;
 inline constexpr int kShortGifDelayShownMs = 100;
 
-// The frames of the picture: for an animated GIF each composed frame reduced as readPictureFile
-// reduces the picture with these settings (a transparent pixel stores white, as in the plain
-// import), its delay the file's (a short one as
-// browsers show it) and the frame rate that of the first delay; for any other picture one frame,
-// readPictureFile's. Errors throw as readPictureFile's do: a truncated GIF with its reason, a GIF
-// of more than Animation::kMaxFrames images.
+// The frames of the picture: for an animated GIF or WebP each composed frame reduced as
+// readPictureFile reduces the picture with these settings (a transparent pixel stores white, as
+// in the plain import), its delay the file's (a short one as browsers show it) and the frame rate
+// that of the first delay; for any other picture one frame, readPictureFile's. Errors throw as
+// readPictureFile's do: a truncated file with its reason, more than Animation::kMaxFrames frames.
 Animation readPictureFrames(const QString& path, const PrepareSettings& settings = {});
 // The same for a name as the system's bytes, which need not be valid text.
 Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& settings = {});

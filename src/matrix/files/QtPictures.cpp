@@ -5,6 +5,7 @@
 #include "PngCheck.h"
 #include "base/Errors.h"
 #include "base/InputFile.h"
+#include "matrix/Animation.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -46,94 +47,124 @@ QSize reducedSize(const QSize& size, int factor) {
     return QSize((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor);
 }
 
-QImage decodeWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
-                    GreyRowSink* asking = nullptr) {
-    static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const bool png = headSize >= 8 && std::memcmp(head, pngSignature, 8) == 0;
-    PngLayout pngLayout;
-    if (png)
-        pngLayout = checkPngStructure(file);
-    if (headSize >= 4 && std::memcmp(head, "GIF8", 4) == 0)
-        checkGifStructure(file);
-    if (isJpegSignature(head, headSize))
-        checkJpegStructure(file);
-    if (isWebpSignature(head, headSize))
-        checkWebpStructure(file);
+// One picture file open in Qt's reader: checked, its size and the memory it takes decoded
+// judged, then read a frame at a time (most formats hold one).
+class QtDecoding {
+public:
+    QtDecoding(const InputFile& file, const std::uint8_t* head, std::size_t headSize, GreyRowSink* asking)
+        : file_(file) {
+        static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        const bool png = headSize >= 8 && std::memcmp(head, pngSignature, 8) == 0;
+        PngLayout pngLayout;
+        if (png)
+            pngLayout = checkPngStructure(file);
+        if (headSize >= 4 && std::memcmp(head, "GIF8", 4) == 0)
+            checkGifStructure(file);
+        if (isJpegSignature(head, headSize))
+            checkJpegStructure(file);
+        if (isWebpSignature(head, headSize))
+            checkWebpStructure(file);
 
-    QFile device;
-    // From the start, whatever an earlier reading of the same open file left.
-    if (!device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !device.seek(0))
-        file.refuse(device.errorString());
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    // PBM and XBM have readers of our own: Qt's decode a picture whose data ends early without a
-    // word, and refuse large ones that the matrix holds.
-    static const QByteArray known[] = {"png", "gif", "pgm", "ppm", "jpeg", "webp"};
-    if (std::find(std::begin(known), std::end(known), format) == std::end(known))
-        file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
-                                   "(BMP, PNG, GIF, JPEG, WebP, PBM, PGM, PPM, XBM)."));
-    const QSize size = reader.size();
-    if (!size.isValid())
-        file.refuse(QStringLiteral("Its %1 header gives no size Bitloom can use.")
-                        .arg(QString::fromLatin1(format.toUpper())));
-    if (size.width() < MatrixBitmap::kMinSide || size.width() > MatrixBitmap::kMaxSide ||
-        size.height() < MatrixBitmap::kMinSide || size.height() > MatrixBitmap::kMaxSide)
-        file.refuse(
-            QStringLiteral("The picture is %1 x %2 pixels; the matrix takes 1 to 32767 pixels a side.")
-                .arg(size.width())
-                .arg(size.height()));
-    const QImage::Format decodedFormat = reader.imageFormat();
-    const int depth =
-        decodedFormat == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decodedFormat).bitsPerPixel();
-    const std::uint64_t decodedBytes =
-        std::uint64_t(size.width()) * std::uint64_t(size.height()) * std::uint64_t(depth) / 8;
-    if (decodedBytes > std::uint64_t(kQtAllocationLimitMB) << 20)
-        file.refuse(
-            QStringLiteral("The picture is %1 x %2 pixels at %3 bits a pixel, %4 MiB decoded; Bitloom "
-                           "decodes %5 pictures of at most %6 MiB.")
-                .arg(size.width())
-                .arg(size.height())
-                .arg(depth)
-                .arg(decodedBytes >> 20)
-                .arg(QString::fromLatin1(format.toUpper()))
-                .arg(kQtAllocationLimitMB));
-    if (png)
-        checkPngPixelData(file, pngLayout);
-    // Qt's PNG reader decodes a one-bit picture at one bit a pixel, but judges it against its
-    // allocation limit as if it took 4 bytes a pixel: for such a picture, whose size is known
-    // and at most 32767 x 32767, the limit is raised to what that judgement needs.
-    int limitMB = kQtAllocationLimitMB + 1;
-    if (png && decodedFormat == QImage::Format_Mono)
-        limitMB = std::max(limitMB,
-                           int((std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4 >> 20) + 1));
-    // The limit is one for the whole program, read while the picture is decoded: pictures read at
-    // the same time (bitloom-cli --batch) each decode under their own limit, one after another.
-    QSize wanted = size;
-    if (asking && format == "jpeg") {
-        const int factor = asking->acceptedReduction(size.width(), size.height());
-        if (factor > 1) {
-            wanted = reducedSize(size, factor);
-            reader.setScaledSize(wanted);
+        // From the start, whatever an earlier reading of the same open file left.
+        if (!device_.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
+            !device_.seek(0))
+            file.refuse(device_.errorString());
+        reader_.setDevice(&device_);
+        reader_.setDecideFormatFromContent(true);
+        format_ = reader_.format();
+        // PBM and XBM have readers of our own: Qt's decode a picture whose data ends early without a
+        // word, and refuse large ones that the matrix holds.
+        static const QByteArray known[] = {"png", "gif", "pgm", "ppm", "jpeg", "webp"};
+        if (std::find(std::begin(known), std::end(known), format_) == std::end(known))
+            file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
+                                       "(BMP, PNG, GIF, JPEG, WebP, PBM, PGM, PPM, XBM)."));
+        const QSize size = reader_.size();
+        if (!size.isValid())
+            file.refuse(QStringLiteral("Its %1 header gives no size Bitloom can use.").arg(formatName()));
+        if (size.width() < MatrixBitmap::kMinSide || size.width() > MatrixBitmap::kMaxSide ||
+            size.height() < MatrixBitmap::kMinSide || size.height() > MatrixBitmap::kMaxSide)
+            file.refuse(
+                QStringLiteral("The picture is %1 x %2 pixels; the matrix takes 1 to 32767 pixels a side.")
+                    .arg(size.width())
+                    .arg(size.height()));
+        const QImage::Format decodedFormat = reader_.imageFormat();
+        const int depth = decodedFormat == QImage::Format_Invalid
+                              ? 64
+                              : QImage::toPixelFormat(decodedFormat).bitsPerPixel();
+        const std::uint64_t decodedBytes =
+            std::uint64_t(size.width()) * std::uint64_t(size.height()) * std::uint64_t(depth) / 8;
+        if (decodedBytes > std::uint64_t(kQtAllocationLimitMB) << 20)
+            file.refuse(
+                QStringLiteral("The picture is %1 x %2 pixels at %3 bits a pixel, %4 MiB decoded; Bitloom "
+                               "decodes %5 pictures of at most %6 MiB.")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(depth)
+                    .arg(decodedBytes >> 20)
+                    .arg(formatName())
+                    .arg(kQtAllocationLimitMB));
+        if (png)
+            checkPngPixelData(file, pngLayout);
+        // Qt's PNG reader decodes a one-bit picture at one bit a pixel, but judges it against its
+        // allocation limit as if it took 4 bytes a pixel: for such a picture, whose size is known
+        // and at most 32767 x 32767, the limit is raised to what that judgement needs.
+        limitMB_ = kQtAllocationLimitMB + 1;
+        if (png && decodedFormat == QImage::Format_Mono)
+            limitMB_ = std::max(
+                limitMB_, int((std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4 >> 20) + 1));
+        wanted_ = size;
+        if (asking && format_ == "jpeg") {
+            const int factor = asking->acceptedReduction(size.width(), size.height());
+            if (factor > 1) {
+                wanted_ = reducedSize(size, factor);
+                reader_.setScaledSize(wanted_);
+            }
         }
     }
-    static std::mutex limitLock;
-    std::unique_lock<std::mutex> limitHeld(limitLock);
-    QImageReader::setAllocationLimit(limitMB);
-    QImage image;
-    const bool decoded = reader.read(&image);
-    limitHeld.unlock();
-    if (!decoded)
-        file.refuse(QStringLiteral("Its %1 data can't be decoded: %2.")
-                        .arg(QString::fromLatin1(format.toUpper()), reader.errorString()));
-    if (image.size() != wanted)
-        file.refuse(QStringLiteral("Its %1 data gives %2 x %3 pixels where the header says %4 x %5.")
-                        .arg(QString::fromLatin1(format.toUpper()))
-                        .arg(image.width())
-                        .arg(image.height())
-                        .arg(wanted.width())
-                        .arg(wanted.height()));
-    return image;
+
+    // The next frame (the picture, for a format of one).
+    QImage read() {
+        // The limit is one for the whole program, read while the picture is decoded: pictures read
+        // at the same time (bitloom-cli --batch) each decode under their own limit, one after another.
+        static std::mutex limitLock;
+        std::unique_lock<std::mutex> limitHeld(limitLock);
+        QImageReader::setAllocationLimit(limitMB_);
+        QImage image;
+        const bool decoded = reader_.read(&image);
+        limitHeld.unlock();
+        if (!decoded)
+            file_.refuse(
+                QStringLiteral("Its %1 data can't be decoded: %2.").arg(formatName(), reader_.errorString()));
+        if (image.size() != wanted_)
+            file_.refuse(QStringLiteral("Its %1 data gives %2 x %3 pixels where the header says %4 x %5.")
+                             .arg(formatName())
+                             .arg(image.width())
+                             .arg(image.height())
+                             .arg(wanted_.width())
+                             .arg(wanted_.height()));
+        return image;
+    }
+
+    // The frames Qt's reader counts in an animation; 1 or 0 for a still picture.
+    int imageCount() const { return reader_.imageCount(); }
+    // The delay of the frame read last, in milliseconds.
+    int delayMs() const { return reader_.nextImageDelay(); }
+    bool isGif() const { return format_ == "gif"; }
+
+private:
+    QString formatName() const { return QString::fromLatin1(format_.toUpper()); }
+
+    const InputFile& file_;
+    QFile device_;
+    QImageReader reader_;
+    QByteArray format_;
+    QSize wanted_;
+    int limitMB_ = kQtAllocationLimitMB + 1;
+};
+
+QImage decodeWithQt(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
+                    GreyRowSink* asking = nullptr) {
+    return QtDecoding(file, head, headSize, asking).read();
 }
 
 int greyOf(QRgb c) {
@@ -149,6 +180,28 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
 void readWithQtGrey(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
                     GreyRowSink& sink) {
     greyFromImage(decodeWithQt(file, head, headSize, &sink), sink);
+}
+
+void readWithQtFrames(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
+                      const QtFrameTarget& target) {
+    QtDecoding decoding(file, head, headSize, nullptr);
+    // A GIF's frames are our own decoder's (GifFrames.h).
+    const int count = decoding.isGif() ? 1 : decoding.imageCount();
+    if (count < 2)
+        return;
+    if (count > Animation::kMaxFrames)
+        file.refuse(QStringLiteral("It holds %1 frames, more than the %2 the code file counts.")
+                        .arg(count)
+                        .arg(Animation::kMaxFrames));
+    for (int i = 0; i < count; ++i) {
+        const QImage image = decoding.read();
+        if (GreyRowSink* sink = target.greyRows ? target.greyRows() : nullptr) {
+            greyFromImage(image, *sink);
+            target.frame(MatrixBitmap(), decoding.delayMs());
+        } else {
+            target.frame(matrixFromImage(image), decoding.delayMs());
+        }
+    }
 }
 
 std::function<GreyPicture(int)> qtReducedDecoder(const InputFile& file, const std::uint8_t* head,

@@ -24,6 +24,22 @@ MatrixBitmap readWithQt(const InputFile& file, const std::uint8_t* head, std::si
 // The same picture as grey levels (and alpha where it has transparency), for the preparation.
 void readWithQtGrey(const InputFile& file, const std::uint8_t* head, std::size_t headSize, GreyRowSink& sink);
 
+// Where the frames of an animation Qt reads go, one at a time.
+struct QtFrameTarget {
+    // Asked before each frame: the sink for its grey levels; unset or null: the frame reduced to
+    // one bit as readWithQt reduces a picture.
+    std::function<GreyRowSink*()> greyRows;
+    // Each frame once read, with its delay in milliseconds: the one-bit matrix, or an empty one
+    // after grey levels.
+    std::function<void(MatrixBitmap, int delayMs)> frame;
+};
+
+// The frames of a picture Qt's reader reads as an animation of two or more (an animated WebP),
+// each as the reader composes it, checked as readWithQt checks a picture; nothing at all for a
+// still picture or a GIF, whose frames are GifFrames.h's. Throws FileError.
+void readWithQtFrames(const InputFile& file, const std::uint8_t* head, std::size_t headSize,
+                      const QtFrameTarget& target);
+
 // For a JPEG file, a decoder of its picture at 1/factor of its size, working from the file's bytes
 // kept in memory, that gives exactly what readWithQtGrey hands a sink that accepts that factor;
 // empty for other files.

@@ -208,7 +208,7 @@ private slots:
                 QCOMPARE(QString::fromUtf8(e.what()), QString::fromStdString(a->error));
             }
             request.arrayName = "ok";
-            QCOMPARE(decodeArray(file, request).matrix.planeBitCount(), 0u);
+            QCOMPARE(decodeArray(file, request).matrix().planeBitCount(), 0u);
             // Asked for no name, the first array without an error is the one.
             request.arrayName.clear();
             QCOMPARE(decodeArray(file, request).name, std::string("ok"));
@@ -358,7 +358,7 @@ private slots:
                     file.arrays = readSourceArrays(memo.str());
                     const DecodedArray d = decodeArray(file, DecodeRequest{});
                     QVERIFY(d.layout == layout);
-                    decoded = d.matrix;
+                    decoded = d.matrix();
                 }
                 QCOMPARE(testpics::rows(decoded), testpics::rows(picture));
             }
@@ -401,7 +401,7 @@ private slots:
             if (!layout.isEmpty())
                 request.layout = findLayoutPreset(layout.toStdString())->layout;
             const DecodedArray decoded = decodeArray(read, request);
-            QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(arrow()));
+            QCOMPARE(testpics::rows(decoded.matrix()), testpics::rows(arrow()));
             if (layout.isEmpty())
                 QVERIFY(decoded.layout == findLayoutPreset("rows-lsb")->layout);
         });
@@ -455,7 +455,7 @@ private slots:
         TABLE_ROW({
             QCOMPARE(testpics::rows(readPictureFile(path)), want);
             const DecodedArray decoded = decodeArray(readArrayFile(path), DecodeRequest{});
-            QCOMPARE(testpics::rows(decoded.matrix), want);
+            QCOMPARE(testpics::rows(decoded.matrix()), want);
         });
     }
 
@@ -492,8 +492,8 @@ private slots:
         request.height = 20;
         request.layout = Layout{};
         const DecodedArray wide = decodeArray(xbm, request);
-        QCOMPARE(wide.matrix.Width(), 8);
-        QCOMPARE(wide.matrix.Height(), 20);
+        QCOMPARE(wide.matrix().Width(), 8);
+        QCOMPARE(wide.matrix().Height(), 20);
         QVERIFY(wide.layout == Layout{});
 
         const ArrayFile xxd = readArrayFile(kData + QStringLiteral("oled_arrow-xxd.h"));
@@ -560,7 +560,7 @@ private slots:
             QCOMPARE(file.arrays[0].height, std::optional<int>(9));
             QVERIFY(file.arrays[0].layout == layout);
             const DecodedArray decoded = decodeArray(file, DecodeRequest{});
-            QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(copy));
+            QCOMPARE(testpics::rows(decoded.matrix()), testpics::rows(copy));
             QVERIFY(decoded.layout == layout);
         });
     }
@@ -624,7 +624,7 @@ private slots:
         QVERIFY(arrays[0].layout == layout);
         ArrayFile file;
         file.arrays = arrays;
-        QCOMPARE(testpics::rows(decodeArray(file, DecodeRequest{}).matrix), testpics::rows(copy));
+        QCOMPARE(testpics::rows(decodeArray(file, DecodeRequest{}).matrix()), testpics::rows(copy));
     }
 
     // Two headers of two named pictures in one file: each array takes its own constants, also
@@ -733,7 +733,7 @@ private slots:
             if (!scanMode && layout != Layout{})
                 request.layout = layout;
             const DecodedArray decoded = decodeArray(file, request);
-            QCOMPARE(testpics::rows(decoded.matrix), testpics::rows(copy));
+            QCOMPARE(testpics::rows(decoded.matrix()), testpics::rows(copy));
             QVERIFY(decoded.layout == layout);
             QVERIFY(decoded.header == (CodeFileHeader{scanMode, size}));
         });
@@ -808,11 +808,11 @@ private slots:
         try {
             const DecodedArray decoded = decodeArray(file, asked);
             got = QStringLiteral("%1 x %2 %3")
-                      .arg(decoded.matrix.Width())
-                      .arg(decoded.matrix.Height())
+                      .arg(decoded.matrix().Width())
+                      .arg(decoded.matrix().Height())
                       .arg(decoded.layout == Layout{} ? QStringLiteral("Rows") : QStringLiteral("other"));
-            if (decoded.matrix.Width() * decoded.matrix.Height() <= 2)
-                got += QLatin1Char(' ') + testpics::rows(decoded.matrix);
+            if (decoded.matrix().Width() * decoded.matrix().Height() <= 2)
+                got += QLatin1Char(' ') + testpics::rows(decoded.matrix());
         } catch (const std::exception& e) {
             got = QString::fromUtf8(e.what());
         }
@@ -862,7 +862,7 @@ private slots:
             const MatrixBitmap before = testpics::randomPicture(5, 5, 1);
             MatrixBitmap matrix = before;
             try {
-                matrix = decodeArray(file, request).matrix;
+                matrix = decodeArray(file, request).matrix();
                 QFAIL("a wrong byte count decoded");
             } catch (const ByteCountError& e) {
                 QCOMPARE(
@@ -906,7 +906,7 @@ private slots:
                      e.what());
         }
         request.arrayName = "epd_bitmap_arrow";
-        QCOMPARE(decodeArray(file, request).matrix.Width(), 12);
+        QCOMPARE(decodeArray(file, request).matrix().Width(), 12);
     }
 
     void sizeOutOfRange() {

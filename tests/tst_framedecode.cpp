@@ -149,7 +149,7 @@ private slots:
             }
             const DecodedArray decoded = decodeArray(file, request);
             QCOMPARE(frameRows(decoded.animation), kTwoFrames);
-            QCOMPARE(testpics::rows(decoded.matrix), kTwoFrames.front());
+            QCOMPARE(testpics::rows(decoded.matrix()), kTwoFrames.front());
             QCOMPARE(QList<int>(decoded.animation.delaysMs().begin(), decoded.animation.delaysMs().end()),
                      delays);
             QCOMPARE(decoded.animation.fps(), fps);
@@ -185,7 +185,7 @@ private slots:
             request.height = 2;
             const DecodedArray decoded = decodeArray(file, request);
             QCOMPARE(decoded.animation.count(), 1);
-            QCOMPARE(testpics::rows(decoded.matrix), rows);
+            QCOMPARE(testpics::rows(decoded.matrix()), rows);
         });
     }
 

@@ -227,7 +227,7 @@ int decode(const CliOptions& options) {
                 .arg(frames.count())
                 .arg(quoted(QFile::decodeName(options.output)))
                 .toStdString());
-    writePictureFile(options.output, decoded.matrix, options.pictureFormat);
+    writePictureFile(options.output, decoded.matrix(), options.pictureFormat);
     return 0;
 }
 

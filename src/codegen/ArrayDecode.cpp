@@ -94,10 +94,8 @@ DecodedArray decodeSourceFrames(const SourceArray& array, int frames, int width,
     std::vector<int> delays = array.frameDelaysMs;
     if (delays.size() != std::size_t(frames))
         delays.assign(1, Animation::kDefaultDelayMs);
-    DecodedArray decoded{pictures.front(), layout, array.name, CodeFileHeader{}, Animation()};
-    decoded.animation =
-        Animation(std::move(pictures), std::move(delays), array.fps.value_or(Animation::kDefaultFps));
-    return decoded;
+    return {Animation(std::move(pictures), std::move(delays), array.fps.value_or(Animation::kDefaultFps)),
+            layout, array.name, CodeFileHeader{}};
 }
 
 std::uint16_t word16(const std::uint8_t* at) {
@@ -167,10 +165,8 @@ DecodedArray decodeCodeFileFrames(const SourceArray& array, const std::string& s
         readTable();
     if (delaysMs.empty())
         delaysMs.assign(1, Animation::kDefaultDelayMs);
-    DecodedArray decoded{pictures.front(), layout, array.name, header, Animation()};
-    decoded.animation =
-        Animation(std::move(pictures), std::move(delaysMs), stated.fps.value_or(Animation::kDefaultFps));
-    return decoded;
+    return {Animation(std::move(pictures), std::move(delaysMs), stated.fps.value_or(Animation::kDefaultFps)),
+            layout, array.name, header};
 }
 
 } // namespace
@@ -389,10 +385,8 @@ DecodedArray decodeArray(const ArrayFile& file, const DecodeRequest& request) {
             message += " The file's array " + fitting + " holds that many: choose it by name.";
         throw ByteCountError(message);
     }
-    DecodedArray decoded{decodeMatrix(chosen.bytes.data() + offset, count, *width, *height, layout), layout,
-                         chosen.name, header, Animation()};
-    decoded.animation = Animation(decoded.matrix);
-    return decoded;
+    return {Animation(decodeMatrix(chosen.bytes.data() + offset, count, *width, *height, layout)), layout,
+            chosen.name, header};
 }
 
 } // namespace bitloom

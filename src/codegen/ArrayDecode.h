@@ -139,13 +139,15 @@ struct DecodeRequest {
 };
 
 struct DecodedArray {
-    MatrixBitmap matrix; // the first frame
+    // Every frame with its delay and the frame rate: the file's where it states them, else
+    // Animation's defaults. One picture: one frame.
+    Animation animation;
     Layout layout;
     std::string name;
     CodeFileHeader header; // the header items read before the picture's bytes
-    // Every frame with its delay and the frame rate: the file's where it states them, else
-    // Animation's defaults. One frame: the matrix.
-    Animation animation;
+
+    // The picture, or the first frame.
+    const MatrixBitmap& matrix() const { return animation.frame(0); }
 };
 
 // The array the request names (Error when the file has no such array, listing those it has; the

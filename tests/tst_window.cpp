@@ -1537,8 +1537,9 @@ private slots:
             QVERIFY2(!QKeySequence::mnemonic(menu->text()).isEmpty(), qPrintable(menu->text()));
             bar.append(stripped(menu->text()));
         }
-        QCOMPARE(bar, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Tools"),
-                                   QStringLiteral("Image"), QStringLiteral("Help")}));
+        QCOMPARE(bar,
+                 (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Tools"),
+                              QStringLiteral("Image"), QStringLiteral("Frame"), QStringLiteral("Help")}));
         const QString file = QStringLiteral(
             "Open Image...|Prepare Again...|Open Array...|Save Picture...|Export...||Recent Files||Exit");
         const struct {
@@ -1555,6 +1556,10 @@ private slots:
                                           "Rotate 90\u00B0 Counterclockwise|Flip Horizontally|"
                                           "Flip Vertically||Canvas Size...|Crop to Ink")
                                .split(QLatin1Char('|'))},
+            {"Frame1",
+             QStringLiteral("Add Frame|Duplicate Frame|Delete Frame||Move Frame Left|Move Frame Right|"
+                            "Previous Frame|Next Frame||Play|Onion Skin||Make Marquee")
+                 .split(QLatin1Char('|'))},
             {"Help1", {QStringLiteral("About")}},
             {"PopupMenu1", {QStringLiteral("Config")}}};
         for (const auto& m : menus) {
@@ -1584,7 +1589,17 @@ private slots:
             {"Redo1", QKeySequence(QStringLiteral("Ctrl+Y"))},
             {"TextToBMP", QKeySequence(Qt::Key_F4)},
             {"MakeCode", QKeySequence(Qt::Key_F5)},
-            {"MenuBarKey", QKeySequence(Qt::Key_F10)}};
+            {"MenuBarKey", QKeySequence(Qt::Key_F10)},
+            {"AddFrame1", QKeySequence(QStringLiteral("Ctrl+Shift+N"))},
+            {"DuplicateFrame1", QKeySequence(QStringLiteral("Ctrl+Shift+D"))},
+            {"DeleteFrame1", QKeySequence(QStringLiteral("Ctrl+Shift+Del"))},
+            {"MoveFrameLeft1", QKeySequence(QStringLiteral("Alt+Shift+Left"))},
+            {"MoveFrameRight1", QKeySequence(QStringLiteral("Alt+Shift+Right"))},
+            {"PreviousFrame1", QKeySequence(QStringLiteral("Alt+Left"))},
+            {"NextFrame1", QKeySequence(QStringLiteral("Alt+Right"))},
+            {"PlayFrames1", QKeySequence(Qt::Key_F6)},
+            {"OnionSkin1", QKeySequence(QStringLiteral("Ctrl+Shift+K"))},
+            {"MakeMarquee1", QKeySequence(QStringLiteral("Ctrl+Shift+M"))}};
         for (const auto& [name, sequence] : keys)
             QCOMPARE(get<QAction>(name)->shortcut(), sequence);
         // Every shortcut of the window once; the Alt letters of the menu bar and the captioned

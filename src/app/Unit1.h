@@ -8,6 +8,7 @@
 #include "base/LineIndex.h"
 #include "codegen/CodeTextFile.h"
 #include "codegen/Generate.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/MatrixEditor.h"
 #include "matrix/MatrixHistory.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QWidget;
 
 namespace bitloom {
@@ -61,6 +63,11 @@ public:
     const Unit1State& state() const noexcept { return state_; }
     const MatrixHistory& history() const noexcept { return history_; }
     MatrixEditor& editor() noexcept { return editor_; }
+    // Every frame, the current one as the view shows it.
+    const Animation& animation();
+    // The frame the view shows and the tools edit.
+    int currentFrame() const noexcept { return frameIndex_; }
+    bool isPlaying() const noexcept;
     // The About box shown by Help > About; the entry creates it after the main window.
     void setAboutForm(TAboutForm* form) { aboutForm_ = form; }
     // The Config dialog of Send; the entry creates it after the About box.
@@ -136,10 +143,32 @@ public:
     void SelectAll1Execute();
     void CopyPicture1Execute();
     void CanvasSize1Execute();
+    // The Frame menu and the frame strip.
+    void AddFrame1Execute();
+    void DuplicateFrame1Execute();
+    void DeleteFrame1Execute();
+    void MoveFrameLeft1Execute();
+    void MoveFrameRight1Execute();
+    void PreviousFrame1Execute();
+    void NextFrame1Execute();
+    void PlayFrames1Execute(); // Play, or Stop while playing
+    void OnionSkin1Toggle(bool on);
+    void FrameDelayChange(int delayMs);
+    void FpsChange(int fps);
+    void MakeMarquee1Execute();
+    // Shows frame index (the strip's click); a frame dragged from one place to another.
+    void selectFrame(int index);
+    void moveFrame(int from, int to);
+    // Replaces the frames as one step of the history (Open Image of an animation, the marquee).
+    void replaceFrames(const QString& name, Animation frames);
 
-    // A change of the whole matrix as one step of the history, named as the Edit menu shows it;
-    // the view, the size fields and panes and the undo commands follow.
-    void changeMatrix(const QString& name, const std::function<void()>& change);
+    // A change of the whole matrix (the current frame) as one step of the history, named as the
+    // Edit menu shows it; the view, the size fields and panes and the undo commands follow. When
+    // there are several frames, follow, when given, changes every other frame alike (a turn by a
+    // quarter, the canvas size); unset, the others only take a new size, each keeping its pixels
+    // where they are.
+    void changeMatrix(const QString& name, const std::function<void()>& change,
+                      const std::function<void(MatrixBitmap&)>& follow = {});
     // Image > Canvas Size after its dialog.
     void resizeCanvasTo(int width, int height, Anchor anchor);
 
@@ -199,8 +228,29 @@ private:
     bool hasCode(CodeMode mode) const;
     void showGenerateRunning(bool running);
     void showCodeText(CodeMode mode, CodeTextFile text, const std::string& path, LineIndex lines);
+    // The frames: the current one's pixels put back into the animation; a change of the frame
+    // list as one step of the history (change works on anim_ and frameIndex_); the view, the
+    // strip and the fields after it.
+    void storeFrame();
+    void changeFrames(const QString& name, const std::function<void()>& change);
+    void restoreFrames(const Animation& frames, int index);
+    // A change of the current frame, and through follow (see changeMatrix) of the others.
+    void changeFrame(const QString& name, const std::function<void()>& change,
+                     const std::function<void(MatrixBitmap&)>& follow = {});
+    void showFrames();
+    void stopPlaying();
+    void playNextFrame();
+    void showOnionSkin();
+    void pushFramesStep(const QString& name, std::shared_ptr<const Animation> before, int beforeIndex);
 
-    MatrixBitmap matrix_;
+    MatrixBitmap matrix_; // the current frame, edited in place
+    Animation anim_;      // every frame; the current one's place is out of date while it is edited
+    int frameIndex_ = 0;
+    QTimer* playTimer_ = nullptr;
+    bool playing_ = false;
+    int playIndex_ = 0;
+    MatrixBitmap onionFrame_; // the frame before the current one, for the onion skin
+    MatrixBitmap playFrame_;  // the frame the view shows while playing
     MatrixHistory history_;
     MatrixEditor editor_{matrix_, history_};
     MatrixBitmap generatorCopy_;

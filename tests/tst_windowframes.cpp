@@ -294,6 +294,34 @@ private slots:
         QVERIFY(form->matrix() == blankText);
     }
 
+    // Save Picture as a GIF writes every frame with its delay; Open Image of it gives them back
+    // (one step of the history), and Prepare Again, which works on one picture, is not offered.
+    void animatedGifRoundTrip() {
+        numberedFrames(3);
+        auto* delay = get<QSpinBox>("FrameDelaySpin");
+        key(Qt::Key_Left, Qt::AltModifier);
+        key(Qt::Key_Left, Qt::AltModifier);
+        for (int ms : {50, 120, 300}) {
+            delay->setValue(ms);
+            key(Qt::Key_Right, Qt::AltModifier);
+        }
+        const QString path = work.filePath(QStringLiteral("frames.gif"));
+        form->savePicture(path);
+        blank(8, 4);
+        for (int i = 0; i < 2; ++i)
+            click("DeleteFrameButton");
+        QCOMPARE(frameCount(), 1);
+        form->openPicture(path);
+        QCOMPARE(order(), (QList<int>{0, 1, 2}));
+        QCOMPARE(form->animation().delaysMs(), (std::vector<int>{50, 120, 300}));
+        QCOMPARE(form->currentFrame(), 0);
+        QCOMPARE(get<QSpinBox>("FrameDelaySpin")->value(), 50);
+        QVERIFY(!get<QAction>("PrepareAgain1")->isEnabled());
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Open Picture"));
+        undo();
+        QCOMPARE(frameCount(), 1);
+    }
+
     // The Binary Format items and the Delays choice put the frame count, the rate and the delays
     // into the code file where they say.
     void binaryFormatItems_data() {

@@ -1,13 +1,11 @@
 #include "Unit1.h"
 
-#include "FrameStrip.h"
-#include "matrix/text/Marquee.h"
-
 #include "About.h"
 #include "CanvasDialog.h"
 #include "ClipboardPicture.h"
 #include "Controls.h"
 #include "ExportFilters.h"
+#include "FrameStrip.h"
 #include "GenerateWorker.h"
 #include "Guard.h"
 #include "ImageLists.h"
@@ -27,8 +25,10 @@
 #include "codegen/WorkFolder.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
+#include "matrix/files/PictureFrames.h"
 #include "matrix/files/QtPictures.h"
 #include "matrix/text/Fonts.h"
+#include "matrix/text/Marquee.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
@@ -898,12 +898,40 @@ void TForm1::RzToolButton10Click() {
     openPicture(choice->path, choice->settings, choice->picture);
 }
 
+namespace {
+
+// A GIF by its signature, whatever its name.
+bool isGifFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(6);
+    return start == "GIF87a" || start == "GIF89a";
+}
+
+} // namespace
+
 void TForm1::openPicture(const QString& path) {
     openPicture(path, pictureSettings_);
 }
 
 void TForm1::openPicture(const QString& path, const PrepareSettings& settings,
                          std::shared_ptr<PreparedPicture> picture) {
+    // An animated GIF gives all its frames with their delays, each made ready as a picture is.
+    if (isGifFile(path)) {
+        checkPrepareSettings(settings);
+        Animation frames = readPictureFrames(path, settings);
+        if (frames.isAnimated()) {
+            showOpenedFrames(std::move(frames), path, QStringLiteral("Open Picture"));
+            // Prepare Again works on one picture.
+            lastPicture_.reset();
+            lastPicturePath_.clear();
+            PrepareAgain1->setEnabled(false);
+            rememberPictureSettings(settings);
+            rememberRecent(RecentFile::Kind::Picture, path);
+            return;
+        }
+    }
     // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were. A
     // picture of a usual size is kept as read, for Prepare Again.
     if (!picture) {
@@ -955,6 +983,16 @@ void TForm1::rememberPictureSettings(const PrepareSettings& settings) {
 void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path, const QString& stepName) {
     editor_.dropSelection();
     changeFrame(stepName, [&] { matrix_ = std::move(picture); });
+    showOpened(path);
+}
+
+// The frames of an animation opened take the place of every frame.
+void TForm1::showOpenedFrames(Animation frames, const QString& path, const QString& stepName) {
+    replaceFrames(stepName, std::move(frames));
+    showOpened(path);
+}
+
+void TForm1::showOpened(const QString& path) {
     updateUndoActions();
     showFrames();
     showSelection();
@@ -992,7 +1030,8 @@ void TForm1::openArray(const QString& path) {
 
 void TForm1::SavePictureButtonClick() {
     static const QStringList filters = {QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
-                                        QStringLiteral("Portable bitmap (*.pbm)")};
+                                        QStringLiteral("Portable bitmap (*.pbm)"),
+                                        QStringLiteral("Animated GIF (*.gif)")};
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SavePictureDialog"));
     dialog.setWindowTitle(QStringLiteral("Save Picture"));
@@ -1010,6 +1049,12 @@ void TForm1::SavePictureButtonClick() {
 }
 
 void TForm1::savePicture(const QString& path) {
+    // A GIF holds every frame with its delay; one frame makes a GIF of one picture.
+    if (QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0) {
+        const Animation& frames = animation();
+        writeAnimatedGif(QFile::encodeName(path), frames.frames(), frames.delaysMs());
+        return;
+    }
     writePictureFile(path, matrix_);
 }
 

@@ -175,8 +175,8 @@ public:
     void setVisible(bool visible) override;
 
     // Makes the picture in the file the matrix, as Open Image BMP does after its dialog (and as a
-    // picture dropped on the window does), prepared with the last picture settings. A file that
-    // can't be read changes nothing.
+    // picture dropped on the window does), prepared with the last picture settings; an animated
+    // GIF's frames take the place of every frame. A file that can't be read changes nothing.
     void openPicture(const QString& path);
     // The same with these settings, which become the ones remembered; picture, when given, is the
     // file's picture already read (by the dialog's preview).
@@ -189,7 +189,8 @@ public:
     // the layout it was read in. A file that can't be read changes nothing.
     void openArray(const QString& path);
     // Writes the matrix as a picture in the format the file name's extension names (.bmp, .xbm,
-    // .pbm); another extension is an error and nothing is written.
+    // .pbm), or every frame with its delay (.gif); another extension is an error and nothing is
+    // written.
     void savePicture(const QString& path);
     // The Layout choice of the Code toolbar.
     Layout chosenLayout() const;
@@ -212,6 +213,8 @@ private:
     void showSizeStatus();
     void showOffsetStatus();
     void showOpenedMatrix(MatrixBitmap picture, const QString& path, const QString& stepName);
+    void showOpenedFrames(Animation frames, const QString& path, const QString& stepName);
+    void showOpened(const QString& path);
     void renderRecorded(const QString& stepName);
     // After the matrix changed outside a stroke: the view and its selection, the panes, the undo
     // commands; with syncFields the size fields show the matrix's size.

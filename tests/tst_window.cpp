@@ -137,8 +137,17 @@ private slots:
         return config;
     }
 
-    // Send on the Binary tab: Generate, then the code file with Begin goes out through the port.
+    // Send on the Binary tab: Generate, then the code file with Begin goes out through the port;
+    // a code file of several frames goes whole.
+    void sendCodeFile_data() {
+        QTest::addColumn<int>("frames");
+        QTest::newRow("one frame") << 1;
+        QTest::newRow("three frames") << 3;
+    }
     void sendCodeFile() {
+        QFETCH(int, frames);
+        for (int i = 1; i < frames; ++i)
+            click("AddFrameButton");
         PtyPair line;
         QVERIFY(line.ready());
         TForm2* config = configFor(line.portPath());
@@ -151,7 +160,7 @@ private slots:
         QFile file(form->CodeFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray expected = char(2) + file.readAll();
-        QCOMPARE(expected.size(), 65);
+        QCOMPARE(expected.size(), 1 + 64 * frames);
 
         QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
         click("RzToolButton13");
@@ -160,9 +169,10 @@ private slots:
         QVERIFY(line.waitForBytes(expected.size()));
         QCOMPARE(line.received(), expected);
         const QAbstractItemModel* list = get<QListView>("ListBox1")->model();
-        QCOMPARE(list->rowCount(), 65);
+        QCOMPARE(list->rowCount(), expected.size());
         QCOMPARE(list->data(list->index(0, 0)).toString(), QStringLiteral("2"));
-        QCOMPARE(list->data(list->index(64, 0)).toString(), QString::number(quint8(expected.back())));
+        QCOMPARE(list->data(list->index(int(expected.size()) - 1, 0)).toString(),
+                 QString::number(quint8(expected.back())));
         QCOMPARE(get<ProgressStatus>("RzProgressStatus1")->percent(), 100);
         QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
     }

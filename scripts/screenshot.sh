@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png, the README's picture of the window, from the program as it is now:
-# builds Bitloom, starts it under Xvfb, types a text, generates the C code and photographs the
-# main window. Run it again whenever the window changes.
+# builds Bitloom, starts it under Xvfb, types a text, makes it a marquee, steps to a frame in the
+# middle, generates the C code and photographs the main window. Run it again whenever the window
+# changes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -24,6 +25,9 @@ xdotool mousemove --window "$window" 120 53 click 1
 xdotool key ctrl+a
 xdotool type --delay 20 "Bitloom"
 xdotool mousemove --window "$window" 400 287 click 1
+# Frame > Make Marquee, then Alt+Right to a frame where the text is halfway in.
+xdotool key ctrl+shift+m
+for _ in $(seq 1 24); do xdotool key alt+Right; done
 xdotool key F5
 sleep 1
 xdotool mousemove --window "$window" 600 600

@@ -230,6 +230,38 @@ private slots:
         QVERIFY(!history.redo(m));
     }
 
+    // Each step tells the frame it was made on, and a step of its own kind (a frame operation)
+    // takes its turn in the same order, undone and redone by its own function.
+    void framesAndOwnSteps() {
+        MatrixBitmap m(10, 10);
+        MatrixHistory history;
+        history.setFrame(2);
+        stroke({{1, 1}}, true)(m, history);
+        QList<bool> applied;
+        history.pushAction(
+            m, QStringLiteral("Add Frame"), [&](bool redo) { applied << redo; }, 64);
+        history.setFrame(0);
+        stroke({{2, 2}}, true)(m, history);
+        QCOMPARE(history.undoFrame(), 0);
+        QVERIFY(history.undo(m));
+        QCOMPARE(history.redoFrame(), 0);
+        QCOMPARE(history.undoName(), QStringLiteral("Add Frame"));
+        QCOMPARE(history.undoFrame(), -1);
+        QVERIFY(history.undo(m));
+        QCOMPARE(applied, (QList<bool>{false}));
+        QCOMPARE(history.undoFrame(), 2);
+        QVERIFY(history.undo(m));
+        QCOMPARE(m.planeBitCount(), 0u);
+        QVERIFY(history.redo(m));
+        QVERIFY(history.redo(m));
+        QCOMPARE(applied, (QList<bool>{false, true}));
+        QVERIFY(history.memoryBytes() >= 64u);
+        // A new step drops the frame operation that could be redone, with what it kept.
+        QVERIFY(history.undo(m));
+        stroke({{3, 3}}, true)(m, history);
+        QVERIFY(!history.canRedo());
+    }
+
     // A change that leaves the picture as it was is no step, and a new step drops what could be
     // redone.
     void keepsOnlyRealChanges() {

@@ -137,8 +137,17 @@ private slots:
         return config;
     }
 
-    // Send on the Binary tab: Generate, then the code file with Begin goes out through the port.
+    // Send on the Binary tab: Generate, then the code file with Begin goes out through the port;
+    // a code file of several frames goes whole.
+    void sendCodeFile_data() {
+        QTest::addColumn<int>("frames");
+        QTest::newRow("one frame") << 1;
+        QTest::newRow("three frames") << 3;
+    }
     void sendCodeFile() {
+        QFETCH(int, frames);
+        for (int i = 1; i < frames; ++i)
+            click("AddFrameButton");
         PtyPair line;
         QVERIFY(line.ready());
         TForm2* config = configFor(line.portPath());
@@ -151,7 +160,7 @@ private slots:
         QFile file(form->CodeFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray expected = char(2) + file.readAll();
-        QCOMPARE(expected.size(), 65);
+        QCOMPARE(expected.size(), 1 + 64 * frames);
 
         QSignalSpy finished(&form->serialPort(), &SerialSender::finished);
         click("RzToolButton13");
@@ -160,9 +169,10 @@ private slots:
         QVERIFY(line.waitForBytes(expected.size()));
         QCOMPARE(line.received(), expected);
         const QAbstractItemModel* list = get<QListView>("ListBox1")->model();
-        QCOMPARE(list->rowCount(), 65);
+        QCOMPARE(list->rowCount(), expected.size());
         QCOMPARE(list->data(list->index(0, 0)).toString(), QStringLiteral("2"));
-        QCOMPARE(list->data(list->index(64, 0)).toString(), QString::number(quint8(expected.back())));
+        QCOMPARE(list->data(list->index(int(expected.size()) - 1, 0)).toString(),
+                 QString::number(quint8(expected.back())));
         QCOMPARE(get<ProgressStatus>("RzProgressStatus1")->percent(), 100);
         QCOMPARE(get<QToolButton>("RzToolButton13")->text(), QStringLiteral("Send"));
     }
@@ -1537,8 +1547,9 @@ private slots:
             QVERIFY2(!QKeySequence::mnemonic(menu->text()).isEmpty(), qPrintable(menu->text()));
             bar.append(stripped(menu->text()));
         }
-        QCOMPARE(bar, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Tools"),
-                                   QStringLiteral("Image"), QStringLiteral("Help")}));
+        QCOMPARE(bar,
+                 (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Tools"),
+                              QStringLiteral("Image"), QStringLiteral("Frame"), QStringLiteral("Help")}));
         const QString file = QStringLiteral(
             "Open Image...|Prepare Again...|Open Array...|Save Picture...|Export...||Recent Files||Exit");
         const struct {
@@ -1555,6 +1566,10 @@ private slots:
                                           "Rotate 90\u00B0 Counterclockwise|Flip Horizontally|"
                                           "Flip Vertically||Canvas Size...|Crop to Ink")
                                .split(QLatin1Char('|'))},
+            {"Frame1",
+             QStringLiteral("Add Frame|Duplicate Frame|Delete Frame||Move Frame Left|Move Frame Right|"
+                            "Previous Frame|Next Frame||Play|Onion Skin||Make Marquee")
+                 .split(QLatin1Char('|'))},
             {"Help1", {QStringLiteral("About")}},
             {"PopupMenu1", {QStringLiteral("Config")}}};
         for (const auto& m : menus) {
@@ -1584,7 +1599,17 @@ private slots:
             {"Redo1", QKeySequence(QStringLiteral("Ctrl+Y"))},
             {"TextToBMP", QKeySequence(Qt::Key_F4)},
             {"MakeCode", QKeySequence(Qt::Key_F5)},
-            {"MenuBarKey", QKeySequence(Qt::Key_F10)}};
+            {"MenuBarKey", QKeySequence(Qt::Key_F10)},
+            {"AddFrame1", QKeySequence(QStringLiteral("Ctrl+Shift+N"))},
+            {"DuplicateFrame1", QKeySequence(QStringLiteral("Ctrl+Shift+D"))},
+            {"DeleteFrame1", QKeySequence(QStringLiteral("Ctrl+Shift+Del"))},
+            {"MoveFrameLeft1", QKeySequence(QStringLiteral("Alt+Shift+Left"))},
+            {"MoveFrameRight1", QKeySequence(QStringLiteral("Alt+Shift+Right"))},
+            {"PreviousFrame1", QKeySequence(QStringLiteral("Alt+Left"))},
+            {"NextFrame1", QKeySequence(QStringLiteral("Alt+Right"))},
+            {"PlayFrames1", QKeySequence(Qt::Key_F6)},
+            {"OnionSkin1", QKeySequence(QStringLiteral("Ctrl+Shift+K"))},
+            {"MakeMarquee1", QKeySequence(QStringLiteral("Ctrl+Shift+M"))}};
         for (const auto& [name, sequence] : keys)
             QCOMPARE(get<QAction>(name)->shortcut(), sequence);
         // Every shortcut of the window once; the Alt letters of the menu bar and the captioned

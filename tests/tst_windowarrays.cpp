@@ -816,6 +816,13 @@ private slots:
         QTest::newRow("suffix of the PBM filter") << "logo"
                                                   << "Portable bitmap (*.pbm)"
                                                   << "logo.pbm";
+        // One frame makes a GIF of one picture, which opens as a picture does.
+        QTest::newRow("GIF") << "out.gif"
+                             << ""
+                             << "out.gif";
+        QTest::newRow("suffix of the GIF filter") << "logo"
+                                                  << "Animated GIF (*.gif)"
+                                                  << "logo.gif";
     }
     void savePictureFormats() {
         QFETCH(QString, name);
@@ -828,7 +835,8 @@ private slots:
         answerFileDialog(QStringLiteral("SavePictureDialog"), work.filePath(name), &filters, filter);
         click("SavePictureButton");
         QCOMPARE(filters, (QStringList{QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
-                                       QStringLiteral("Portable bitmap (*.pbm)")}));
+                                       QStringLiteral("Portable bitmap (*.pbm)"),
+                                       QStringLiteral("Animated GIF (*.gif)")}));
         const QString path = work.filePath(saved);
         QVERIFY2(QFileInfo::exists(path), qPrintable(path));
         form->matrix().resetToBlank(2, 2);

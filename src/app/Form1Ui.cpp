@@ -1,6 +1,7 @@
 #include "Form1Ui.h"
 
 #include "Controls.h"
+#include "FrameStrip.h"
 #include "ImageLists.h"
 #include "LayoutChoice.h"
 #include "ProgressStatus.h"
@@ -8,6 +9,7 @@
 #include "WindowTexts.h"
 #include "codegen/Generate.h"
 #include "codegen/OutputName.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/text/TextRender.h"
@@ -30,6 +32,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -159,7 +162,8 @@ void Form1Ui::setupUi(QMainWindow* Form1) {
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(createCodeGroup(Form1));
     Splitter1->setStretchFactor(1, 1);
-    constexpr int kPanelHeight = 260;
+    // The Text and Display groups; the frame panel under the view takes the last 70.
+    constexpr int kPanelHeight = 330;
     Splitter1->setSizes({kPanelHeight, kClientSize.height() - kPanelHeight});
     layout->addWidget(Splitter1);
     Form1->setCentralWidget(central);
@@ -316,6 +320,7 @@ QWidget* Form1Ui::createDisplayGroup() {
     drawingRow->addWidget(createToolsToolbar(RzGroupBox2));
     drawingRow->addWidget(RzPanel1, 1);
     layout->addLayout(drawingRow, 1);
+    layout->addWidget(createFramePanel(RzGroupBox2));
 
     auto* RzStatusBar2 = new QStatusBar(RzGroupBox2);
     RzStatusBar2->setObjectName(QStringLiteral("RzStatusBar2"));
@@ -446,8 +451,26 @@ QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
     binaryScanMode_->setObjectName(QStringLiteral("RzCheckGroup1Item0"));
     binarySize_ = new QCheckBox(QStringLiteral("Size"), RzCheckGroup1);
     binarySize_->setObjectName(QStringLiteral("RzCheckGroup1Item1"));
+    binaryFrameCount_ = new QCheckBox(QStringLiteral("Frame Count"), RzCheckGroup1);
+    binaryFrameCount_->setObjectName(QStringLiteral("RzCheckGroup1Item2"));
+    binaryFps_ = new QCheckBox(QStringLiteral("FPS"), RzCheckGroup1);
+    binaryFps_->setObjectName(QStringLiteral("RzCheckGroup1Item3"));
+    auto* delaysLabel = new QLabel(QStringLiteral("Delays:"), RzCheckGroup1);
+    delaysLabel->setObjectName(QStringLiteral("DelayPlacementLabel"));
+    DelayPlacementBox = new QComboBox(RzCheckGroup1);
+    DelayPlacementBox->setObjectName(QStringLiteral("DelayPlacementBox"));
+    DelayPlacementBox->setAccessibleName(QStringLiteral("Delays"));
+    DelayPlacementBox->setToolTip(QStringLiteral("Where the code file puts the frame delays"));
+    for (int mode = 0; mode < kBinModeCount; ++mode)
+        DelayPlacementBox->addItem(binModeTitle(static_cast<BinMode>(mode)));
+    delaysLabel->setBuddy(DelayPlacementBox);
     items->addWidget(binaryScanMode_, 0, 0);
     items->addWidget(binarySize_, 0, 1);
+    items->addWidget(binaryFrameCount_, 0, 2);
+    items->addWidget(binaryFps_, 0, 3);
+    items->addWidget(delaysLabel, 0, 4);
+    items->addWidget(DelayPlacementBox, 0, 5);
+    items->setColumnStretch(6, 1);
     binaryLayout->addWidget(RzCheckGroup1);
     KHexEditor1 = new HexView(TabSheet5);
     KHexEditor1->setObjectName(QStringLiteral("KHexEditor1"));
@@ -579,6 +602,10 @@ void Form1Ui::createMenus(QMainWindow* Form1) {
     CanvasSize1 = item(Image1, "CanvasSize1", QStringLiteral("Canvas &Size..."), QKeySequence());
     CropToInk1 = item(Image1, "CropToInk1", QStringLiteral("Crop to &Ink"), QKeySequence());
 
+    QMenu* Frame1 = MainMenu1->addMenu(QStringLiteral("F&rame"));
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    createFrameMenu(Form1, Frame1);
+
     QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     About1 = item(Help1, "About1", QStringLiteral("&About"), QKeySequence(), imageList1(ImageList1::About));
@@ -589,6 +616,157 @@ void Form1Ui::createMenus(QMainWindow* Form1) {
     MenuBarKey->setShortcut(Qt::Key_F10);
     MenuBarKey->setShortcutContext(Qt::WindowShortcut);
     Form1->addAction(MenuBarKey);
+}
+
+// The Frame menu's commands, each with its keys; the frame panel's buttons show them.
+void Form1Ui::createFrameMenu(QMainWindow* Form1, QMenu* menu) {
+    const auto frameItem = [&](QAction* action, const QKeySequence& keys) {
+        action->setShortcut(keys);
+        action->setToolTip(
+            QStringLiteral("%1 (%2)").arg(action->toolTip(), keys.toString(QKeySequence::NativeText)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        menu->addAction(action);
+        Form1->addAction(action);
+    };
+    frameItem(AddFrame1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    frameItem(DuplicateFrame1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    frameItem(DeleteFrame1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    menu->addSeparator();
+    frameItem(MoveFrameLeft1, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left));
+    frameItem(MoveFrameRight1, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right));
+    frameItem(PreviousFrame1, QKeySequence(Qt::ALT | Qt::Key_Left));
+    frameItem(NextFrame1, QKeySequence(Qt::ALT | Qt::Key_Right));
+    menu->addSeparator();
+    frameItem(PlayFrames1, QKeySequence(Qt::Key_F6));
+    frameItem(OnionSkin1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    menu->addSeparator();
+    frameItem(MakeMarquee1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+}
+
+// Under the view: the strip of frames, and beside it three short rows: the frame commands, the
+// current frame's delay with the frame rate and play, the marquee's settings. The rows stand
+// beside the strip, not under it, so that the view keeps its height.
+QWidget* Form1Ui::createFramePanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("FramePanel"));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 2, 0, 0);
+    row->setSpacing(2);
+    auto* controls = new QWidget(panel);
+    controls->setObjectName(QStringLiteral("FrameControls"));
+    auto* column = new QVBoxLayout(controls);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const auto makeAction = [panel](const char* name, const QString& caption, const QString& tip) {
+        auto* action = new QAction(caption, panel);
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(tip);
+        return action;
+    };
+    AddFrame1 = makeAction("AddFrame1", QStringLiteral("&Add Frame"),
+                           QStringLiteral("Add a copy of this frame at the end"));
+    DuplicateFrame1 = makeAction("DuplicateFrame1", QStringLiteral("D&uplicate Frame"),
+                                 QStringLiteral("Put a copy of this frame right after it"));
+    DeleteFrame1 =
+        makeAction("DeleteFrame1", QStringLiteral("&Delete Frame"), QStringLiteral("Delete this frame"));
+    MoveFrameLeft1 = makeAction("MoveFrameLeft1", QStringLiteral("Move Frame &Left"),
+                                QStringLiteral("Move this frame one place to the left"));
+    MoveFrameRight1 = makeAction("MoveFrameRight1", QStringLiteral("Move Frame &Right"),
+                                 QStringLiteral("Move this frame one place to the right"));
+    PreviousFrame1 = makeAction("PreviousFrame1", QStringLiteral("&Previous Frame"),
+                                QStringLiteral("Show the frame before"));
+    NextFrame1 =
+        makeAction("NextFrame1", QStringLiteral("&Next Frame"), QStringLiteral("Show the frame after"));
+    PlayFrames1 =
+        makeAction("PlayFrames1", QStringLiteral("Pla&y"), QStringLiteral("Play the frames at their delays"));
+    OnionSkin1 = makeAction("OnionSkin1", QStringLiteral("&Onion Skin"),
+                            QStringLiteral("Show the frame before lightly under this one"));
+    OnionSkin1->setCheckable(true);
+    MakeMarquee1 =
+        makeAction("MakeMarquee1", QStringLiteral("Make &Marquee"),
+                   QStringLiteral("Replace the frames with the text scrolling through the matrix"));
+
+    auto* bar = makeToolbar("FrameToolbar", controls, 16);
+    auto* timing = makeToolbar("FrameTimingToolbar", controls, 16);
+    // The buttons show short captions; the Frame menu the full ones with their keys.
+    const auto button = [](QToolBar* into, const char* name, QAction* action, const QString& caption) {
+        action->setIconText(caption);
+        auto* b = new QToolButton(into);
+        b->setObjectName(QLatin1String(name));
+        b->setDefaultAction(action);
+        b->setAccessibleName(action->text().remove(QLatin1Char('&')));
+        b->setFocusPolicy(Qt::TabFocus);
+        into->addWidget(b);
+        return b;
+    };
+    button(bar, "AddFrameButton", AddFrame1, QStringLiteral("Add"));
+    button(bar, "DuplicateFrameButton", DuplicateFrame1, QStringLiteral("Duplicate"));
+    button(bar, "DeleteFrameButton", DeleteFrame1, QStringLiteral("Delete"));
+    button(bar, "MoveFrameLeftButton", MoveFrameLeft1, QStringLiteral("\u25C0 Move"));
+    button(bar, "MoveFrameRightButton", MoveFrameRight1, QStringLiteral("Move \u25B6"));
+    column->addWidget(bar);
+    const auto spin = [bar = timing](const char* name, const char* labelName, const QString& caption,
+                                     const QString& tip, int low, int high, int value) {
+        QLabel* label = addLabel(bar, labelName, caption);
+        auto* box = new QSpinBox(bar);
+        label->setBuddy(box);
+        box->setObjectName(QLatin1String(name));
+        box->setRange(low, high);
+        box->setValue(value);
+        box->setAccessibleName(caption);
+        box->setToolTip(tip);
+        box->setKeyboardTracking(false);
+        bar->addWidget(box);
+        return box;
+    };
+    FrameDelaySpin = spin("FrameDelaySpin", "FrameDelayLabel", QStringLiteral("Delay (ms)"),
+                          QStringLiteral("How long this frame shows"), Animation::kMinDelayMs,
+                          Animation::kMaxDelayMs, Animation::kDefaultDelayMs);
+    FpsSpin = spin("FpsSpin", "FpsLabel", QStringLiteral("FPS"),
+                   QStringLiteral("The frame rate the code file records"), Animation::kMinFps,
+                   Animation::kMaxFps, Animation::kDefaultFps);
+    addSpacer(timing, 4);
+    button(timing, "PlayFramesButton", PlayFrames1, QStringLiteral("Play"));
+    button(timing, "OnionSkinButton", OnionSkin1, QStringLiteral("Onion Skin"));
+    column->addWidget(timing);
+
+    auto* marquee = makeToolbar("MarqueeToolbar", controls, 16);
+    addLabel(marquee, "MarqueeLabel", QStringLiteral("Marquee:"));
+    MarqueeDirectionBox = new QComboBox(marquee);
+    MarqueeDirectionBox->setObjectName(QStringLiteral("MarqueeDirectionBox"));
+    MarqueeDirectionBox->addItems(
+        {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"), QStringLiteral("Down")});
+    MarqueeDirectionBox->setAccessibleName(QStringLiteral("Marquee Direction"));
+    MarqueeDirectionBox->setToolTip(QStringLiteral("Where the text scrolls to"));
+    marquee->addWidget(MarqueeDirectionBox);
+    addLabel(marquee, "MarqueeStepLabel", QStringLiteral("Step"));
+    MarqueeStepSpin = new QSpinBox(marquee);
+    MarqueeStepSpin->setObjectName(QStringLiteral("MarqueeStepSpin"));
+    MarqueeStepSpin->setRange(1, 32767);
+    MarqueeStepSpin->setValue(1);
+    MarqueeStepSpin->setAccessibleName(QStringLiteral("Marquee Step"));
+    MarqueeStepSpin->setToolTip(QStringLiteral("Pixels the text moves from one frame to the next"));
+    marquee->addWidget(MarqueeStepSpin);
+    MarqueeLoopCheck = new QCheckBox(QStringLiteral("Loop"), marquee);
+    MarqueeLoopCheck->setObjectName(QStringLiteral("MarqueeLoopCheck"));
+    MarqueeLoopCheck->setToolTip(QStringLiteral("Frames that run on seamlessly when played over and over"));
+    marquee->addWidget(MarqueeLoopCheck);
+    auto* make = new QToolButton(marquee);
+    make->setObjectName(QStringLiteral("MakeMarqueeButton"));
+    make->setDefaultAction(MakeMarquee1);
+    make->setAccessibleName(QStringLiteral("Make Marquee"));
+    make->setFocusPolicy(Qt::TabFocus);
+    marquee->addWidget(make);
+    column->addWidget(marquee);
+
+    FrameStrip1 = new FrameStrip(panel);
+    FrameStrip1->setObjectName(QStringLiteral("FrameStrip1"));
+    FrameStrip1->setAccessibleName(QStringLiteral("Frames"));
+    FrameStrip1->setToolTip(
+        QStringLiteral("The frames: click to show one, drag to move it, arrow keys to step"));
+    row->addWidget(FrameStrip1, 1);
+    row->addWidget(controls);
+    return panel;
 }
 
 // The Display group's tool column, two buttons a row: undo and redo, then the drawing tools, one

@@ -18,6 +18,7 @@ class QListView;
 class QMainWindow;
 class QMenu;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -29,6 +30,7 @@ class BannerGroupBox;
 class CodeView;
 class PagedCodeView;
 class FontComboBox;
+class FrameStrip;
 class HexView;
 class MatrixView;
 class MemoBuffer;
@@ -154,6 +156,27 @@ struct Form1Ui {
     QAction* FlipVertical1 = nullptr;
     QAction* CanvasSize1 = nullptr;
     QAction* CropToInk1 = nullptr;
+    // Frame: the frames of an animation, the strip under the view and its controls.
+    FrameStrip* FrameStrip1 = nullptr;
+    QAction* AddFrame1 = nullptr;
+    QAction* DuplicateFrame1 = nullptr;
+    QAction* DeleteFrame1 = nullptr;
+    QAction* MoveFrameLeft1 = nullptr;
+    QAction* MoveFrameRight1 = nullptr;
+    QAction* PreviousFrame1 = nullptr;
+    QAction* NextFrame1 = nullptr;
+    QAction* PlayFrames1 = nullptr; // reads "Stop" while playing
+    QAction* OnionSkin1 = nullptr;  // checkable
+    QAction* MakeMarquee1 = nullptr;
+    QSpinBox* FrameDelaySpin = nullptr; // the current frame's delay, ms
+    QSpinBox* FpsSpin = nullptr;        // the code file's frame rate
+    QComboBox* MarqueeDirectionBox = nullptr;
+    QSpinBox* MarqueeStepSpin = nullptr;
+    QCheckBox* MarqueeLoopCheck = nullptr;
+    // Code file: the "Binary Format:" group's frame items and where the delays go.
+    QCheckBox* binaryFrameCount_ = nullptr;
+    QCheckBox* binaryFps_ = nullptr;
+    QComboBox* DelayPlacementBox = nullptr;
 
 private:
     QWidget* createTextGroup(QMainWindow* Form1);
@@ -161,6 +184,8 @@ private:
     QWidget* createCodeGroup(QMainWindow* Form1);
     void createMenus(QMainWindow* Form1);
     QWidget* createToolsToolbar(QWidget* parent);
+    QWidget* createFramePanel(QWidget* parent);
+    void createFrameMenu(QMainWindow* Form1, QMenu* menu);
     void createStatusBar(QMainWindow* Form1);
 };
 

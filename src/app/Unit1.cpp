@@ -5,6 +5,7 @@
 #include "ClipboardPicture.h"
 #include "Controls.h"
 #include "ExportFilters.h"
+#include "FrameStrip.h"
 #include "GenerateWorker.h"
 #include "Guard.h"
 #include "ImageLists.h"
@@ -24,8 +25,10 @@
 #include "codegen/WorkFolder.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
+#include "matrix/files/PictureFrames.h"
 #include "matrix/files/QtPictures.h"
 #include "matrix/text/Fonts.h"
+#include "matrix/text/Marquee.h"
 #include "matrix/view/MatrixView.h"
 #include "output/CodeView.h"
 #include "output/HexView.h"
@@ -58,12 +61,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace bitloom {
@@ -79,6 +84,9 @@ TForm1::TForm1(QWidget* parent)
     nrComm1->setObjectName(QStringLiteral("nrComm1"));
     generator_ = new GenerateWorker(RzProgressStatus1, this);
     generator_->setObjectName(QStringLiteral("GenerateWorker"));
+    playTimer_ = new QTimer(this);
+    playTimer_->setObjectName(QStringLiteral("PlayTimer"));
+    playTimer_->setSingleShot(true);
     // Esc stops a running Generate, as the Generate button does while it reads "Stop".
     StopGenerate = new QAction(QStringLiteral("Stop Generate"), this);
     StopGenerate->setObjectName(QStringLiteral("StopGenerate"));
@@ -198,6 +206,13 @@ void TForm1::wireHandlers() {
         connect(action, &QAction::triggered, this,
                 guarded([this, name, change](bool) { changeMatrix(name, change); }));
     };
+    // Turns by a quarter and the canvas size change every frame alike, so that they stay one size.
+    const auto everyFrame = [this](QAction* action, const QString& name, auto change) {
+        connect(action, &QAction::triggered, this, guarded([this, name, change](bool) {
+                    changeMatrix(
+                        name, [this, change] { change(matrix_); }, change);
+                }));
+    };
     const auto shift = [this](int dx, int dy) {
         return [this, dx, dy] { shiftMatrix(matrix_, dx, dy, ShiftWrap1->isChecked()); };
     };
@@ -205,12 +220,41 @@ void TForm1::wireHandlers() {
     operation(ShiftRight1, QStringLiteral("Shift Right"), shift(1, 0));
     operation(ShiftUp1, QStringLiteral("Shift Up"), shift(0, -1));
     operation(ShiftDown1, QStringLiteral("Shift Down"), shift(0, 1));
-    operation(RotateRight1, QStringLiteral("Rotate"), [this] { rotateMatrix(matrix_, 1); });
+    everyFrame(RotateRight1, QStringLiteral("Rotate"), [](MatrixBitmap& m) { rotateMatrix(m, 1); });
     operation(Rotate1801, QStringLiteral("Rotate"), [this] { rotateMatrix(matrix_, 2); });
-    operation(RotateLeft1, QStringLiteral("Rotate"), [this] { rotateMatrix(matrix_, 3); });
+    everyFrame(RotateLeft1, QStringLiteral("Rotate"), [](MatrixBitmap& m) { rotateMatrix(m, 3); });
     operation(FlipHorizontal1, QStringLiteral("Flip"), [this] { matrix_.Flip(FlipDirection::fdHorizontal); });
     operation(FlipVertical1, QStringLiteral("Flip"), [this] { matrix_.Flip(FlipDirection::fdVertical); });
-    operation(CropToInk1, QStringLiteral("Crop to Ink"), [this] { cropToInk(matrix_); });
+    connect(CropToInk1, &QAction::triggered, this, guarded([this](bool) {
+                // Every frame is cut to the ink of all of them.
+                storeFrame();
+                QRect ink;
+                for (int i = 0; i < anim_.count(); ++i)
+                    ink |= inkBounds(i == frameIndex_ ? matrix_ : anim_.frame(i));
+                if (ink.isEmpty())
+                    return;
+                const auto crop = [ink](MatrixBitmap& m) {
+                    m = m.copyRect(ink.x(), ink.y(), ink.width(), ink.height());
+                };
+                changeMatrix(
+                    QStringLiteral("Crop to Ink"), [this, crop] { crop(matrix_); }, crop);
+            }));
+
+    connect(AddFrame1, &QAction::triggered, this, guarded(this, &TForm1::AddFrame1Execute));
+    connect(DuplicateFrame1, &QAction::triggered, this, guarded(this, &TForm1::DuplicateFrame1Execute));
+    connect(DeleteFrame1, &QAction::triggered, this, guarded(this, &TForm1::DeleteFrame1Execute));
+    connect(MoveFrameLeft1, &QAction::triggered, this, guarded(this, &TForm1::MoveFrameLeft1Execute));
+    connect(MoveFrameRight1, &QAction::triggered, this, guarded(this, &TForm1::MoveFrameRight1Execute));
+    connect(PreviousFrame1, &QAction::triggered, this, guarded(this, &TForm1::PreviousFrame1Execute));
+    connect(NextFrame1, &QAction::triggered, this, guarded(this, &TForm1::NextFrame1Execute));
+    connect(PlayFrames1, &QAction::triggered, this, guarded(this, &TForm1::PlayFrames1Execute));
+    connect(OnionSkin1, &QAction::toggled, this, guarded(this, &TForm1::OnionSkin1Toggle));
+    connect(MakeMarquee1, &QAction::triggered, this, guarded(this, &TForm1::MakeMarquee1Execute));
+    connect(FrameDelaySpin, &QSpinBox::valueChanged, this, guarded(this, &TForm1::FrameDelayChange));
+    connect(FpsSpin, &QSpinBox::valueChanged, this, guarded(this, &TForm1::FpsChange));
+    connect(FrameStrip1, &FrameStrip::frameClicked, this, guarded(this, &TForm1::selectFrame));
+    connect(FrameStrip1, &FrameStrip::frameMoved, this, guarded(this, &TForm1::moveFrame));
+    connect(playTimer_, &QTimer::timeout, this, guarded(this, &TForm1::playNextFrame));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -236,6 +280,10 @@ void TForm1::FormCreate() {
     showOffsetStatus();
     // The start is no change to take back.
     history_.clear();
+    anim_ = Animation(matrix_);
+    frameIndex_ = 0;
+    history_.setFrame(0);
+    showFrames();
     updateUndoActions();
 }
 
@@ -353,7 +401,7 @@ void TForm1::renderRecorded(const QString& stepName) {
     const TextRenderSettings settings = renderSettings();
     TextRenderResult result;
     editor_.dropSelection();
-    history_.record(matrix_, stepName, [&] { result = renderText(canvas_, settings); });
+    changeFrame(stepName, [&] { result = renderText(canvas_, settings); });
     updateUndoActions();
     // The size fields show the size the rendering chose; setting them starts no second rendering.
     if (settings.autoSize) {
@@ -463,7 +511,8 @@ void TForm1::RzToolButton8Click() {
     changeMatrix(QStringLiteral("Invert"), [this] { matrix_.Negative(); });
 }
 
-void TForm1::changeMatrix(const QString& name, const std::function<void()>& change) {
+void TForm1::changeMatrix(const QString& name, const std::function<void()>& change,
+                          const std::function<void(MatrixBitmap&)>& follow) {
     editor_.dropSelection();
     // The view and panes follow even when the change fails halfway; the size fields only when the
     // size changed, so that a field being typed into keeps its text.
@@ -471,8 +520,8 @@ void TForm1::changeMatrix(const QString& name, const std::function<void()>& chan
         TForm1* form;
         QSize before;
         ~Follow() { form->afterMatrixChange(before != QSize(form->matrix_.Width(), form->matrix_.Height())); }
-    } follow{this, QSize(matrix_.Width(), matrix_.Height())};
-    history_.record(matrix_, name, change);
+    } after{this, QSize(matrix_.Width(), matrix_.Height())};
+    changeFrame(name, change, follow);
 }
 
 void TForm1::afterMatrixChange(bool syncFields) {
@@ -500,16 +549,27 @@ void TForm1::showSelection() {
     ImageEnVect1->setSelection(editor_.selection());
 }
 
+// Undo and redo show the frame a step changed before they change it.
 void TForm1::Undo1Execute() {
+    stopPlaying();
+    if (const int frame = history_.undoFrame(); frame >= 0 && frame != frameIndex_ && frame < anim_.count())
+        selectFrame(frame);
     const QSize before(matrix_.Width(), matrix_.Height());
-    if (editor_.undo())
+    if (editor_.undo()) {
         afterMatrixChange(before != QSize(matrix_.Width(), matrix_.Height()));
+        showFrames();
+    }
 }
 
 void TForm1::Redo1Execute() {
+    stopPlaying();
+    if (const int frame = history_.redoFrame(); frame >= 0 && frame != frameIndex_ && frame < anim_.count())
+        selectFrame(frame);
     const QSize before(matrix_.Width(), matrix_.Height());
-    if (editor_.redo())
+    if (editor_.redo()) {
         afterMatrixChange(before != QSize(matrix_.Width(), matrix_.Height()));
+        showFrames();
+    }
 }
 
 void TForm1::ToolChange(QAction* tool) {
@@ -526,6 +586,8 @@ void TForm1::ToolChange(QAction* tool) {
 }
 
 void TForm1::ImageEnVect1MouseDown(Qt::MouseButton button, const QPoint& pos) {
+    // Drawing edits the current frame: playing stops.
+    stopPlaying();
     state_.Drawing = true;
     state_.DrawInk = button == Qt::LeftButton;
     const QPoint pixel = ImageEnVect1->pixelAt(pos);
@@ -566,6 +628,7 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton, const QPoint& pos) {
     }
     showSelection();
     updateUndoActions();
+    FrameStrip1->update();
 }
 
 // Edit > Cut, Copy, Paste, Delete, Select All: the selection, with the system clipboard.
@@ -620,7 +683,9 @@ void TForm1::CanvasSize1Execute() {
 }
 
 void TForm1::resizeCanvasTo(int width, int height, Anchor anchor) {
-    changeMatrix(QStringLiteral("Canvas Size"), [&] { resizeCanvas(matrix_, width, height, anchor); });
+    const auto resize = [&](MatrixBitmap& m) { resizeCanvas(m, width, height, anchor); };
+    changeMatrix(
+        QStringLiteral("Canvas Size"), [&] { resize(matrix_); }, resize);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -634,6 +699,9 @@ GenerateSettings TForm1::generateSettings() const {
     g.hex = RzCheckBox2->isChecked();
     g.recScanMode = binaryScanMode_->isChecked();
     g.recSize = binarySize_->isChecked();
+    g.recFrameCount = binaryFrameCount_->isChecked();
+    g.recFps = binaryFps_->isChecked();
+    g.binMode = static_cast<BinMode>(DelayPlacementBox->currentIndex());
     g.text = RzEditText->text();
     g.caption = windowTitle();
     g.name = NameEdit->text().toStdString();
@@ -666,6 +734,18 @@ void TForm1::MakeCodeExecute() {
         MatrixView* view;
         ~RepaintAfter() { view->updateImage(); }
     } repaint{ImageEnVect1};
+    stopPlaying();
+    if (anim_.isAnimated()) {
+        // Every frame, converted in place as the single matrix is.
+        storeFrame();
+        prepareForGenerate(anim_, settings);
+        matrix_ = anim_.frame(frameIndex_);
+        job.animation = anim_;
+        generator_->start(std::move(job));
+        showGenerateRunning(true);
+        FrameStrip1->refresh();
+        return;
+    }
     prepareForGenerate(matrix_, settings);
     if (generatorCopy_.Width() == matrix_.Width() && generatorCopy_.Height() == matrix_.Height()) {
         // The copy goes into the previous generator copy's memory, which is there already.
@@ -818,12 +898,40 @@ void TForm1::RzToolButton10Click() {
     openPicture(choice->path, choice->settings, choice->picture);
 }
 
+namespace {
+
+// A GIF by its signature, whatever its name.
+bool isGifFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(6);
+    return start == "GIF87a" || start == "GIF89a";
+}
+
+} // namespace
+
 void TForm1::openPicture(const QString& path) {
     openPicture(path, pictureSettings_);
 }
 
 void TForm1::openPicture(const QString& path, const PrepareSettings& settings,
                          std::shared_ptr<PreparedPicture> picture) {
+    // An animated GIF gives all its frames with their delays, each made ready as a picture is.
+    if (isGifFile(path)) {
+        checkPrepareSettings(settings);
+        Animation frames = readPictureFrames(path, settings);
+        if (frames.isAnimated()) {
+            showOpenedFrames(std::move(frames), path, QStringLiteral("Open Picture"));
+            // Prepare Again works on one picture.
+            lastPicture_.reset();
+            lastPicturePath_.clear();
+            PrepareAgain1->setEnabled(false);
+            rememberPictureSettings(settings);
+            rememberRecent(RecentFile::Kind::Picture, path);
+            return;
+        }
+    }
     // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were. A
     // picture of a usual size is kept as read, for Prepare Again.
     if (!picture) {
@@ -874,8 +982,19 @@ void TForm1::rememberPictureSettings(const PrepareSettings& settings) {
 
 void TForm1::showOpenedMatrix(MatrixBitmap picture, const QString& path, const QString& stepName) {
     editor_.dropSelection();
-    history_.record(matrix_, stepName, [&] { matrix_ = std::move(picture); });
+    changeFrame(stepName, [&] { matrix_ = std::move(picture); });
+    showOpened(path);
+}
+
+// The frames of an animation opened take the place of every frame.
+void TForm1::showOpenedFrames(Animation frames, const QString& path, const QString& stepName) {
+    replaceFrames(stepName, std::move(frames));
+    showOpened(path);
+}
+
+void TForm1::showOpened(const QString& path) {
     updateUndoActions();
+    showFrames();
     showSelection();
     picturePathText_ = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     RzStatusPane2->setText(picturePathText_);
@@ -911,7 +1030,8 @@ void TForm1::openArray(const QString& path) {
 
 void TForm1::SavePictureButtonClick() {
     static const QStringList filters = {QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("X BitMap (*.xbm)"),
-                                        QStringLiteral("Portable bitmap (*.pbm)")};
+                                        QStringLiteral("Portable bitmap (*.pbm)"),
+                                        QStringLiteral("Animated GIF (*.gif)")};
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SavePictureDialog"));
     dialog.setWindowTitle(QStringLiteral("Save Picture"));
@@ -929,6 +1049,12 @@ void TForm1::SavePictureButtonClick() {
 }
 
 void TForm1::savePicture(const QString& path) {
+    // A GIF holds every frame with its delay; one frame makes a GIF of one picture.
+    if (QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0) {
+        const Animation& frames = animation();
+        writeAnimatedGif(QFile::encodeName(path), frames.frames(), frames.delaysMs());
+        return;
+    }
     writePictureFile(path, matrix_);
 }
 
@@ -1092,6 +1218,287 @@ void TForm1::showSendMessage(const QString& text) {
         if (sendMessage_ == text)
             showSendMessage(QString());
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
+const Animation& TForm1::animation() {
+    storeFrame();
+    return anim_;
+}
+
+bool TForm1::isPlaying() const noexcept {
+    return playing_;
+}
+
+void TForm1::storeFrame() {
+    anim_.frame(frameIndex_) = matrix_;
+}
+
+namespace {
+
+std::size_t framesBytes(const Animation& frames) {
+    const std::size_t frameBytes = (std::size_t(frames.width()) + 7) / 8 * std::size_t(frames.height());
+    return sizeof(Animation) +
+           std::size_t(frames.count()) * (frameBytes + sizeof(MatrixBitmap) + sizeof(int));
+}
+
+} // namespace
+
+// The frames as they were and as they are now, one step of the history.
+void TForm1::pushFramesStep(const QString& name, std::shared_ptr<const Animation> before, int beforeIndex) {
+    auto after = std::make_shared<const Animation>(anim_);
+    const int afterIndex = frameIndex_;
+    const std::size_t bytes = framesBytes(*before) + framesBytes(*after);
+    history_.pushAction(
+        matrix_, name,
+        [this, before, after, beforeIndex, afterIndex](bool redo) {
+            restoreFrames(redo ? *after : *before, redo ? afterIndex : beforeIndex);
+        },
+        bytes);
+}
+
+void TForm1::restoreFrames(const Animation& frames, int index) {
+    anim_ = frames;
+    frameIndex_ = std::clamp(index, 0, anim_.count() - 1);
+    matrix_ = anim_.frame(frameIndex_);
+    history_.setFrame(frameIndex_);
+}
+
+void TForm1::changeFrame(const QString& name, const std::function<void()>& change,
+                         const std::function<void(MatrixBitmap&)>& follow) {
+    stopPlaying();
+    history_.setFrame(frameIndex_);
+    if (!anim_.isAnimated()) {
+        history_.record(matrix_, name, change);
+        return;
+    }
+    storeFrame();
+    const auto before = std::make_shared<const Animation>(anim_);
+    const int index = frameIndex_;
+    try {
+        change();
+        const bool resized = matrix_.Width() != before->width() || matrix_.Height() != before->height();
+        if (!follow && !resized) {
+            // The current frame's pixels only: a step as any drawing is.
+            const MatrixBitmap& was = before->frame(index);
+            history_.begin(was, name);
+            history_.aboutToChangeAll(was);
+            history_.commit(matrix_);
+            return;
+        }
+        for (int i = 0; i < anim_.count(); ++i) {
+            if (i == index)
+                continue;
+            if (follow)
+                follow(anim_.frame(i));
+            else
+                anim_.frame(i).setSize(matrix_.Width(), matrix_.Height());
+            if (anim_.frame(i).Width() != matrix_.Width() || anim_.frame(i).Height() != matrix_.Height())
+                throw Error("The frames would no longer be of one size.");
+        }
+        storeFrame();
+    } catch (...) {
+        // A change that fails leaves every frame as it was.
+        anim_ = *before;
+        matrix_ = before->frame(index);
+        throw;
+    }
+    pushFramesStep(name, before, index);
+    FrameStrip1->refresh();
+}
+
+void TForm1::changeFrames(const QString& name, const std::function<void()>& change) {
+    stopPlaying();
+    editor_.dropSelection();
+    storeFrame();
+    const auto before = std::make_shared<const Animation>(anim_);
+    const int beforeIndex = frameIndex_;
+    const QSize size(matrix_.Width(), matrix_.Height());
+    try {
+        change();
+    } catch (...) {
+        anim_ = *before;
+        frameIndex_ = beforeIndex;
+        throw;
+    }
+    frameIndex_ = std::clamp(frameIndex_, 0, anim_.count() - 1);
+    matrix_ = anim_.frame(frameIndex_);
+    history_.setFrame(frameIndex_);
+    pushFramesStep(name, before, beforeIndex);
+    afterMatrixChange(size != QSize(matrix_.Width(), matrix_.Height()));
+    showFrames();
+}
+
+// The strip, the delay and rate fields and the frame commands show the frames as they are.
+void TForm1::showFrames() {
+    FrameStrip1->setFrames(&anim_, &matrix_, frameIndex_);
+    {
+        const QSignalBlocker quiet(FrameDelaySpin);
+        FrameDelaySpin->setValue(anim_.delayMs(frameIndex_));
+    }
+    {
+        const QSignalBlocker quiet(FpsSpin);
+        FpsSpin->setValue(anim_.fps());
+    }
+    DeleteFrame1->setEnabled(anim_.isAnimated());
+    MoveFrameLeft1->setEnabled(frameIndex_ > 0);
+    MoveFrameRight1->setEnabled(frameIndex_ + 1 < anim_.count());
+    PreviousFrame1->setEnabled(frameIndex_ > 0);
+    NextFrame1->setEnabled(frameIndex_ + 1 < anim_.count());
+    PlayFrames1->setEnabled(anim_.isAnimated() || playing_);
+    showOnionSkin();
+}
+
+void TForm1::showOnionSkin() {
+    if (OnionSkin1->isChecked() && !playing_ && frameIndex_ > 0) {
+        onionFrame_ = anim_.frame(frameIndex_ - 1);
+        ImageEnVect1->setOnionSkin(&onionFrame_);
+    } else {
+        ImageEnVect1->setOnionSkin(nullptr);
+    }
+}
+
+void TForm1::selectFrame(int index) {
+    if (index < 0 || index >= anim_.count())
+        return;
+    stopPlaying();
+    if (index != frameIndex_) {
+        editor_.dropSelection();
+        storeFrame();
+        frameIndex_ = index;
+        matrix_ = anim_.frame(index);
+        history_.setFrame(index);
+        afterMatrixChange(false);
+    }
+    showFrames();
+}
+
+// Frame > Add Frame: a copy of the current frame at the end, which becomes current.
+void TForm1::AddFrame1Execute() {
+    changeFrames(QStringLiteral("Add Frame"),
+                 [this] { frameIndex_ = anim_.insertCopy(frameIndex_, anim_.count()); });
+}
+
+// Frame > Duplicate Frame: a copy right after the current frame.
+void TForm1::DuplicateFrame1Execute() {
+    changeFrames(QStringLiteral("Duplicate Frame"),
+                 [this] { frameIndex_ = anim_.insertCopy(frameIndex_, frameIndex_ + 1); });
+}
+
+// Frame > Delete Frame: the frame after it (or, for the last, the one before) becomes current.
+void TForm1::DeleteFrame1Execute() {
+    changeFrames(QStringLiteral("Delete Frame"), [this] { anim_.remove(frameIndex_); });
+}
+
+void TForm1::MoveFrameLeft1Execute() {
+    if (frameIndex_ > 0)
+        moveFrame(frameIndex_, frameIndex_ - 1);
+}
+
+void TForm1::MoveFrameRight1Execute() {
+    if (frameIndex_ + 1 < anim_.count())
+        moveFrame(frameIndex_, frameIndex_ + 1);
+}
+
+// A frame dragged in the strip, or moved by its commands; it becomes current.
+void TForm1::moveFrame(int from, int to) {
+    if (from == to)
+        return;
+    changeFrames(QStringLiteral("Move Frame"), [this, from, to] {
+        anim_.move(from, to);
+        frameIndex_ = to;
+    });
+}
+
+void TForm1::PreviousFrame1Execute() {
+    selectFrame(frameIndex_ - 1);
+}
+
+void TForm1::NextFrame1Execute() {
+    selectFrame(frameIndex_ + 1);
+}
+
+void TForm1::FrameDelayChange(int delayMs) {
+    if (delayMs == anim_.delayMs(frameIndex_))
+        return;
+    changeFrames(QStringLiteral("Frame Delay"), [this, delayMs] { anim_.setDelayMs(frameIndex_, delayMs); });
+}
+
+void TForm1::FpsChange(int fps) {
+    if (fps == anim_.fps())
+        return;
+    changeFrames(QStringLiteral("Frame Rate"), [this, fps] { anim_.setFps(fps); });
+}
+
+void TForm1::OnionSkin1Toggle(bool) {
+    showOnionSkin();
+}
+
+void TForm1::replaceFrames(const QString& name, Animation frames) {
+    changeFrames(name, [&] {
+        anim_ = std::move(frames);
+        frameIndex_ = 0;
+    });
+}
+
+// Frame > Make Marquee: the text as it is set scrolls through the matrix, one frame a step, each
+// shown for one frame at the frame rate.
+void TForm1::MakeMarquee1Execute() {
+    MarqueeSettings marquee;
+    marquee.direction = static_cast<MarqueeDirection>(MarqueeDirectionBox->currentIndex());
+    marquee.step = MarqueeStepSpin->value();
+    marquee.loop = MarqueeLoopCheck->isChecked();
+    MatrixBitmap scratch;
+    Canvas canvas(scratch);
+    std::vector<MatrixBitmap> frames = renderMarquee(canvas, renderSettings(), marquee);
+    replaceFrames(QStringLiteral("Marquee"),
+                  Animation(std::move(frames), {Animation::delayForFps(anim_.fps())}, anim_.fps()));
+}
+
+// Play shows the frames in turn, each for its delay (a frame without one for a frame at the
+// frame rate), over and over; Stop shows the frame that was current again.
+void TForm1::PlayFrames1Execute() {
+    if (playing_) {
+        stopPlaying();
+        return;
+    }
+    if (!anim_.isAnimated())
+        return;
+    editor_.dropSelection();
+    showSelection();
+    storeFrame();
+    playing_ = true;
+    playIndex_ = frameIndex_;
+    playFrame_ = anim_.frame(playIndex_);
+    ImageEnVect1->setOnionSkin(nullptr);
+    ImageEnVect1->setBitmap(&playFrame_);
+    PlayFrames1->setText(QStringLiteral("&Stop"));
+    PlayFrames1->setIconText(QStringLiteral("Stop"));
+    const int delay = anim_.delayMs(playIndex_);
+    playTimer_->start(delay > 0 ? delay : Animation::delayForFps(anim_.fps()));
+}
+
+void TForm1::playNextFrame() {
+    if (!playing_)
+        return;
+    playIndex_ = (playIndex_ + 1) % anim_.count();
+    playFrame_ = anim_.frame(playIndex_);
+    ImageEnVect1->updateImage();
+    const int delay = anim_.delayMs(playIndex_);
+    playTimer_->start(delay > 0 ? delay : Animation::delayForFps(anim_.fps()));
+}
+
+void TForm1::stopPlaying() {
+    if (!playing_)
+        return;
+    playTimer_->stop();
+    playing_ = false;
+    ImageEnVect1->setBitmap(&matrix_);
+    PlayFrames1->setText(QStringLiteral("Pla&y"));
+    PlayFrames1->setIconText(QStringLiteral("Play"));
+    showOnionSkin();
 }
 
 } // namespace bitloom

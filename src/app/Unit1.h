@@ -8,6 +8,7 @@
 #include "base/LineIndex.h"
 #include "codegen/CodeTextFile.h"
 #include "codegen/Generate.h"
+#include "matrix/Animation.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/MatrixEditor.h"
 #include "matrix/MatrixHistory.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QWidget;
 
 namespace bitloom {
@@ -61,6 +63,11 @@ public:
     const Unit1State& state() const noexcept { return state_; }
     const MatrixHistory& history() const noexcept { return history_; }
     MatrixEditor& editor() noexcept { return editor_; }
+    // Every frame, the current one as the view shows it.
+    const Animation& animation();
+    // The frame the view shows and the tools edit.
+    int currentFrame() const noexcept { return frameIndex_; }
+    bool isPlaying() const noexcept;
     // The About box shown by Help > About; the entry creates it after the main window.
     void setAboutForm(TAboutForm* form) { aboutForm_ = form; }
     // The Config dialog of Send; the entry creates it after the About box.
@@ -136,18 +143,40 @@ public:
     void SelectAll1Execute();
     void CopyPicture1Execute();
     void CanvasSize1Execute();
+    // The Frame menu and the frame strip.
+    void AddFrame1Execute();
+    void DuplicateFrame1Execute();
+    void DeleteFrame1Execute();
+    void MoveFrameLeft1Execute();
+    void MoveFrameRight1Execute();
+    void PreviousFrame1Execute();
+    void NextFrame1Execute();
+    void PlayFrames1Execute(); // Play, or Stop while playing
+    void OnionSkin1Toggle(bool on);
+    void FrameDelayChange(int delayMs);
+    void FpsChange(int fps);
+    void MakeMarquee1Execute();
+    // Shows frame index (the strip's click); a frame dragged from one place to another.
+    void selectFrame(int index);
+    void moveFrame(int from, int to);
+    // Replaces the frames as one step of the history (Open Image of an animation, the marquee).
+    void replaceFrames(const QString& name, Animation frames);
 
-    // A change of the whole matrix as one step of the history, named as the Edit menu shows it;
-    // the view, the size fields and panes and the undo commands follow.
-    void changeMatrix(const QString& name, const std::function<void()>& change);
+    // A change of the whole matrix (the current frame) as one step of the history, named as the
+    // Edit menu shows it; the view, the size fields and panes and the undo commands follow. When
+    // there are several frames, follow, when given, changes every other frame alike (a turn by a
+    // quarter, the canvas size); unset, the others only take a new size, each keeping its pixels
+    // where they are.
+    void changeMatrix(const QString& name, const std::function<void()>& change,
+                      const std::function<void(MatrixBitmap&)>& follow = {});
     // Image > Canvas Size after its dialog.
     void resizeCanvasTo(int width, int height, Anchor anchor);
 
     void setVisible(bool visible) override;
 
     // Makes the picture in the file the matrix, as Open Image BMP does after its dialog (and as a
-    // picture dropped on the window does), prepared with the last picture settings. A file that
-    // can't be read changes nothing.
+    // picture dropped on the window does), prepared with the last picture settings; an animated
+    // GIF's frames take the place of every frame. A file that can't be read changes nothing.
     void openPicture(const QString& path);
     // The same with these settings, which become the ones remembered; picture, when given, is the
     // file's picture already read (by the dialog's preview).
@@ -160,7 +189,8 @@ public:
     // the layout it was read in. A file that can't be read changes nothing.
     void openArray(const QString& path);
     // Writes the matrix as a picture in the format the file name's extension names (.bmp, .xbm,
-    // .pbm); another extension is an error and nothing is written.
+    // .pbm), or every frame with its delay (.gif); another extension is an error and nothing is
+    // written.
     void savePicture(const QString& path);
     // The Layout choice of the Code toolbar.
     Layout chosenLayout() const;
@@ -183,6 +213,8 @@ private:
     void showSizeStatus();
     void showOffsetStatus();
     void showOpenedMatrix(MatrixBitmap picture, const QString& path, const QString& stepName);
+    void showOpenedFrames(Animation frames, const QString& path, const QString& stepName);
+    void showOpened(const QString& path);
     void renderRecorded(const QString& stepName);
     // After the matrix changed outside a stroke: the view and its selection, the panes, the undo
     // commands; with syncFields the size fields show the matrix's size.
@@ -199,8 +231,29 @@ private:
     bool hasCode(CodeMode mode) const;
     void showGenerateRunning(bool running);
     void showCodeText(CodeMode mode, CodeTextFile text, const std::string& path, LineIndex lines);
+    // The frames: the current one's pixels put back into the animation; a change of the frame
+    // list as one step of the history (change works on anim_ and frameIndex_); the view, the
+    // strip and the fields after it.
+    void storeFrame();
+    void changeFrames(const QString& name, const std::function<void()>& change);
+    void restoreFrames(const Animation& frames, int index);
+    // A change of the current frame, and through follow (see changeMatrix) of the others.
+    void changeFrame(const QString& name, const std::function<void()>& change,
+                     const std::function<void(MatrixBitmap&)>& follow = {});
+    void showFrames();
+    void stopPlaying();
+    void playNextFrame();
+    void showOnionSkin();
+    void pushFramesStep(const QString& name, std::shared_ptr<const Animation> before, int beforeIndex);
 
-    MatrixBitmap matrix_;
+    MatrixBitmap matrix_; // the current frame, edited in place
+    Animation anim_;      // every frame; the current one's place is out of date while it is edited
+    int frameIndex_ = 0;
+    QTimer* playTimer_ = nullptr;
+    bool playing_ = false;
+    int playIndex_ = 0;
+    MatrixBitmap onionFrame_; // the frame before the current one, for the onion skin
+    MatrixBitmap playFrame_;  // the frame the view shows while playing
     MatrixHistory history_;
     MatrixEditor editor_{matrix_, history_};
     MatrixBitmap generatorCopy_;

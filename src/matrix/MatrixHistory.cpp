@@ -270,6 +270,9 @@ void PackedPicture::forEachRow(const std::function<void(int y, const std::uint8_
 // A step: the rectangle at (x, y) before and after, or (whole) the picture before and after.
 struct MatrixHistory::Step {
     QString name;
+    int frame = 0;
+    std::function<void(bool)> action; // a step of its own kind, in place of pixels
+    std::size_t actionBytes = 0;
     bool whole = false;
     int x = 0;
     int y = 0;
@@ -290,13 +293,14 @@ struct MatrixHistory::Step {
     }
     std::size_t byteSize() const noexcept {
         return sizeof(*this) + std::size_t(name.capacity()) * sizeof(QChar) + before.byteSize() +
-               after.byteSize();
+               after.byteSize() + actionBytes;
     }
 };
 
 // The change being made: the picture as it was, whole or the rectangle saved so far.
 struct MatrixHistory::Open {
     QString name;
+    int frame = 0;
     std::optional<PackedPicture> whole; // packed at once: no second picture of the largest size
     std::optional<MatrixBitmap> saved;  // the pixels of the saved rectangle as they were
     int savedX = 0;
@@ -314,6 +318,7 @@ void MatrixHistory::begin(const MatrixBitmap& matrix, const QString& name) {
         commit(matrix);
     open_ = std::make_unique<Open>();
     open_->name = name;
+    open_->frame = frame_;
     // Pixels painted into a picture of colours (what Generate leaves) may change its whole
     // storage: such a change keeps the whole picture.
     if (matrix.pixelFormat() != PixelFormat::pf1bit || !matrix.isPlane())
@@ -384,6 +389,7 @@ bool MatrixHistory::commit(const MatrixBitmap& matrix) {
     const std::unique_ptr<Open> o = std::move(open_);
     auto step = std::make_unique<Step>();
     step->name = o->name;
+    step->frame = o->frame;
     int x0, y0, x1, y1;
     if (o->whole) {
         PackedPicture& before = *o->whole;
@@ -449,6 +455,26 @@ void MatrixHistory::push(std::unique_ptr<Step> step) {
         undo_.pop_front();
 }
 
+int MatrixHistory::undoFrame() const noexcept {
+    return undo_.empty() || undo_.back()->action ? -1 : undo_.back()->frame;
+}
+
+int MatrixHistory::redoFrame() const noexcept {
+    return redo_.empty() || redo_.back()->action ? -1 : redo_.back()->frame;
+}
+
+void MatrixHistory::pushAction(const MatrixBitmap& matrix, const QString& name,
+                               std::function<void(bool redo)> apply, std::size_t bytes) {
+    if (open_)
+        commit(matrix);
+    auto step = std::make_unique<Step>();
+    step->name = name;
+    step->frame = -1;
+    step->action = std::move(apply);
+    step->actionBytes = bytes;
+    push(std::move(step));
+}
+
 QString MatrixHistory::undoName() const {
     return undo_.empty() ? QString() : undo_.back()->name;
 }
@@ -462,7 +488,10 @@ bool MatrixHistory::undo(MatrixBitmap& matrix) {
         commit(matrix);
     if (undo_.empty())
         return false;
-    undo_.back()->apply(matrix, undo_.back()->before);
+    if (undo_.back()->action)
+        undo_.back()->action(false);
+    else
+        undo_.back()->apply(matrix, undo_.back()->before);
     redo_.push_back(std::move(undo_.back()));
     undo_.pop_back();
     return true;
@@ -473,7 +502,10 @@ bool MatrixHistory::redo(MatrixBitmap& matrix) {
         commit(matrix);
     if (redo_.empty())
         return false;
-    redo_.back()->apply(matrix, redo_.back()->after);
+    if (redo_.back()->action)
+        redo_.back()->action(true);
+    else
+        redo_.back()->apply(matrix, redo_.back()->after);
     undo_.push_back(std::move(redo_.back()));
     redo_.pop_back();
     return true;

@@ -99,6 +99,19 @@ public:
         commit(matrix);
     }
 
+    // The frame of an animation the changes begun from now on are made to. Undo and redo tell it
+    // back (undoFrame(), redoFrame()) so that the frame is shown again before its pixels change.
+    void setFrame(int frame) noexcept { frame_ = frame; }
+    int frame() const noexcept { return frame_; }
+    // The frame of the step undo (redo) would take: -1 for none, or for a step of its own kind.
+    int undoFrame() const noexcept;
+    int redoFrame() const noexcept;
+    // A step of its own kind (a frame added, removed, moved): apply(false) takes it back,
+    // apply(true) does it again. bytes: what it holds, for the budget. An open change is committed
+    // first.
+    void pushAction(const MatrixBitmap& matrix, const QString& name, std::function<void(bool redo)> apply,
+                    std::size_t bytes);
+
     bool canUndo() const noexcept { return !undo_.empty(); }
     bool canRedo() const noexcept { return !redo_.empty(); }
     // The name of the step undo (redo) would take back (do again); empty when there is none.
@@ -122,6 +135,7 @@ private:
 
     int depth_;
     std::size_t budget_;
+    int frame_ = 0;
     std::deque<std::unique_ptr<Step>> undo_;
     std::vector<std::unique_ptr<Step>> redo_;
     std::unique_ptr<Open> open_;

@@ -52,6 +52,11 @@ MatrixView::MatrixView(QWidget* parent)
     viewport()->setPalette(palette);
 }
 
+void MatrixView::setOnionSkin(const MatrixBitmap* previous) {
+    onionSkin_ = previous;
+    viewport()->update();
+}
+
 void MatrixView::setBitmap(MatrixBitmap* bitmap) {
     bitmap_ = bitmap;
     updateImage();
@@ -134,7 +139,7 @@ void MatrixView::readScrollBars() {
 void MatrixView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const ViewLayout layout = viewLayout();
-    paintMatrixView(painter, bitmap_, layout, gridVisible_, event->rect());
+    paintMatrixView(painter, bitmap_, layout, gridVisible_, event->rect(), onionSkin_);
     if (!selection_.isEmpty())
         paintSelectionFrame(painter, layout, selection_);
 }

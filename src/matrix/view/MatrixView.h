@@ -49,6 +49,11 @@ public:
     void setSelection(const QRect& pixels);
     QRect selection() const { return selection_; }
 
+    // A picture laid lightly under the matrix (the frame before, while drawing); null for none.
+    // Not owned; repaints.
+    void setOnionSkin(const MatrixBitmap* previous);
+    const MatrixBitmap* onionSkin() const { return onionSkin_; }
+
     // The layout as it stands: sizes, scroll position, zoom.
     ViewLayout viewLayout() const;
 
@@ -76,6 +81,7 @@ private:
     void readScrollBars();
 
     MatrixBitmap* bitmap_ = nullptr;
+    const MatrixBitmap* onionSkin_ = nullptr;
     double zoom_ = 100.0;
     bool gridVisible_ = false;
     qint64 scrollX_ = 0;

@@ -118,8 +118,28 @@ QImage renderMatrixArea(const MatrixBitmap& bitmap, const ViewLayout& layout, co
     return image;
 }
 
+void addOnionSkin(QImage& image, const MatrixBitmap& bitmap, const MatrixBitmap& previous,
+                  const ViewLayout& layout, const QRect& area) {
+    if (area.isEmpty() || previous.Width() != bitmap.Width() || previous.Height() != bitmap.Height())
+        return;
+    const std::vector<int> columns =
+        cellsAlong(area.left(), area.width(), bitmap.Width(), &ViewLayout::columnAt, layout);
+    const std::vector<int> rows =
+        cellsAlong(area.top(), area.height(), bitmap.Height(), &ViewLayout::rowAt, layout);
+    const QRgb tint = onionSkinColor().rgb();
+    for (int j = 0; j < area.height() && j < image.height(); ++j) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(j));
+        const int row = rows[std::size_t(j)];
+        for (int i = 0; i < area.width() && i < image.width(); ++i) {
+            const int column = columns[std::size_t(i)];
+            if (bitmap.GetPixel(column, row) == kWhite && previous.GetPixel(column, row) != kWhite)
+                out[i] = tint;
+        }
+    }
+}
+
 void paintMatrixView(QPainter& painter, const MatrixBitmap* bitmap, const ViewLayout& layout, bool gridFlag,
-                     const QRect& area) {
+                     const QRect& area, const MatrixBitmap* onionSkin) {
     const QRect client(QPoint(0, 0), layout.clientSize());
     const QRect picture = layout.pictureRect();
     const QRect shown = bitmap ? picture & area & client : QRect();
@@ -129,8 +149,12 @@ void paintMatrixView(QPainter& painter, const MatrixBitmap* bitmap, const ViewLa
     if (!bitmap)
         return;
     paintShadow(painter, picture, client);
-    if (!shown.isEmpty())
-        painter.drawImage(shown.topLeft(), renderMatrixArea(*bitmap, layout, shown));
+    if (!shown.isEmpty()) {
+        QImage image = renderMatrixArea(*bitmap, layout, shown);
+        if (onionSkin)
+            addOnionSkin(image, *bitmap, *onionSkin, layout, shown);
+        painter.drawImage(shown.topLeft(), image);
+    }
     if (layout.gridShown(gridFlag))
         paintGrid(painter, layout, area & client);
 }

@@ -29,10 +29,21 @@ inline QColor gridColor() {
 // image has area's size.
 QImage renderMatrixArea(const MatrixBitmap& bitmap, const ViewLayout& layout, const QRect& area);
 
+// The onion skin's colour: a light blue, where the frame before has ink and this one has none.
+inline QColor onionSkinColor() {
+    return QColor(170, 200, 255);
+}
+// Lays the frame before (previous) lightly under the matrix pixels of image, which
+// renderMatrixArea made for area: every screen pixel whose matrix pixel is background (white) in
+// bitmap and not in previous takes onionSkinColor. Pictures of another size than bitmap add
+// nothing.
+void addOnionSkin(QImage& image, const MatrixBitmap& bitmap, const MatrixBitmap& previous,
+                  const ViewLayout& layout, const QRect& area);
+
 // Everything the view shows in area: background, shadow, pixels, and the grid when showGrid and
 // the grid rule allow it. bitmap may be null: background only.
 void paintMatrixView(QPainter& painter, const MatrixBitmap* bitmap, const ViewLayout& layout, bool gridFlag,
-                     const QRect& area);
+                     const QRect& area, const MatrixBitmap* onionSkin = nullptr);
 
 // The selection's frame around the matrix pixels of selection: a dashed line, black over white,
 // along its outer edges.

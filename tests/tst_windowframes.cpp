@@ -1,0 +1,393 @@
+// The frames in the main window as a user meets them: the strip's buttons and keys, a frame
+// dragged to another place, the delay and rate fields, Play and Stop, the onion skin, undo of
+// every frame operation, the marquee, and Generate writing the frames with their delays.
+
+#include "ErrorBoxWatch.h"
+#include "TestPictures.h"
+#include "WindowFixture.h"
+#include "WindowTestSupport.h"
+#include "app/FrameStrip.h"
+#include "app/Unit1.h"
+#include "base/Errors.h"
+#include "matrix/Animation.h"
+#include "matrix/MatrixBitmap.h"
+#include "matrix/view/MatrixView.h"
+#include "output/CodeView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace bitloom;
+using testpics::rows;
+
+class WindowFramesTest : public QObject, private testsupport::WindowFixture {
+    Q_OBJECT
+
+    MatrixView* view() const { return get<MatrixView>("ImageEnVect1"); }
+    FrameStrip* strip() const { return get<FrameStrip>("FrameStrip1"); }
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form.get(), Qt::Key(k), modifiers);
+    }
+    void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
+    void redo() { key(Qt::Key_Y, Qt::ControlModifier); }
+    int frameCount() { return form->animation().count(); }
+    const MatrixBitmap& frame(int index) { return form->animation().frame(index); }
+
+    // A blank matrix of this size, one frame, nothing to undo after it.
+    void blank(int width, int height) {
+        form->changeMatrix(QStringLiteral("Blank"), [&] { form->matrix().resetToBlank(width, height); });
+    }
+    // The current frame cleared but for ink at (x, 0): frames told apart by where their ink is.
+    void markOnly(int x) {
+        form->changeMatrix(QStringLiteral("Mark"), [&] {
+            form->matrix().Clear();
+            form->matrix().SetPixel(x, 0, kBlack);
+        });
+    }
+    // Frames 0..count-1, frame i with ink at (i, 0) only.
+    void numberedFrames(int count) {
+        blank(8, 4);
+        markOnly(0);
+        for (int i = 1; i < count; ++i) {
+            click("AddFrameButton");
+            markOnly(i);
+        }
+    }
+    // Which frame's mark a picture has, -1 for another picture.
+    static int markOf(const MatrixBitmap& picture) {
+        for (int x = 0; x < picture.Width(); ++x)
+            if (picture.planeBitCount() == 1 && picture.GetPixel(x, 0) == kBlack)
+                return x;
+        return -1;
+    }
+    QList<int> order() {
+        QList<int> marks;
+        for (int i = 0; i < frameCount(); ++i)
+            marks << markOf(frame(i));
+        return marks;
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, strip()->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(strip(), &event);
+    }
+    QString code() const { return get<CodeView>("JvHLEditor1")->allText(); }
+
+private slots:
+    void init() { open(); }
+    void cleanup() { form.reset(); }
+
+    // Add, Duplicate and Delete by their buttons and keys, a pencil stroke on a frame, and undo
+    // and redo of each: undoing the stroke shows its frame again first.
+    void frameOperationsUndo() {
+        blank(8, 4);
+        markOnly(0);
+        QCOMPARE(frameCount(), 1);
+        QVERIFY(!get<QAction>("DeleteFrame1")->isEnabled());
+        click("AddFrameButton");
+        QCOMPARE(frameCount(), 2);
+        QCOMPARE(form->currentFrame(), 1);
+        QVERIFY(frame(1) == frame(0));
+        // A stroke on frame 1.
+        form->editor().press(QPoint(3, 2), true);
+        form->editor().release(QPoint(3, 2));
+        QCOMPARE(form->matrix().GetPixel(3, 2), kBlack);
+        key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); // Duplicate
+        QCOMPARE(frameCount(), 3);
+        QCOMPARE(form->currentFrame(), 2);
+        QVERIFY(frame(2) == frame(1));
+        click("DeleteFrameButton");
+        QCOMPARE(frameCount(), 2);
+        QCOMPARE(form->currentFrame(), 1);
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Delete Frame"));
+
+        key(Qt::Key_Left, Qt::AltModifier); // frame 0
+        QCOMPARE(form->currentFrame(), 0);
+        undo(); // Delete
+        QCOMPARE(frameCount(), 3);
+        QCOMPARE(form->currentFrame(), 2);
+        undo(); // Duplicate
+        QCOMPARE(frameCount(), 2);
+        key(Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(form->currentFrame(), 0);
+        undo(); // the stroke: frame 1 shown, its pixel gone, frame 0 untouched
+        QCOMPARE(form->currentFrame(), 1);
+        QCOMPARE(form->matrix().GetPixel(3, 2), kWhite);
+        QCOMPARE(markOf(frame(0)), 0);
+        undo(); // Add
+        QCOMPARE(frameCount(), 1);
+        QCOMPARE(markOf(form->matrix()), 0);
+        redo();
+        redo();
+        QCOMPARE(frameCount(), 2);
+        QCOMPARE(form->currentFrame(), 1);
+        QCOMPARE(form->matrix().GetPixel(3, 2), kBlack);
+        // The last frame stays: its Delete is disabled, and refused if reached all the same.
+        undo();
+        undo();
+        QCOMPARE(frameCount(), 1);
+        QVERIFY(!get<QAction>("DeleteFrame1")->isEnabled());
+        key(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY_THROWS_EXCEPTION(Error, form->DeleteFrame1Execute());
+        QCOMPARE(frameCount(), 1);
+        QCOMPARE(markOf(form->matrix()), 0);
+    }
+
+    // A thumbnail dragged past another, the current frame moved by its keys, the strip stepped
+    // with the arrow keys; both moves undo.
+    void reorderByDragAndKeys() {
+        numberedFrames(3);
+        QCOMPARE(order(), (QList<int>{0, 1, 2}));
+        // Frame 0 dragged to the right half of frame 2: it goes last.
+        const QPoint from = strip()->thumbnailCentre(0);
+        const QPoint to = strip()->thumbnailCentre(2) + QPoint(strip()->stripLayout().cellWidth() / 4, 0);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QCOMPARE(order(), (QList<int>{1, 2, 0}));
+        QCOMPARE(form->currentFrame(), 2);
+        QCOMPARE(markOf(form->matrix()), 0);
+        key(Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier); // Move Frame Left
+        QCOMPARE(order(), (QList<int>{1, 0, 2}));
+        QCOMPARE(form->currentFrame(), 1);
+
+        strip()->setFocus();
+        QTest::keyClick(strip(), Qt::Key_Home);
+        QCOMPARE(form->currentFrame(), 0);
+        QTest::keyClick(strip(), Qt::Key_End);
+        QCOMPARE(form->currentFrame(), 2);
+        QTest::keyClick(strip(), Qt::Key_Left);
+        QCOMPARE(form->currentFrame(), 1);
+        QCOMPARE(markOf(form->matrix()), 0);
+
+        undo();
+        undo();
+        QCOMPARE(order(), (QList<int>{0, 1, 2}));
+    }
+
+    // The delay field edits the current frame's delay (a step of its own); Play shows the frames
+    // in turn in the view, Stop shows the frame that was current again.
+    void delayAndPlay() {
+        numberedFrames(3);
+        auto* delay = get<QSpinBox>("FrameDelaySpin");
+        for (int i = 0; i < 3; ++i) {
+            key(Qt::Key_Left, Qt::AltModifier);
+        }
+        QCOMPARE(form->currentFrame(), 0);
+        for (int i = 0; i < 3; ++i) {
+            delay->setValue(20 + i);
+            key(Qt::Key_Right, Qt::AltModifier);
+        }
+        QCOMPARE(form->animation().delaysMs(), (std::vector<int>{20, 21, 22}));
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Frame Delay"));
+        key(Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(delay->value(), 21);
+        QCOMPARE(form->currentFrame(), 1);
+
+        click("PlayFramesButton");
+        QVERIFY(form->isPlaying());
+        QCOMPARE(get<QAction>("PlayFrames1")->iconText(), QStringLiteral("Stop"));
+        QSet<int> seen;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                seen << markOf(*view()->bitmap());
+                return seen.size() == 3;
+            }(),
+            20000);
+        key(Qt::Key_F6);
+        QVERIFY(!form->isPlaying());
+        QCOMPARE(view()->bitmap(), &form->matrix());
+        QCOMPARE(form->currentFrame(), 1);
+        QCOMPARE(markOf(form->matrix()), 1);
+    }
+
+    // The onion skin shows the frame before under the current one, none on the first frame.
+    void onionSkin() {
+        numberedFrames(2);
+        QVERIFY(!view()->onionSkin());
+        key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(get<QAction>("OnionSkin1")->isChecked());
+        QVERIFY(view()->onionSkin());
+        QCOMPARE(markOf(*view()->onionSkin()), 0);
+        key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(!view()->onionSkin());
+        key(Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(view()->onionSkin());
+        click("OnionSkinButton");
+        QVERIFY(!view()->onionSkin());
+    }
+
+    // The size fields, Canvas Size and a quarter turn change every frame alike.
+    void sizeChangesEveryFrame() {
+        numberedFrames(2);
+        form->resizeCanvasTo(10, 6, Anchor::TopLeft);
+        QCOMPARE(frame(0).Width(), 10);
+        QCOMPARE(frame(1).Height(), 6);
+        QCOMPARE(markOf(frame(0)), 0);
+        get<QAction>("RotateRight1")->trigger();
+        QCOMPARE(frame(0).Width(), 6);
+        QCOMPARE(frame(1).Width(), 6);
+        QCOMPARE(frame(0).GetPixel(5, 0), kBlack); // (0, 0) turned to the top-right
+        undo();
+        undo();
+        QCOMPARE(frame(0).Width(), 8);
+        QCOMPARE(order(), (QList<int>{0, 1}));
+    }
+
+    // Generate writes an array of frames with their delays.
+    void generateFrames() {
+        numberedFrames(3);
+        auto* delay = get<QSpinBox>("FrameDelaySpin");
+        key(Qt::Key_Left, Qt::AltModifier);
+        key(Qt::Key_Left, Qt::AltModifier);
+        for (int ms : {100, 200, 300}) {
+            delay->setValue(ms);
+            key(Qt::Key_Right, Qt::AltModifier);
+        }
+        pressGenerate();
+        const QString text = code();
+        QVERIFY2(text.contains(QStringLiteral("const unsigned short int frame_count = 3;")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("const unsigned short int frame_delays[3] = {100, 200, 300};")));
+        QVERIFY(text.contains(QStringLiteral("const unsigned char image_code[3][4]=")));
+        QVERIFY(text.contains(QStringLiteral("\t// frame 2: 300 ms\r\n\t{\r\n\t0x20,")));
+    }
+
+    // Make Marquee replaces the frames with the text passing through (one step, undone whole);
+    // the picture at the offsets the fields show is one of them. An empty text changes nothing.
+    void marquee() {
+        get<QLineEdit>("RzEditText")->setText(QStringLiteral("Hi"));
+        const MatrixBitmap still = form->matrix();
+        get<QComboBox>("MarqueeDirectionBox")->setCurrentIndex(0); // Left
+        get<QSpinBox>("MarqueeStepSpin")->setValue(1);
+        key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        const int count = frameCount();
+        QVERIFY2(count > still.Width(), qPrintable(QString::number(count)));
+        QCOMPARE(frame(0).planeBitCount(), 0u);
+        QCOMPARE(frame(count - 1).planeBitCount(), 0u);
+        bool found = false;
+        for (int i = 0; i < count && !found; ++i)
+            found = frame(i) == still;
+        QVERIFY(found);
+        QCOMPARE(form->animation().delayMs(0), Animation::delayForFps(Animation::kDefaultFps));
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Marquee"));
+        pressGenerate();
+        QVERIFY(code().contains(QStringLiteral("image_code[%1][").arg(count)));
+        undo();
+        QCOMPARE(frameCount(), 1);
+        QVERIFY(form->matrix() == still);
+
+        get<QLineEdit>("RzEditText")->setText(QString());
+        const MatrixBitmap blankText = form->matrix();
+        ErrorBoxWatch box;
+        key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(!box.text.isEmpty());
+        QCOMPARE(frameCount(), 1);
+        QVERIFY(form->matrix() == blankText);
+    }
+
+    // Save Picture as a GIF writes every frame with its delay; Open Image of it gives them back
+    // (one step of the history), and Prepare Again, which works on one picture, is not offered.
+    void animatedGifRoundTrip() {
+        numberedFrames(3);
+        auto* delay = get<QSpinBox>("FrameDelaySpin");
+        key(Qt::Key_Left, Qt::AltModifier);
+        key(Qt::Key_Left, Qt::AltModifier);
+        for (int ms : {50, 120, 300}) {
+            delay->setValue(ms);
+            key(Qt::Key_Right, Qt::AltModifier);
+        }
+        const QString path = work.filePath(QStringLiteral("frames.gif"));
+        form->savePicture(path);
+        blank(8, 4);
+        for (int i = 0; i < 2; ++i)
+            click("DeleteFrameButton");
+        QCOMPARE(frameCount(), 1);
+        form->openPicture(path);
+        QCOMPARE(order(), (QList<int>{0, 1, 2}));
+        QCOMPARE(form->animation().delaysMs(), (std::vector<int>{50, 120, 300}));
+        QCOMPARE(form->currentFrame(), 0);
+        QCOMPARE(get<QSpinBox>("FrameDelaySpin")->value(), 50);
+        QVERIFY(!get<QAction>("PrepareAgain1")->isEnabled());
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Open Picture"));
+        undo();
+        QCOMPARE(frameCount(), 1);
+    }
+
+    // The Binary Format items and the Delays choice put the frame count, the rate and the delays
+    // into the code file where they say.
+    void binaryFormatItems_data() {
+        QTest::addColumn<bool>("frameCount");
+        QTest::addColumn<bool>("fps");
+        QTest::addColumn<int>("placement");
+        QTest::addColumn<QByteArray>("before"); // what comes before the frames
+        QTest::addColumn<QByteArray>("after0"); // after the first frame's bytes
+        QTest::addColumn<QByteArray>("after1"); // after the second frame's bytes
+        const QByteArray d0 = QByteArray::fromHex("2c01"), d1 = QByteArray::fromHex("e803");
+        QTest::newRow("nothing") << false << false << 0 << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("frame count") << true << false << 0 << QByteArray::fromHex("0200") << QByteArray()
+                                     << QByteArray();
+        QTest::newRow("fps") << false << true << 0 << QByteArray::fromHex("0c") << QByteArray()
+                             << QByteArray();
+        QTest::newRow("count, fps, delay after each")
+            << true << true << 2 << QByteArray::fromHex("02000c") << d0 << d1;
+        QTest::newRow("table after the frames")
+            << false << false << 4 << QByteArray() << QByteArray() << d0 + d1;
+        QTest::newRow("table before the frames")
+            << false << false << 5 << d0 + d1 << QByteArray() << QByteArray();
+    }
+    void binaryFormatItems() {
+        QFETCH(bool, frameCount);
+        QFETCH(bool, fps);
+        QFETCH(int, placement);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after0);
+        QFETCH(QByteArray, after1);
+        // Two frames of 8 x 2: 2 bytes each.
+        blank(8, 2);
+        markOnly(0);
+        get<QSpinBox>("FrameDelaySpin")->setValue(300);
+        click("AddFrameButton");
+        markOnly(1);
+        get<QSpinBox>("FrameDelaySpin")->setValue(1000);
+        get<QSpinBox>("FpsSpin")->setValue(12);
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        pressGenerate();
+        QFile plainFile(form->CodeFilePath());
+        QVERIFY(plainFile.open(QIODevice::ReadOnly));
+        const QByteArray plain = plainFile.readAll();
+        plainFile.close();
+        QCOMPARE(plain.size(), 4);
+        const QByteArray frame0 = plain.left(2), frame1 = plain.mid(2);
+        QVERIFY(frame0 != frame1);
+
+        get<QCheckBox>("RzCheckGroup1Item2")->setChecked(frameCount);
+        get<QCheckBox>("RzCheckGroup1Item3")->setChecked(fps);
+        get<QComboBox>("DelayPlacementBox")->setCurrentIndex(placement);
+        pressGenerate();
+        QFile file(form->CodeFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toHex(' '), (before + frame0 + after0 + frame1 + after1).toHex(' '));
+    }
+
+    // The Delays choice names the placements in words, None first.
+    void delayPlacementChoice() {
+        auto* box = get<QComboBox>("DelayPlacementBox");
+        QCOMPARE(box->count(), kBinModeCount);
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->currentText(), QStringLiteral("None"));
+        QVERIFY(!get<QCheckBox>("RzCheckGroup1Item2")->isChecked());
+        QVERIFY(!get<QCheckBox>("RzCheckGroup1Item3")->isChecked());
+    }
+};
+
+QTEST_MAIN(WindowFramesTest)
+#include "tst_windowframes.moc"

@@ -299,6 +299,11 @@ private slots:
         oneImage.truncate(oneImage.indexOf(frame(3, 5, 3, 1, 0, 2, 2, {1, 3, 1, 1})));
         oneImage.append(char(0x3B));
         QTest::newRow("GIF") << oneImage << QStringLiteral("#...\n...#");
+        // Our frame decoder refuses an image without colours; the import reads it, and so here.
+        QByteArray noTable = oneImage;
+        noTable[10] = '\0'; // no global table
+        noTable.remove(13, 12);
+        QTest::newRow("GIF without a colour table") << noTable << QStringLiteral("####\n###.");
         QTest::newRow("PBM") << QByteArray("P1\n3 2\n1 0 1\n0 1 0\n") << QStringLiteral("#.#\n.#.");
     }
 
@@ -311,6 +316,7 @@ private slots:
             const Animation animation = readPictureFrames(path);
             QCOMPARE(animation.count(), 1);
             QCOMPARE(testpics::rows(animation.frame(0)), rows);
+            QCOMPARE(testpics::rows(animation.frame(0)), testpics::rows(readPictureFile(path)));
             QCOMPARE(animation.delayMs(0), Animation::kDefaultDelayMs);
             QCOMPARE(animation.fps(), Animation::kDefaultFps);
         });

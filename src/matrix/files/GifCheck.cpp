@@ -47,8 +47,10 @@ public:
         }
     }
 
-    void run() {
+    // The images the file holds.
+    std::uint64_t run() {
         const std::uint64_t size = file_.size();
+        std::uint64_t images = 0;
         // The signature and the screen descriptor, whose packed byte tells the global colour table.
         const std::uint8_t screen = take(13, QStringLiteral("header"), 0)[10];
         colourTable(screen, QStringLiteral("global colour table"));
@@ -60,7 +62,7 @@ public:
                         .arg(bytes(size)));
             const std::uint8_t introducer = *take(1, QString(), at);
             if (introducer == 0x3B) // the trailer; anything after it is not read
-                return;
+                return images;
             if (introducer == 0x21) {
                 take(1, QStringLiteral("extension"), at);
                 dataBlocks(QStringLiteral("extension"), at);
@@ -69,6 +71,7 @@ public:
                 colourTable(packed, QStringLiteral("local colour table"));
                 take(1, QStringLiteral("image data"), at);
                 dataBlocks(QStringLiteral("image data"), at);
+                ++images;
             } else {
                 file_.refuse(
                     QStringLiteral("Its GIF data holds the byte 0x%1 at offset %2, where an image, an "
@@ -86,8 +89,8 @@ private:
 
 } // namespace
 
-void checkGifStructure(const InputFile& file) {
-    GifWalk(file).run();
+std::uint64_t checkGifStructure(const InputFile& file) {
+    return GifWalk(file).run();
 }
 
 } // namespace bitloom

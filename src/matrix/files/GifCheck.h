@@ -5,10 +5,12 @@
 
 #include "base/InputFile.h"
 
+#include <cstdint>
+
 namespace bitloom {
 
 // Throws Error (the import's message, with the byte counts) for a file cut short or a block no
-// GIF holds.
-void checkGifStructure(const InputFile& file);
+// GIF holds. Returns the number of images the file holds.
+std::uint64_t checkGifStructure(const InputFile& file);
 
 } // namespace bitloom

@@ -1,5 +1,6 @@
 #include "PictureFrames.h"
 
+#include "GifCheck.h"
 #include "GifFrames.h"
 #include "ImageImport.h"
 #include "JpegCheck.h"
@@ -103,11 +104,18 @@ Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& 
     {
         const InputFile file(localPath);
         GifAnimation frames;
-        if (isGif(file))
-            frames = settings.isDefault() ? readGifAnimation(file, TransparentPixels::Background)
-                                          : preparedGifFrames(file, settings);
-        else
+        if (isGif(file)) {
+            // A GIF of one image is read as any picture is, whatever our frame decoder would say.
+            const std::uint64_t images = checkGifStructure(file);
+            if (images > std::uint64_t(kMaxGifFrames))
+                file.refuse(QStringLiteral("It holds more than %1 frames, the most the code file counts.")
+                                .arg(kMaxGifFrames));
+            if (images > 1)
+                frames = settings.isDefault() ? readGifAnimation(file, TransparentPixels::Background)
+                                              : preparedGifFrames(file, settings);
+        } else {
             frames = webpFrames(file, settings);
+        }
         if (frames.frames.size() > 1) {
             for (int& delay : frames.delaysMs)
                 delay = shownDelay(delay);

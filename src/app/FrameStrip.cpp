@@ -43,6 +43,9 @@ void FrameStrip::refresh() {
 }
 
 int FrameStrip::cellWidth() const {
+    // The frame being edited has the size all will have; the animation's copy may be older.
+    if (currentFrame_)
+        return StripLayout::cellWidthFor(currentFrame_->Width(), currentFrame_->Height(), kThumbHeight);
     if (!frames_)
         return StripLayout::kMinCellWidth;
     return StripLayout::cellWidthFor(frames_->width(), frames_->height(), kThumbHeight);

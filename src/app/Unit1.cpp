@@ -410,6 +410,7 @@ void TForm1::renderRecorded(const QString& stepName) {
     }
     ImageEnVect1->updateImage();
     showSizeStatus();
+    FrameStrip1->refresh();
 }
 
 // Text, typeface, font size, offsets and flips.
@@ -533,6 +534,7 @@ void TForm1::afterMatrixChange(bool syncFields) {
     showSelection();
     showSizeStatus();
     updateUndoActions();
+    FrameStrip1->refresh();
 }
 
 // The Edit menu names the step each command would take back or do again.
@@ -1238,29 +1240,54 @@ void TForm1::storeFrame() {
 
 namespace {
 
-std::size_t framesBytes(const Animation& frames) {
-    const std::size_t frameBytes = (std::size_t(frames.width()) + 7) / 8 * std::size_t(frames.height());
-    return sizeof(Animation) +
-           std::size_t(frames.count()) * (frameBytes + sizeof(MatrixBitmap) + sizeof(int));
-}
+// Frames as the history keeps them: each packed as a step keeps a picture, so that a frame of
+// mostly one value costs a few bytes.
+class PackedFrames {
+public:
+    explicit PackedFrames(const Animation& frames)
+        : delaysMs_(frames.delaysMs())
+        , fps_(frames.fps()) {
+        frames_.reserve(std::size_t(frames.count()));
+        for (const MatrixBitmap& frame : frames.frames())
+            frames_.emplace_back(frame);
+    }
+    Animation unpack() const {
+        std::vector<MatrixBitmap> frames;
+        frames.reserve(frames_.size());
+        for (const PackedPicture& frame : frames_)
+            frames.push_back(frame.unpack());
+        return Animation(std::move(frames), delaysMs_, fps_);
+    }
+    std::size_t byteSize() const noexcept {
+        std::size_t bytes = sizeof(*this) + delaysMs_.capacity() * sizeof(int);
+        for (const PackedPicture& frame : frames_)
+            bytes += frame.byteSize();
+        return bytes;
+    }
+
+private:
+    std::vector<PackedPicture> frames_;
+    std::vector<int> delaysMs_;
+    int fps_;
+};
 
 } // namespace
 
 // The frames as they were and as they are now, one step of the history.
-void TForm1::pushFramesStep(const QString& name, std::shared_ptr<const Animation> before, int beforeIndex) {
-    auto after = std::make_shared<const Animation>(anim_);
+void TForm1::pushFramesStep(const QString& name, const Animation& before, int beforeIndex) {
+    const auto was = std::make_shared<const PackedFrames>(before);
+    const auto now = std::make_shared<const PackedFrames>(anim_);
     const int afterIndex = frameIndex_;
-    const std::size_t bytes = framesBytes(*before) + framesBytes(*after);
     history_.pushAction(
         matrix_, name,
-        [this, before, after, beforeIndex, afterIndex](bool redo) {
-            restoreFrames(redo ? *after : *before, redo ? afterIndex : beforeIndex);
+        [this, was, now, beforeIndex, afterIndex](bool redo) {
+            restoreFrames(redo ? now->unpack() : was->unpack(), redo ? afterIndex : beforeIndex);
         },
-        bytes);
+        was->byteSize() + now->byteSize());
 }
 
-void TForm1::restoreFrames(const Animation& frames, int index) {
-    anim_ = frames;
+void TForm1::restoreFrames(Animation frames, int index) {
+    anim_ = std::move(frames);
     frameIndex_ = std::clamp(index, 0, anim_.count() - 1);
     matrix_ = anim_.frame(frameIndex_);
     history_.setFrame(frameIndex_);
@@ -1275,14 +1302,14 @@ void TForm1::changeFrame(const QString& name, const std::function<void()>& chang
         return;
     }
     storeFrame();
-    const auto before = std::make_shared<const Animation>(anim_);
+    const Animation before = anim_;
     const int index = frameIndex_;
     try {
         change();
-        const bool resized = matrix_.Width() != before->width() || matrix_.Height() != before->height();
+        const bool resized = matrix_.Width() != before.width() || matrix_.Height() != before.height();
         if (!follow && !resized) {
             // The current frame's pixels only: a step as any drawing is.
-            const MatrixBitmap& was = before->frame(index);
+            const MatrixBitmap& was = before.frame(index);
             history_.begin(was, name);
             history_.aboutToChangeAll(was);
             history_.commit(matrix_);
@@ -1301,8 +1328,8 @@ void TForm1::changeFrame(const QString& name, const std::function<void()>& chang
         storeFrame();
     } catch (...) {
         // A change that fails leaves every frame as it was.
-        anim_ = *before;
-        matrix_ = before->frame(index);
+        anim_ = before;
+        matrix_ = before.frame(index);
         throw;
     }
     pushFramesStep(name, before, index);
@@ -1313,13 +1340,13 @@ void TForm1::changeFrames(const QString& name, const std::function<void()>& chan
     stopPlaying();
     editor_.dropSelection();
     storeFrame();
-    const auto before = std::make_shared<const Animation>(anim_);
+    const Animation before = anim_;
     const int beforeIndex = frameIndex_;
     const QSize size(matrix_.Width(), matrix_.Height());
     try {
         change();
     } catch (...) {
-        anim_ = *before;
+        anim_ = before;
         frameIndex_ = beforeIndex;
         throw;
     }

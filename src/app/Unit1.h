@@ -236,7 +236,7 @@ private:
     // strip and the fields after it.
     void storeFrame();
     void changeFrames(const QString& name, const std::function<void()>& change);
-    void restoreFrames(const Animation& frames, int index);
+    void restoreFrames(Animation frames, int index);
     // A change of the current frame, and through follow (see changeMatrix) of the others.
     void changeFrame(const QString& name, const std::function<void()>& change,
                      const std::function<void(MatrixBitmap&)>& follow = {});
@@ -244,7 +244,7 @@ private:
     void stopPlaying();
     void playNextFrame();
     void showOnionSkin();
-    void pushFramesStep(const QString& name, std::shared_ptr<const Animation> before, int beforeIndex);
+    void pushFramesStep(const QString& name, const Animation& before, int beforeIndex);
 
     MatrixBitmap matrix_; // the current frame, edited in place
     Animation anim_;      // every frame; the current one's place is out of date while it is edited

@@ -652,6 +652,12 @@ QWidget* Form1Ui::createFramePanel(QWidget* parent) {
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 2, 0, 0);
     row->setSpacing(2);
+    // The strip first: Tab goes from the view to the strip, then to the frame commands.
+    FrameStrip1 = new FrameStrip(panel);
+    FrameStrip1->setObjectName(QStringLiteral("FrameStrip1"));
+    FrameStrip1->setAccessibleName(QStringLiteral("Frames"));
+    FrameStrip1->setToolTip(
+        QStringLiteral("The frames: click to show one, drag to move it, arrow keys to step"));
     auto* controls = new QWidget(panel);
     controls->setObjectName(QStringLiteral("FrameControls"));
     auto* column = new QVBoxLayout(controls);
@@ -759,11 +765,6 @@ QWidget* Form1Ui::createFramePanel(QWidget* parent) {
     marquee->addWidget(make);
     column->addWidget(marquee);
 
-    FrameStrip1 = new FrameStrip(panel);
-    FrameStrip1->setObjectName(QStringLiteral("FrameStrip1"));
-    FrameStrip1->setAccessibleName(QStringLiteral("Frames"));
-    FrameStrip1->setToolTip(
-        QStringLiteral("The frames: click to show one, drag to move it, arrow keys to step"));
     row->addWidget(FrameStrip1, 1);
     row->addWidget(controls);
     return panel;

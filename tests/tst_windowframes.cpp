@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/FrameStrip.h"
+#include "app/OpenArrayDialog.h"
 #include "app/Unit1.h"
 #include "base/Errors.h"
 #include "matrix/Animation.h"
@@ -18,11 +19,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace bitloom;
 using testpics::rows;
@@ -320,6 +323,50 @@ private slots:
         QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Open Picture"));
         undo();
         QCOMPARE(frameCount(), 1);
+    }
+
+    // The array of frames Generate wrote, opened again with Open Array, gives the frames with
+    // their delays, in each language.
+    void openArrayOfFrames_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("C") << 0 << "frames.h";
+        QTest::newRow("Pascal") << 1 << "frames.pas";
+        QTest::newRow("Basic") << 2 << "frames.bas";
+    }
+    void openArrayOfFrames() {
+        QFETCH(int, tab);
+        QFETCH(QString, file);
+        numberedFrames(3);
+        auto* delay = get<QSpinBox>("FrameDelaySpin");
+        key(Qt::Key_Left, Qt::AltModifier);
+        key(Qt::Key_Left, Qt::AltModifier);
+        for (int ms : {50, 120, 300}) {
+            delay->setValue(ms);
+            key(Qt::Key_Right, Qt::AltModifier);
+        }
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
+        pressGenerate();
+        const QString path = work.filePath(file);
+        form->exportTo(static_cast<CodeMode>(tab), path);
+        blank(8, 4);
+        for (int i = 0; i < 2; ++i)
+            click("DeleteFrameButton");
+        QCOMPARE(frameCount(), 1);
+        QString fitText;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<OpenArrayDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            fitText = dialog->findChild<QLabel*>(QStringLiteral("ArrayFitLabel"))->text();
+            dialog->accept();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        form->openArray(path);
+        QVERIFY2(fitText.contains(QStringLiteral("3 frames of 8 x 4")), qPrintable(fitText));
+        QCOMPARE(order(), (QList<int>{0, 1, 2}));
+        QCOMPARE(form->animation().delaysMs(), (std::vector<int>{50, 120, 300}));
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Open Array"));
     }
 
     // The Binary Format items and the Delays choice put the frame count, the rate and the delays

@@ -76,6 +76,26 @@ ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape) {
         return fit;
     }
     const std::size_t offset = shape.header.byteCount();
+    // Frames: as many pictures of the shape as the array says it holds.
+    const std::uint64_t one = layoutGeometry(shape.width, shape.height, shape.layout).byteCount();
+    if (offset == 0 && array.frameCount && *array.frameCount >= 2 && one > 0 &&
+        one * std::uint64_t(*array.frameCount) == std::uint64_t(array.bytes.size())) {
+        try {
+            fit.picture =
+                decodeMatrix(array.bytes.data(), std::size_t(one), shape.width, shape.height, shape.layout);
+        } catch (const Error& e) {
+            fit.text = QString::fromUtf8(e.what());
+            return fit;
+        }
+        fit.fits = true;
+        fit.frames = *array.frameCount;
+        fit.text = QStringLiteral("%1: %2 frames of %3 x %4 in this layout")
+                       .arg(byteCount(array.bytes.size()))
+                       .arg(fit.frames)
+                       .arg(shape.width)
+                       .arg(shape.height);
+        return fit;
+    }
     try {
         readCodeFileHeader(array, shape.header);
         fit.picture = decodeMatrix(array.bytes.data() + offset, array.bytes.size() - offset, shape.width,
@@ -93,6 +113,28 @@ ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape) {
     if (offset > 0)
         fit.text = QStringLiteral("%1 of header items, then %2").arg(byteCount(offset), fit.text);
     return fit;
+}
+
+Animation decodeArrayFrames(const SourceArray& array, const ArrayShape& shape, int frames) {
+    const std::size_t one = std::size_t(layoutGeometry(shape.width, shape.height, shape.layout).byteCount());
+    const std::size_t offset = shape.header.byteCount();
+    if (frames < 2) {
+        readCodeFileHeader(array, shape.header);
+        return Animation(decodeMatrix(array.bytes.data() + offset, array.bytes.size() - offset, shape.width,
+                                      shape.height, shape.layout));
+    }
+    Animation::checkFrameCount(frames);
+    if (std::uint64_t(one) * std::uint64_t(frames) != std::uint64_t(array.bytes.size()))
+        throw Error("The array holds no " + std::to_string(frames) + " frames of this size.");
+    std::vector<MatrixBitmap> pictures;
+    pictures.reserve(std::size_t(frames));
+    for (int i = 0; i < frames; ++i)
+        pictures.push_back(decodeMatrix(array.bytes.data() + std::size_t(i) * one, one, shape.width,
+                                        shape.height, shape.layout));
+    std::vector<int> delays = array.frameDelaysMs;
+    if (delays.size() != std::size_t(frames))
+        delays = {Animation::kDefaultDelayMs};
+    return Animation(std::move(pictures), std::move(delays), array.fps.value_or(Animation::kDefaultFps));
 }
 
 bool opensAsArray(const QString& path) {

@@ -44,14 +44,21 @@ ArrayShape withHeaderValues(const SourceArray& array, ArrayShape shape);
 // file's name (a binary file) or its line.
 QString arrayEntryText(const SourceArray& array, bool binary, const QString& fileName);
 
-// What the array's bytes make at a shape: the picture, or why there is none.
+// What the array's bytes make at a shape: the picture, or why there is none. An array of frames
+// (SourceArray::frameCount) that holds that many pictures of the shape makes frames; the picture
+// is the first.
 struct ArrayFit {
     bool fits = false;
     QString text; // "24 bytes: a 12 x 10 picture in this layout", or what is wrong (the array's own
                   // error, the byte count's)
     MatrixBitmap picture;
+    int frames = 1;
 };
 ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape);
+
+// Every frame of an array of frames at a shape that fits it (fitArray's frames), with the delays
+// and the frame rate the array states, else Animation's defaults.
+Animation decodeArrayFrames(const SourceArray& array, const ArrayShape& shape, int frames);
 
 // Whether a file dropped on the window opens through Open Array (source and binary files) rather
 // than as a picture.
@@ -70,6 +77,9 @@ public:
     // After the dialog was accepted: the decoded picture and the layout it was read in.
     const MatrixBitmap& picture() const noexcept { return fit_.picture; }
     MatrixBitmap takePicture() { return std::move(fit_.picture); }
+    // The frames the array makes: one, or every frame of an array of frames.
+    int frameCount() const noexcept { return fit_.frames; }
+    Animation takeFrames() const { return decodeArrayFrames(currentArray(), shape(), fit_.frames); }
     Layout layout() const;
 
     // OK: decodes the array. An array that can't be read, or bytes that don't fit the shape, show

@@ -902,13 +902,14 @@ void TForm1::RzToolButton10Click() {
 
 namespace {
 
-// A GIF by its signature, whatever its name.
-bool isGifFile(const QString& path) {
+// A GIF or a WebP, the pictures that may hold frames, by their signatures, whatever their names.
+bool mayHoldFrames(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray start = file.read(6);
-    return start == "GIF87a" || start == "GIF89a";
+    const QByteArray start = file.read(12);
+    return start.startsWith("GIF87a") || start.startsWith("GIF89a") ||
+           (start.startsWith("RIFF") && start.mid(8, 4) == "WEBP");
 }
 
 } // namespace
@@ -919,8 +920,9 @@ void TForm1::openPicture(const QString& path) {
 
 void TForm1::openPicture(const QString& path, const PrepareSettings& settings,
                          std::shared_ptr<PreparedPicture> picture) {
-    // An animated GIF gives all its frames with their delays, each made ready as a picture is.
-    if (isGifFile(path)) {
+    // An animated GIF (or WebP) gives all its frames with their delays, each made ready as a
+    // picture is.
+    if (mayHoldFrames(path)) {
         checkPrepareSettings(settings);
         Animation frames = readPictureFrames(path, settings);
         if (frames.isAnimated()) {
@@ -1024,7 +1026,11 @@ void TForm1::openArray(const QString& path) {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const Layout layout = dialog.layout();
-    showOpenedMatrix(dialog.takePicture(), path, QStringLiteral("Open Array"));
+    // An array of frames gives them all, with the delays it states.
+    if (dialog.frameCount() >= 2)
+        showOpenedFrames(dialog.takeFrames(), path, QStringLiteral("Open Array"));
+    else
+        showOpenedMatrix(dialog.takePicture(), path, QStringLiteral("Open Array"));
     // Generate then writes the bytes that were read.
     chooseLayout(layout);
     rememberRecent(RecentFile::Kind::Array, path);

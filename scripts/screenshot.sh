@@ -24,7 +24,7 @@ xdotool mousemove --window "$window" 690 53 click 1
 xdotool mousemove --window "$window" 120 53 click 1
 xdotool key ctrl+a
 xdotool type --delay 20 "Bitloom"
-xdotool mousemove --window "$window" 400 287 click 1
+xdotool mousemove --window "$window" 400 357 click 1
 # Frame > Make Marquee, then Alt+Right to a frame where the text is halfway in.
 xdotool key ctrl+shift+m
 for _ in $(seq 1 24); do xdotool key alt+Right; done

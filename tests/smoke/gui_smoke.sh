@@ -92,11 +92,11 @@ for _ in 1 2 3; do
 done
 # Without a window manager the keyboard focus left with the dialog: a click on the Code group's
 # banner gives it back to the main window.
-xdotool mousemove --window "$window" 400 287 click 1
+xdotool mousemove --window "$window" 400 357 click 1
 sleep 0.3
 xdotool key F5
 sleep 0.5
-xdotool mousemove --window "$window" 540 322 click 1
+xdotool mousemove --window "$window" 540 392 click 1
 sleep 0.5
 timeout 10 xclip -o -selection clipboard >"$work/clipboard2.txt" || fail "Copy All put nothing on the clipboard"
 "$cli" --image "$work/picture.bmp" -o "$work/cli2.txt"
@@ -111,13 +111,13 @@ echo "gui_smoke: a BMP opened by the dialog, generated and copied equals bitloom
 # The same picture for an SSD1306: the Layout field (right of Columns) opens its list on a click;
 # the vertical pages are two rows down from Rows.
 printf '' | xclip -selection clipboard
-xdotool mousemove --window "$window" 298 322 click 1
+xdotool mousemove --window "$window" 298 392 click 1
 sleep 0.5
 xdotool key Down Down Return
 sleep 0.3
 xdotool key F5
 sleep 0.5
-xdotool mousemove --window "$window" 540 322 click 1
+xdotool mousemove --window "$window" 540 392 click 1
 sleep 0.5
 timeout 10 xclip -o -selection clipboard >"$work/clipboard3.txt" || fail "Copy All put nothing on the clipboard"
 "$cli" --image "$work/picture.bmp" --layout pages -o "$work/cli3.txt"

@@ -198,18 +198,39 @@ private slots:
         click("PlayFramesButton");
         QVERIFY(form->isPlaying());
         QCOMPARE(get<QAction>("PlayFrames1")->iconText(), QStringLiteral("Stop"));
+        // The view shows every frame in turn, and the strip marks the one shown.
         QSet<int> seen;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                seen << markOf(*view()->bitmap());
+                const int shown = markOf(*view()->bitmap());
+                if (shown == strip()->playingIndex())
+                    seen << shown;
                 return seen.size() == 3;
             }(),
             20000);
         key(Qt::Key_F6);
+        QCOMPARE(strip()->playingIndex(), -1);
         QVERIFY(!form->isPlaying());
         QCOMPARE(view()->bitmap(), &form->matrix());
         QCOMPARE(form->currentFrame(), 1);
         QCOMPARE(markOf(form->matrix()), 1);
+    }
+
+    // While a button is held in the view the stroke's frame stays: no step to another frame, no
+    // frame operation; the stroke lands whole on its frame.
+    void frameStaysDuringAStroke() {
+        numberedFrames(2);
+        key(Qt::Key_Left, Qt::AltModifier);
+        QWidget* viewport = view()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, testsupport::pointOfPixel(view(), 5, 2));
+        key(Qt::Key_Right, Qt::AltModifier);
+        click("AddFrameButton");
+        QTest::mouseMove(viewport, testsupport::pointOfPixel(view(), 6, 2));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, testsupport::pointOfPixel(view(), 6, 2));
+        QCOMPARE(form->currentFrame(), 0);
+        QCOMPARE(frameCount(), 2);
+        QCOMPARE(frame(0).GetPixel(5, 2), kBlack);
+        QCOMPARE(frame(1).planeBitCount(), 1u);
     }
 
     // The onion skin shows the frame before under the current one, none on the first frame.

@@ -42,6 +42,12 @@ void FrameStrip::refresh() {
     update();
 }
 
+void FrameStrip::setPlayingIndex(int index) {
+    playing_ = index;
+    showIndex(index >= 0 ? index : current_);
+    update();
+}
+
 int FrameStrip::cellWidth() const {
     // The frame being edited has the size all will have; the animation's copy may be older.
     if (currentFrame_)
@@ -117,10 +123,13 @@ void FrameStrip::paintEvent(QPaintEvent*) {
             painter.setPen(QPen(palette().mid().color(), 1));
             painter.drawRect(box.adjusted(-1, -1, 0, 0));
         }
-        painter.setPen(palette().windowText().color());
-        painter.drawText(QRect(left - StripLayout::kGap / 2, kTop + kThumbHeight + 1,
-                               cell + StripLayout::kGap, kLabelHeight),
-                         Qt::AlignCenter, QString::number(i + 1));
+        // The frame playing: its number on the highlight.
+        const QRect label(left - StripLayout::kGap / 2, kTop + kThumbHeight + 1, cell + StripLayout::kGap,
+                          kLabelHeight);
+        if (i == playing_)
+            painter.fillRect(label, palette().highlight());
+        painter.setPen(i == playing_ ? palette().highlightedText().color() : palette().windowText().color());
+        painter.drawText(label, Qt::AlignCenter, QString::number(i + 1));
     }
     if (dragging_ && dropSlot_ >= 0) {
         const int x = int(strip.cellLeft(dropSlot_)) - StripLayout::kGap / 2 - 1;

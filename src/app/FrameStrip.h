@@ -28,6 +28,9 @@ public:
     // refresh() after they change.
     void setFrames(const Animation* frames, const MatrixBitmap* current, int currentIndex);
     void refresh();
+    // The frame Play shows, marked and kept in view; -1 when not playing.
+    void setPlayingIndex(int index);
+    int playingIndex() const noexcept { return playing_; }
     int currentIndex() const noexcept { return current_; }
     StripLayout stripLayout() const;
     // The centre of frame index's thumbnail in the strip's coordinates (tests drag by it).
@@ -58,6 +61,7 @@ private:
     const Animation* frames_ = nullptr;
     const MatrixBitmap* currentFrame_ = nullptr;
     int current_ = 0;
+    int playing_ = -1;
     QScrollBar* bar_ = nullptr;
     int pressed_ = -1; // the frame a button went down on
     QPoint pressAt_;

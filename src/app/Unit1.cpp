@@ -1343,6 +1343,8 @@ void TForm1::changeFrame(const QString& name, const std::function<void()>& chang
 }
 
 void TForm1::changeFrames(const QString& name, const std::function<void()>& change) {
+    if (editor_.dragging())
+        return;
     stopPlaying();
     editor_.dropSelection();
     storeFrame();
@@ -1394,7 +1396,8 @@ void TForm1::showOnionSkin() {
 }
 
 void TForm1::selectFrame(int index) {
-    if (index < 0 || index >= anim_.count())
+    // While a button is held in the view the stroke's frame stays.
+    if (index < 0 || index >= anim_.count() || editor_.dragging())
         return;
     stopPlaying();
     if (index != frameIndex_) {
@@ -1497,12 +1500,13 @@ void TForm1::PlayFrames1Execute() {
         stopPlaying();
         return;
     }
-    if (!anim_.isAnimated())
+    if (!anim_.isAnimated() || editor_.dragging())
         return;
     editor_.dropSelection();
     showSelection();
     storeFrame();
     playing_ = true;
+    FrameStrip1->setPlayingIndex(frameIndex_);
     playIndex_ = frameIndex_;
     playFrame_ = anim_.frame(playIndex_);
     ImageEnVect1->setOnionSkin(nullptr);
@@ -1519,6 +1523,7 @@ void TForm1::playNextFrame() {
     playIndex_ = (playIndex_ + 1) % anim_.count();
     playFrame_ = anim_.frame(playIndex_);
     ImageEnVect1->updateImage();
+    FrameStrip1->setPlayingIndex(playIndex_);
     const int delay = anim_.delayMs(playIndex_);
     playTimer_->start(delay > 0 ? delay : Animation::delayForFps(anim_.fps()));
 }
@@ -1528,6 +1533,7 @@ void TForm1::stopPlaying() {
         return;
     playTimer_->stop();
     playing_ = false;
+    FrameStrip1->setPlayingIndex(-1);
     ImageEnVect1->setBitmap(&matrix_);
     PlayFrames1->setText(QStringLiteral("Pla&y"));
     PlayFrames1->setIconText(QStringLiteral("Play"));

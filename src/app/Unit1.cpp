@@ -1307,6 +1307,9 @@ void TForm1::changeFrame(const QString& name, const std::function<void()>& chang
         history_.record(matrix_, name, change);
         return;
     }
+    // A change still open (a stroke) is closed first, as record() closes it.
+    if (history_.isOpen())
+        history_.commit(matrix_);
     storeFrame();
     const Animation before = anim_;
     const int index = frameIndex_;

@@ -354,10 +354,18 @@ private slots:
         QTest::newRow("C") << 0 << "frames.h";
         QTest::newRow("Pascal") << 1 << "frames.pas";
         QTest::newRow("Basic") << 2 << "frames.bas";
+        // The code file with its size, frame count and a delay after each frame, told in the dialog.
+        QTest::newRow("code file") << 3 << "frames.bin";
     }
     void openArrayOfFrames() {
         QFETCH(int, tab);
         QFETCH(QString, file);
+        const bool binary = tab == 3;
+        if (binary) {
+            get<QCheckBox>("RzCheckGroup1Item1")->setChecked(true);
+            get<QCheckBox>("RzCheckGroup1Item2")->setChecked(true);
+            get<QComboBox>("DelayPlacementBox")->setCurrentIndex(int(BinMode::DelayAfterFrame));
+        }
         numberedFrames(3);
         auto* delay = get<QSpinBox>("FrameDelaySpin");
         key(Qt::Key_Left, Qt::AltModifier);
@@ -378,13 +386,20 @@ private slots:
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<OpenArrayDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
+            if (binary) {
+                dialog->findChild<QCheckBox*>(QStringLiteral("ArrayHeaderSizeCheckBox"))->setChecked(true);
+                dialog->findChild<QCheckBox*>(QStringLiteral("ArrayHeaderFrameCountCheckBox"))
+                    ->setChecked(true);
+                dialog->findChild<QComboBox*>(QStringLiteral("ArrayHeaderDelaysBox"))
+                    ->setCurrentIndex(int(BinMode::DelayAfterFrame));
+            }
             fitText = dialog->findChild<QLabel*>(QStringLiteral("ArrayFitLabel"))->text();
             dialog->accept();
             if (dialog->isVisible())
                 dialog->reject();
         });
         form->openArray(path);
-        QVERIFY2(fitText.contains(QStringLiteral("3 frames of 8 x 4")), qPrintable(fitText));
+        QVERIFY2(fitText.contains(QStringLiteral("3 frames: 8 x 4")), qPrintable(fitText));
         QCOMPARE(order(), (QList<int>{0, 1, 2}));
         QCOMPARE(form->animation().delaysMs(), (std::vector<int>{50, 120, 300}));
         QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Open Array"));

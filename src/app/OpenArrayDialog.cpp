@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "LayoutChoice.h"
 #include "PictureDialog.h"
+#include "codegen/Generate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,24 +77,37 @@ ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape) {
         return fit;
     }
     const std::size_t offset = shape.header.byteCount();
-    // Frames: as many pictures of the shape as the array says it holds.
+    // Frames: as many pictures of the shape as the array says it holds, or a code file's frames
+    // after its frame items; the core decodes them as bitloom-cli --decode does.
     const std::uint64_t one = layoutGeometry(shape.width, shape.height, shape.layout).byteCount();
-    if (offset == 0 && array.frameCount && *array.frameCount >= 2 && one > 0 &&
-        one * std::uint64_t(*array.frameCount) == std::uint64_t(array.bytes.size())) {
+    const bool sourceFrames = offset == 0 && array.frameCount && *array.frameCount >= 2 &&
+                              one * std::uint64_t(*array.frameCount) == std::uint64_t(array.bytes.size());
+    if (sourceFrames || shape.header.hasFrames()) {
         try {
-            fit.picture =
-                decodeMatrix(array.bytes.data(), std::size_t(one), shape.width, shape.height, shape.layout);
+            DecodeRequest request;
+            request.width = shape.width;
+            request.height = shape.height;
+            request.layout = shape.layout;
+            request.header = shape.header;
+            DecodedArray decoded = decodeArray(ArrayFile{false, {array}}, request);
+            std::vector<MatrixBitmap> frames = decoded.animation.frames();
+            fit.picture = std::move(frames.front());
+            fit.frameRest.assign(std::make_move_iterator(frames.begin() + 1),
+                                 std::make_move_iterator(frames.end()));
+            fit.delaysMs = decoded.animation.delaysMs();
+            fit.fps = decoded.animation.fps();
         } catch (const Error& e) {
             fit.text = QString::fromUtf8(e.what());
             return fit;
         }
         fit.fits = true;
-        fit.frames = *array.frameCount;
-        fit.text = QStringLiteral("%1: %2 frames of %3 x %4 in this layout")
-                       .arg(byteCount(array.bytes.size()))
-                       .arg(fit.frames)
+        fit.text = QStringLiteral("%1: %2 x %3 in this layout")
+                       .arg(fit.frames() == 1 ? QStringLiteral("one frame")
+                                              : QStringLiteral("%1 frames").arg(fit.frames()))
                        .arg(shape.width)
                        .arg(shape.height);
+        fit.text = offset > 0 ? QStringLiteral("%1 of header items, then %2").arg(byteCount(offset), fit.text)
+                              : QStringLiteral("%1: %2").arg(byteCount(array.bytes.size()), fit.text);
         return fit;
     }
     try {
@@ -113,28 +127,6 @@ ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape) {
     if (offset > 0)
         fit.text = QStringLiteral("%1 of header items, then %2").arg(byteCount(offset), fit.text);
     return fit;
-}
-
-Animation decodeArrayFrames(const SourceArray& array, const ArrayShape& shape, int frames) {
-    const std::size_t one = std::size_t(layoutGeometry(shape.width, shape.height, shape.layout).byteCount());
-    const std::size_t offset = shape.header.byteCount();
-    if (frames < 2) {
-        readCodeFileHeader(array, shape.header);
-        return Animation(decodeMatrix(array.bytes.data() + offset, array.bytes.size() - offset, shape.width,
-                                      shape.height, shape.layout));
-    }
-    Animation::checkFrameCount(frames);
-    if (std::uint64_t(one) * std::uint64_t(frames) != std::uint64_t(array.bytes.size()))
-        throw Error("The array holds no " + std::to_string(frames) + " frames of this size.");
-    std::vector<MatrixBitmap> pictures;
-    pictures.reserve(std::size_t(frames));
-    for (int i = 0; i < frames; ++i)
-        pictures.push_back(decodeMatrix(array.bytes.data() + std::size_t(i) * one, one, shape.width,
-                                        shape.height, shape.layout));
-    std::vector<int> delays = array.frameDelaysMs;
-    if (delays.size() != std::size_t(frames))
-        delays = {Animation::kDefaultDelayMs};
-    return Animation(std::move(pictures), std::move(delays), array.fps.value_or(Animation::kDefaultFps));
 }
 
 bool opensAsArray(const QString& path) {
@@ -171,6 +163,9 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     , layouts_(new QComboBox(this))
     , headerScanMode_(new QCheckBox(QStringLiteral("Scan Mode"), this))
     , headerSize_(new QCheckBox(QStringLiteral("Size"), this))
+    , headerFrameCount_(new QCheckBox(QStringLiteral("Frame Count"), this))
+    , headerFps_(new QCheckBox(QStringLiteral("FPS"), this))
+    , headerDelays_(new QComboBox(this))
     , fitLine_(new QLabel(this))
     , preview_(new QLabel(this)) {
     setObjectName(QStringLiteral("OpenArrayDialog"));
@@ -201,6 +196,17 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     headerSize_->setObjectName(QStringLiteral("ArrayHeaderSizeCheckBox"));
     headerSize_->setAccessibleName(QStringLiteral("Header item Size"));
     headerSize_->setToolTip(QStringLiteral("The bytes start with the width and the height"));
+    headerFrameCount_->setObjectName(QStringLiteral("ArrayHeaderFrameCountCheckBox"));
+    headerFrameCount_->setAccessibleName(QStringLiteral("Header item Frame Count"));
+    headerFrameCount_->setToolTip(QStringLiteral("The size is followed by the frame count"));
+    headerFps_->setObjectName(QStringLiteral("ArrayHeaderFpsCheckBox"));
+    headerFps_->setAccessibleName(QStringLiteral("Header item FPS"));
+    headerFps_->setToolTip(QStringLiteral("The items end with the frame rate byte"));
+    headerDelays_->setObjectName(QStringLiteral("ArrayHeaderDelaysBox"));
+    headerDelays_->setAccessibleName(QStringLiteral("Delays"));
+    headerDelays_->setToolTip(QStringLiteral("Where the code file holds the frame delays"));
+    for (int mode = 0; mode < kBinModeCount; ++mode)
+        headerDelays_->addItem(binModeTitle(static_cast<BinMode>(mode)));
     fitLine_->setObjectName(QStringLiteral("ArrayFitLabel"));
     fitLine_->setWordWrap(true);
     preview_->setObjectName(QStringLiteral("ArrayPreview"));
@@ -216,8 +222,11 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     auto* headerItems = new QHBoxLayout;
     headerItems->addWidget(headerScanMode_);
     headerItems->addWidget(headerSize_);
+    headerItems->addWidget(headerFrameCount_);
+    headerItems->addWidget(headerFps_);
     headerItems->addStretch(1);
     form->addRow(QStringLiteral("Header:"), headerItems);
+    form->addRow(QStringLiteral("Delays:"), headerDelays_);
     auto* fields = new QVBoxLayout;
     fields->addLayout(form);
     fields->addWidget(fitLine_);
@@ -238,7 +247,20 @@ OpenArrayDialog::OpenArrayDialog(const ArrayFile& file, const QString& fileName,
     connect(layouts_, &QComboBox::currentIndexChanged, this, &OpenArrayDialog::shapeChanged);
     connect(headerScanMode_, &QCheckBox::toggled, this, &OpenArrayDialog::headerChanged);
     connect(headerSize_, &QCheckBox::toggled, this, &OpenArrayDialog::headerChanged);
+    connect(headerFrameCount_, &QCheckBox::toggled, this, &OpenArrayDialog::headerChanged);
+    connect(headerFps_, &QCheckBox::toggled, this, &OpenArrayDialog::headerChanged);
+    connect(headerDelays_, &QComboBox::currentIndexChanged, this, &OpenArrayDialog::headerChanged);
     arrayChosen(arrays_->currentIndex());
+}
+
+Animation OpenArrayDialog::takeFrames() {
+    std::vector<MatrixBitmap> frames;
+    frames.reserve(fit_.frameRest.size() + 1);
+    frames.push_back(std::move(fit_.picture));
+    for (MatrixBitmap& frame : fit_.frameRest)
+        frames.push_back(std::move(frame));
+    fit_.frameRest.clear();
+    return Animation(std::move(frames), fit_.delaysMs, fit_.fps);
 }
 
 const SourceArray& OpenArrayDialog::currentArray() const {
@@ -246,8 +268,13 @@ const SourceArray& OpenArrayDialog::currentArray() const {
 }
 
 ArrayShape OpenArrayDialog::shape() const {
-    return {width_->value(), height_->value(), layoutOf(layouts_),
-            CodeFileHeader{headerScanMode_->isChecked(), headerSize_->isChecked()}};
+    CodeFileHeader header;
+    header.scanMode = headerScanMode_->isChecked();
+    header.size = headerSize_->isChecked();
+    header.frameCount = headerFrameCount_->isChecked();
+    header.fps = headerFps_->isChecked();
+    header.delays = static_cast<BinMode>(std::max(headerDelays_->currentIndex(), 0));
+    return {width_->value(), height_->value(), layoutOf(layouts_), header};
 }
 
 Layout OpenArrayDialog::layout() const {
@@ -271,11 +298,17 @@ void OpenArrayDialog::showShape(const ArrayShape& start) {
         const QSignalBlocker quietLayout(layouts_);
         const QSignalBlocker quietScanMode(headerScanMode_);
         const QSignalBlocker quietSize(headerSize_);
+        const QSignalBlocker quietFrameCount(headerFrameCount_);
+        const QSignalBlocker quietFps(headerFps_);
+        const QSignalBlocker quietDelays(headerDelays_);
         width_->setValue(start.width);
         height_->setValue(start.height);
         selectLayout(layouts_, start.layout);
         headerScanMode_->setChecked(start.header.scanMode);
         headerSize_->setChecked(start.header.size);
+        headerFrameCount_->setChecked(start.header.frameCount);
+        headerFps_->setChecked(start.header.fps);
+        headerDelays_->setCurrentIndex(int(start.header.delays));
     }
     shapeChanged();
 }

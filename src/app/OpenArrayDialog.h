@@ -52,13 +52,14 @@ struct ArrayFit {
     QString text; // "24 bytes: a 12 x 10 picture in this layout", or what is wrong (the array's own
                   // error, the byte count's)
     MatrixBitmap picture;
-    int frames = 1;
+    // Frames: an array of frames of the shape (SourceArray::frameCount), or a code file's frames
+    // after its frame items, with the delays and the frame rate they state; empty for a picture.
+    std::vector<MatrixBitmap> frameRest; // the frames after the first (the picture)
+    std::vector<int> delaysMs;
+    int fps = Animation::kDefaultFps;
+    int frames() const noexcept { return 1 + int(frameRest.size()); }
 };
 ArrayFit fitArray(const SourceArray& array, const ArrayShape& shape);
-
-// Every frame of an array of frames at a shape that fits it (fitArray's frames), with the delays
-// and the frame rate the array states, else Animation's defaults.
-Animation decodeArrayFrames(const SourceArray& array, const ArrayShape& shape, int frames);
 
 // Whether a file dropped on the window opens through Open Array (source and binary files) rather
 // than as a picture.
@@ -77,9 +78,9 @@ public:
     // After the dialog was accepted: the decoded picture and the layout it was read in.
     const MatrixBitmap& picture() const noexcept { return fit_.picture; }
     MatrixBitmap takePicture() { return std::move(fit_.picture); }
-    // The frames the array makes: one, or every frame of an array of frames.
-    int frameCount() const noexcept { return fit_.frames; }
-    Animation takeFrames() const { return decodeArrayFrames(currentArray(), shape(), fit_.frames); }
+    // The frames the array makes: one, or every frame of an array of frames, with their delays.
+    int frameCount() const noexcept { return fit_.frames(); }
+    Animation takeFrames();
     Layout layout() const;
 
     // OK: decodes the array. An array that can't be read, or bytes that don't fit the shape, show
@@ -103,6 +104,9 @@ private:
     QComboBox* layouts_;
     QCheckBox* headerScanMode_;
     QCheckBox* headerSize_;
+    QCheckBox* headerFrameCount_;
+    QCheckBox* headerFps_;
+    QComboBox* headerDelays_;
     QLabel* fitLine_;
     QLabel* preview_;
 };

@@ -161,6 +161,7 @@ private slots:
         key(Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier); // Move Frame Left
         QCOMPARE(order(), (QList<int>{1, 0, 2}));
         QCOMPARE(form->currentFrame(), 1);
+        QCOMPARE(strip()->accessibleDescription(), QStringLiteral("Frame 2 of 3"));
 
         strip()->setFocus();
         QTest::keyClick(strip(), Qt::Key_Home);

@@ -37,6 +37,9 @@ void FrameStrip::setFrames(const Animation* frames, const MatrixBitmap* current,
 }
 
 void FrameStrip::refresh() {
+    // What a screen reader says of the strip: where in the frames the matrix is.
+    setAccessibleDescription(
+        frames_ ? QStringLiteral("Frame %1 of %2").arg(current_ + 1).arg(frames_->count()) : QString());
     updateScrollBar();
     showIndex(current_);
     update();

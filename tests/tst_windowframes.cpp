@@ -462,6 +462,22 @@ private slots:
         QCOMPARE(file.readAll().toHex(' '), (before + frame0 + after0 + frame1 + after1).toHex(' '));
     }
 
+    // One frame has its delay and the frame rate too: the code file's items hold them.
+    void oneFrameCodeFileItems() {
+        blank(8, 2);
+        markOnly(0);
+        get<QSpinBox>("FrameDelaySpin")->setValue(300);
+        get<QSpinBox>("FpsSpin")->setValue(25);
+        get<QCheckBox>("RzCheckGroup1Item2")->setChecked(true);
+        get<QCheckBox>("RzCheckGroup1Item3")->setChecked(true);
+        get<QComboBox>("DelayPlacementBox")->setCurrentIndex(int(BinMode::DelayAfterFrame));
+        get<QTabWidget>("RzPageControl1")->setCurrentIndex(3);
+        pressGenerate();
+        QFile file(form->CodeFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toHex(' '), QByteArray("01 00 19 80 00 2c 01"));
+    }
+
     // The Delays choice names the placements in words, None first.
     void delayPlacementChoice() {
         auto* box = get<QComboBox>("DelayPlacementBox");

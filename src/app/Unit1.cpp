@@ -725,6 +725,9 @@ void TForm1::MakeCodeExecute() {
     state_.CurrentLayout = settings.layout;
     GenerateJob job;
     job.settings = settings;
+    // One frame still has its delay and the frame rate, which the code file's items may hold.
+    job.animation.setFps(anim_.fps());
+    job.animation.setDelayMs(0, anim_.delayMs(0));
     job.when = generateTime_.isValid() ? generateTime_ : QDateTime::currentDateTime();
     if (isTextCode(settings.codeMode))
         job.textPath = QFile::encodeName(textFilePath(codeFilePath_, settings.codeMode)).toStdString();

@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/FrameStrip.h"
+#include "app/Guard.h"
 #include "app/OpenArrayDialog.h"
 #include "app/Unit1.h"
 #include "base/Errors.h"
@@ -345,6 +346,23 @@ private slots:
         QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Open Picture"));
         undo();
         QCOMPARE(frameCount(), 1);
+
+        // A GIF cut short is refused with its reason; the frames stay as they were.
+        QFile whole(path);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        whole.close();
+        const QString cut = work.filePath(QStringLiteral("cut.gif"));
+        QFile half(cut);
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write(bytes.left(bytes.size() * 2 / 3));
+        half.close();
+        const MatrixBitmap before = form->matrix();
+        ErrorBoxWatch box;
+        runGuarded([&] { form->openPicture(cut); });
+        QVERIFY(!box.text.isEmpty());
+        QCOMPARE(frameCount(), 1);
+        QVERIFY(form->matrix() == before);
     }
 
     // The array of frames Generate wrote, opened again with Open Array, gives the frames with

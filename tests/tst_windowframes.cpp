@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace bitloom;
 using testpics::rows;
@@ -200,6 +201,7 @@ private slots:
         click("PlayFramesButton");
         QVERIFY(form->isPlaying());
         QCOMPARE(get<QAction>("PlayFrames1")->iconText(), QStringLiteral("Stop"));
+        QCOMPARE(get<QToolButton>("PlayFramesButton")->accessibleName(), QStringLiteral("Stop"));
         // The view shows every frame in turn, and the strip marks the one shown.
         QSet<int> seen;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -212,6 +214,7 @@ private slots:
             20000);
         key(Qt::Key_F6);
         QCOMPARE(strip()->playingIndex(), -1);
+        QCOMPARE(get<QToolButton>("PlayFramesButton")->accessibleName(), QStringLiteral("Play"));
         QVERIFY(!form->isPlaying());
         QCOMPARE(view()->bitmap(), &form->matrix());
         QCOMPARE(form->currentFrame(), 1);

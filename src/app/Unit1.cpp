@@ -1517,8 +1517,7 @@ void TForm1::PlayFrames1Execute() {
     playFrame_ = anim_.frame(playIndex_);
     ImageEnVect1->setOnionSkin(nullptr);
     ImageEnVect1->setBitmap(&playFrame_);
-    PlayFrames1->setText(QStringLiteral("&Stop"));
-    PlayFrames1->setIconText(QStringLiteral("Stop"));
+    showPlayCommand(true);
     const int delay = anim_.delayMs(playIndex_);
     playTimer_->start(delay > 0 ? delay : Animation::delayForFps(anim_.fps()));
 }
@@ -1534,6 +1533,14 @@ void TForm1::playNextFrame() {
     playTimer_->start(delay > 0 ? delay : Animation::delayForFps(anim_.fps()));
 }
 
+// The Play command reads Stop while playing, in the menu, on its button and to a screen reader.
+void TForm1::showPlayCommand(bool playing) {
+    PlayFrames1->setText(playing ? QStringLiteral("&Stop") : QStringLiteral("Pla&y"));
+    PlayFrames1->setIconText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
+    if (auto* button = findChild<QToolButton*>(QStringLiteral("PlayFramesButton")))
+        button->setAccessibleName(PlayFrames1->iconText());
+}
+
 void TForm1::stopPlaying() {
     if (!playing_)
         return;
@@ -1541,8 +1548,7 @@ void TForm1::stopPlaying() {
     playing_ = false;
     FrameStrip1->setPlayingIndex(-1);
     ImageEnVect1->setBitmap(&matrix_);
-    PlayFrames1->setText(QStringLiteral("Pla&y"));
-    PlayFrames1->setIconText(QStringLiteral("Play"));
+    showPlayCommand(false);
     showOnionSkin();
 }
 

@@ -243,6 +243,7 @@ private:
     void showFrames();
     void stopPlaying();
     void playNextFrame();
+    void showPlayCommand(bool playing);
     void showOnionSkin();
     void pushFramesStep(const QString& name, const Animation& before, int beforeIndex);
 

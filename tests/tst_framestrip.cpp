@@ -124,6 +124,27 @@ private slots:
         addOnionSkin(other, current, picture({"###"}), layout, area);
         QCOMPARE(other, renderMatrixArea(current, layout, area));
     }
+
+    // After Generate the frames are in its 16-colour form, whose background is no longer the
+    // one-bit white: the skin still shows where the frame before has ink.
+    void onionSkinAfterGenerate() {
+        MatrixBitmap current = picture({".#.."});
+        MatrixBitmap previous = picture({"##.#"});
+        for (MatrixBitmap* frame : {&current, &previous}) {
+            frame->ConvertToBWThreshold(-1);
+            frame->ConvertTo(16, DitherMethod::ieOrdered);
+        }
+        const ViewLayout layout(4, 1, 100, QSize(4, 1), 0, 0);
+        const QRect area = layout.pictureRect();
+        QImage image = renderMatrixArea(current, layout, area);
+        const QImage plain = image;
+        addOnionSkin(image, current, previous, layout, area);
+        const QRgb tint = onionSkinColor().rgb();
+        QCOMPARE(image.pixel(0, 0), tint);
+        QCOMPARE(image.pixel(1, 0), plain.pixel(1, 0));
+        QCOMPARE(image.pixel(2, 0), plain.pixel(2, 0));
+        QCOMPARE(image.pixel(3, 0), tint);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFrameStrip)

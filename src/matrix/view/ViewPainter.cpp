@@ -132,7 +132,9 @@ void addOnionSkin(QImage& image, const MatrixBitmap& bitmap, const MatrixBitmap&
         const int row = rows[std::size_t(j)];
         for (int i = 0; i < area.width() && i < image.width(); ++i) {
             const int column = columns[std::size_t(i)];
-            if (bitmap.GetPixel(column, row) == kWhite && previous.GetPixel(column, row) != kWhite)
+            // Ink as editing tells it, so that Generate's 16-colour form, whose background is
+            // no longer the one-bit white, shows the skin too.
+            if (!bitmap.isInk(column, row) && previous.isInk(column, row))
                 out[i] = tint;
         }
     }

@@ -34,8 +34,8 @@ inline QColor onionSkinColor() {
     return QColor(170, 200, 255);
 }
 // Lays the frame before (previous) lightly under the matrix pixels of image, which
-// renderMatrixArea made for area: every screen pixel whose matrix pixel is background (white) in
-// bitmap and not in previous takes onionSkinColor. Pictures of another size than bitmap add
+// renderMatrixArea made for area: every screen pixel whose matrix pixel is background in bitmap
+// and ink in previous (MatrixBitmap::isInk) takes onionSkinColor. Pictures of another size than bitmap add
 // nothing.
 void addOnionSkin(QImage& image, const MatrixBitmap& bitmap, const MatrixBitmap& previous,
                   const ViewLayout& layout, const QRect& area);

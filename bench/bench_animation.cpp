@@ -96,17 +96,23 @@ void marqueeToC(benchmark::State& state) {
     state.counters["text_MiB"] = double(textBytes) / (1024 * 1024);
 }
 
-void gifRead(benchmark::State& state) {
-    const std::vector<MatrixBitmap> frames = noiseFrames(100, 128, 64);
-    QTemporaryDir dir;
+// A 100-frame 128 x 64 GIF of noise in dir; empty (and the state told) when it can't be written.
+QString writeNoiseGif(benchmark::State& state, const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("noise.gif"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(animatedGifBytes(frames, std::vector<int>(100, 50))) < 0) {
+        file.write(animatedGifBytes(noiseFrames(100, 128, 64), std::vector<int>(100, 50))) < 0) {
         state.SkipWithError("cannot write the GIF");
-        return;
+        return {};
     }
-    file.close();
+    return path;
+}
+
+void gifRead(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeNoiseGif(state, dir);
+    if (path.isEmpty())
+        return;
     GifAnimation read;
     for (auto _ : state)
         read = readGifAnimation(InputFile(path));
@@ -116,16 +122,10 @@ void gifRead(benchmark::State& state) {
 // The same file through the import's road: every frame made ready as a picture is, at the
 // default settings and fitted into 64 x 32 with Floyd-Steinberg dithering.
 void gifImport(benchmark::State& state, bool prepared) {
-    const std::vector<MatrixBitmap> frames = noiseFrames(100, 128, 64);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("noise.gif"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(animatedGifBytes(frames, std::vector<int>(100, 50))) < 0) {
-        state.SkipWithError("cannot write the GIF");
+    const QString path = writeNoiseGif(state, dir);
+    if (path.isEmpty())
         return;
-    }
-    file.close();
     PrepareSettings settings;
     if (prepared) {
         settings.size = SizeMode::Fit;

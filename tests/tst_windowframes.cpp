@@ -56,13 +56,22 @@ class WindowFramesTest : public QObject, private testsupport::WindowFixture {
             form->matrix().SetPixel(x, 0, kBlack);
         });
     }
-    // Frames 0..count-1, frame i with ink at (i, 0) only.
-    void numberedFrames(int count) {
+    // Frames 0..count-1, frame i with ink at (i, 0) only; with delays, each frame's typed into the
+    // delay box, the frames stepped through with Alt+Left and Alt+Right.
+    void numberedFrames(int count, const QList<int>& delays = {}) {
         blank(8, 4);
         markOnly(0);
         for (int i = 1; i < count; ++i) {
             click("AddFrameButton");
             markOnly(i);
+        }
+        if (delays.isEmpty())
+            return;
+        for (int i = 1; i < count; ++i)
+            key(Qt::Key_Left, Qt::AltModifier);
+        for (const int ms : delays) {
+            get<QSpinBox>("FrameDelaySpin")->setValue(ms);
+            key(Qt::Key_Right, Qt::AltModifier);
         }
     }
     // Which frame's mark a picture has, -1 for another picture.
@@ -273,14 +282,7 @@ private slots:
 
     // Generate writes an array of frames with their delays.
     void generateFrames() {
-        numberedFrames(3);
-        auto* delay = get<QSpinBox>("FrameDelaySpin");
-        key(Qt::Key_Left, Qt::AltModifier);
-        key(Qt::Key_Left, Qt::AltModifier);
-        for (int ms : {100, 200, 300}) {
-            delay->setValue(ms);
-            key(Qt::Key_Right, Qt::AltModifier);
-        }
+        numberedFrames(3, {100, 200, 300});
         pressGenerate();
         const QString text = code();
         QVERIFY2(text.contains(QStringLiteral("const unsigned short int frame_count = 3;")),
@@ -326,14 +328,7 @@ private slots:
     // Save Picture as a GIF writes every frame with its delay; Open Image of it gives them back
     // (one step of the history), and Prepare Again, which works on one picture, is not offered.
     void animatedGifRoundTrip() {
-        numberedFrames(3);
-        auto* delay = get<QSpinBox>("FrameDelaySpin");
-        key(Qt::Key_Left, Qt::AltModifier);
-        key(Qt::Key_Left, Qt::AltModifier);
-        for (int ms : {50, 120, 300}) {
-            delay->setValue(ms);
-            key(Qt::Key_Right, Qt::AltModifier);
-        }
+        numberedFrames(3, {50, 120, 300});
         const QString path = work.filePath(QStringLiteral("frames.gif"));
         form->savePicture(path);
         blank(8, 4);
@@ -388,14 +383,7 @@ private slots:
             get<QCheckBox>("RzCheckGroup1Item2")->setChecked(true);
             get<QComboBox>("DelayPlacementBox")->setCurrentIndex(int(BinMode::DelayAfterFrame));
         }
-        numberedFrames(3);
-        auto* delay = get<QSpinBox>("FrameDelaySpin");
-        key(Qt::Key_Left, Qt::AltModifier);
-        key(Qt::Key_Left, Qt::AltModifier);
-        for (int ms : {50, 120, 300}) {
-            delay->setValue(ms);
-            key(Qt::Key_Right, Qt::AltModifier);
-        }
+        numberedFrames(3, {50, 120, 300});
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
         pressGenerate();
         const QString path = work.filePath(file);

@@ -2,6 +2,8 @@
 // What the window tests share: finding a control by its object name, answering the next file
 // dialog as a user would, and where to point the mouse to reach a pixel of the matrix view.
 
+#include "app/Application.h"
+#include "matrix/text/Fonts.h"
 #include "matrix/view/MatrixView.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -59,6 +62,17 @@ inline QPoint pointOfPixel(const bitloom::MatrixView* view, int x, int y) {
                 return QPoint(cx + half, cy + half);
             }
     qFatal("pixel %d,%d is not on the view", x, y);
+}
+
+// A window test's main: the program's application object, its default typeface at 11 pixels as
+// the window's font (so sizes and places are those of every run), then the test's slots.
+template <class Test> int runWindowTest(int argc, char** argv) {
+    bitloom::Application app(argc, argv);
+    QFont font(bitloom::ensureDefaultTypeface());
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace testsupport

@@ -419,6 +419,23 @@ private slots:
             QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
         }
     }
+
+    // Only a GIF or a WebP may hold frames, told by its signature whatever its name.
+    void mayHoldFramesBySignature() {
+        QTemporaryDir dir;
+        const auto write = [&dir](const char* name, const QByteArray& bytes) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write %s", name);
+            return QFile::encodeName(file.fileName());
+        };
+        QVERIFY(mayHoldFrames(write("a.bmp", animatedGifBytes({MatrixBitmap(2, 2)}, {100}))));
+        QVERIFY(mayHoldFrames(write("b.pic", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16))));
+        QVERIFY(!mayHoldFrames(write("c.gif", QByteArray("BM"))));
+        QVERIFY(!mayHoldFrames(write("empty.gif", QByteArray())));
+        QVERIFY_THROWS_EXCEPTION(FileError,
+                                 mayHoldFrames(QFile::encodeName(dir.filePath(QStringLiteral("none")))));
+    }
 };
 
 QTEST_MAIN(AnimationTest)

@@ -5,6 +5,7 @@
 #include "TestPictures.h"
 #include "codegen/ArrayDecode.h"
 #include "codegen/Layout.h"
+#include "matrix/Animation.h"
 #include "matrix/Drawing.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/MatrixHistory.h"
@@ -400,6 +401,26 @@ private slots:
         // A wrong size is refused.
         std::vector<std::uint8_t> larger(std::size_t(bytes.size()) + 1);
         QVERIFY_THROWS_EXCEPTION(std::exception, unpackBytes(packed, larger.data(), larger.size()));
+    }
+
+    // Frames packed for a step of the history unpack to the same frames, delays and rate, and
+    // frames of mostly one value take little room.
+    void packedAnimation() {
+        MatrixBitmap noise(64, 64);
+        QRandomGenerator random(3);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (random.bounded(2))
+                    noise.SetPixel(x, y, kBlack);
+        Animation frames({MatrixBitmap(64, 64), noise, MatrixBitmap(64, 64)}, {10, 20, 65535}, 7);
+        const PackedAnimation packed(frames);
+        const Animation back = packed.unpack();
+        QCOMPARE(back.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(back.frame(i) == frames.frame(i));
+        QVERIFY(back.delaysMs() == frames.delaysMs());
+        QCOMPARE(back.fps(), 7);
+        QVERIFY(packed.byteSize() < 2 * 512 + 1024); // the noise frame's 512 bytes, little else
     }
 };
 

@@ -1986,11 +1986,6 @@ private slots:
 int main(int argc, char** argv) {
     // Writes past a file-size limit fail with an error instead of ending the test.
     std::signal(SIGXFSZ, SIG_IGN);
-    Application app(argc, argv);
-    QFont font(ensureDefaultTypeface());
-    font.setPixelSize(11);
-    QApplication::setFont(font);
-    WindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runWindowTest<WindowTest>(argc, argv);
 }
 #include "tst_window.moc"

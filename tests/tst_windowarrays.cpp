@@ -870,11 +870,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application app(argc, argv);
-    QFont font(ensureDefaultTypeface());
-    font.setPixelSize(11);
-    QApplication::setFont(font);
-    WindowArraysTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runWindowTest<WindowArraysTest>(argc, argv);
 }
 #include "tst_windowarrays.moc"

@@ -249,11 +249,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application app(argc, argv);
-    QFont font(ensureDefaultTypeface());
-    font.setPixelSize(11);
-    QApplication::setFont(font);
-    WindowPrepareTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runWindowTest<WindowPrepareTest>(argc, argv);
 }
 #include "tst_windowprepare.moc"

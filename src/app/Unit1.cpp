@@ -228,9 +228,7 @@ void TForm1::wireHandlers() {
     connect(CropToInk1, &QAction::triggered, this, guarded([this](bool) {
                 // Every frame is cut to the ink of all of them.
                 storeFrame();
-                QRect ink;
-                for (int i = 0; i < anim_.count(); ++i)
-                    ink |= inkBounds(i == frameIndex_ ? matrix_ : anim_.frame(i));
+                const QRect ink = inkBounds(anim_);
                 if (ink.isEmpty())
                     return;
                 const auto crop = [ink](MatrixBitmap& m) {
@@ -903,20 +901,6 @@ void TForm1::RzToolButton10Click() {
     openPicture(choice->path, choice->settings, choice->picture);
 }
 
-namespace {
-
-// A GIF or a WebP, the pictures that may hold frames, by their signatures, whatever their names.
-bool mayHoldFrames(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray start = file.read(12);
-    return start.startsWith("GIF87a") || start.startsWith("GIF89a") ||
-           (start.startsWith("RIFF") && start.mid(8, 4) == "WEBP");
-}
-
-} // namespace
-
 void TForm1::openPicture(const QString& path) {
     openPicture(path, pictureSettings_);
 }
@@ -925,7 +909,7 @@ void TForm1::openPicture(const QString& path, const PrepareSettings& settings,
                          std::shared_ptr<PreparedPicture> picture) {
     // An animated GIF (or WebP) gives all its frames with their delays, each made ready as a
     // picture is.
-    if (mayHoldFrames(path)) {
+    if (mayHoldFrames(QFile::encodeName(path))) {
         checkPrepareSettings(settings);
         Animation frames = readPictureFrames(path, settings);
         if (frames.isAnimated()) {
@@ -1247,45 +1231,10 @@ void TForm1::storeFrame() {
     anim_.frame(frameIndex_) = matrix_;
 }
 
-namespace {
-
-// Frames as the history keeps them: each packed as a step keeps a picture, so that a frame of
-// mostly one value costs a few bytes.
-class PackedFrames {
-public:
-    explicit PackedFrames(const Animation& frames)
-        : delaysMs_(frames.delaysMs())
-        , fps_(frames.fps()) {
-        frames_.reserve(std::size_t(frames.count()));
-        for (const MatrixBitmap& frame : frames.frames())
-            frames_.emplace_back(frame);
-    }
-    Animation unpack() const {
-        std::vector<MatrixBitmap> frames;
-        frames.reserve(frames_.size());
-        for (const PackedPicture& frame : frames_)
-            frames.push_back(frame.unpack());
-        return Animation(std::move(frames), delaysMs_, fps_);
-    }
-    std::size_t byteSize() const noexcept {
-        std::size_t bytes = sizeof(*this) + delaysMs_.capacity() * sizeof(int);
-        for (const PackedPicture& frame : frames_)
-            bytes += frame.byteSize();
-        return bytes;
-    }
-
-private:
-    std::vector<PackedPicture> frames_;
-    std::vector<int> delaysMs_;
-    int fps_;
-};
-
-} // namespace
-
 // The frames as they were and as they are now, one step of the history.
 void TForm1::pushFramesStep(const QString& name, const Animation& before, int beforeIndex) {
-    const auto was = std::make_shared<const PackedFrames>(before);
-    const auto now = std::make_shared<const PackedFrames>(anim_);
+    const auto was = std::make_shared<const PackedAnimation>(before);
+    const auto now = std::make_shared<const PackedAnimation>(anim_);
     const int afterIndex = frameIndex_;
     history_.pushAction(
         matrix_, name,

@@ -1,5 +1,7 @@
 #include "MatrixHistory.h"
 
+#include "Animation.h"
+
 #include "base/Errors.h"
 
 #include <algorithm>
@@ -115,6 +117,29 @@ bool changedBounds(const MatrixBitmap& a, const MatrixBitmap& b, int& x0, int& y
 }
 
 } // namespace
+
+PackedAnimation::PackedAnimation(const Animation& frames)
+    : delaysMs_(frames.delaysMs())
+    , fps_(frames.fps()) {
+    frames_.reserve(std::size_t(frames.count()));
+    for (const MatrixBitmap& frame : frames.frames())
+        frames_.emplace_back(frame);
+}
+
+Animation PackedAnimation::unpack() const {
+    std::vector<MatrixBitmap> frames;
+    frames.reserve(frames_.size());
+    for (const PackedPicture& frame : frames_)
+        frames.push_back(frame.unpack());
+    return Animation(std::move(frames), delaysMs_, fps_);
+}
+
+std::size_t PackedAnimation::byteSize() const noexcept {
+    std::size_t bytes = sizeof(*this) + delaysMs_.capacity() * sizeof(int);
+    for (const PackedPicture& frame : frames_)
+        bytes += frame.byteSize();
+    return bytes;
+}
 
 std::vector<std::uint8_t> packBytes(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> out;

@@ -24,6 +24,8 @@
 
 namespace bitloom {
 
+class Animation;
+
 // A picture packed for the history: its form and its storage bytes, runs of one byte value
 // written once. Unpacks to the same picture, byte for byte.
 class PackedPicture {
@@ -50,6 +52,20 @@ private:
     bool plane_ = true;
     Color colors_[2] = {kWhite, kBlack};
     std::vector<std::uint8_t> data_;
+};
+
+// Frames packed for the history, each as PackedPicture packs a picture, with their delays and
+// frame rate: a frame of mostly one value costs a few bytes. Unpacks to the same animation.
+class PackedAnimation {
+public:
+    explicit PackedAnimation(const Animation& frames);
+    Animation unpack() const;
+    std::size_t byteSize() const noexcept;
+
+private:
+    std::vector<PackedPicture> frames_;
+    std::vector<int> delaysMs_;
+    int fps_;
 };
 
 // Run-length packing of bytes: a run of one value is its length and the value, other bytes go

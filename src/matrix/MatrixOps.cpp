@@ -197,15 +197,20 @@ void applyOperation(MatrixBitmap& matrix, const MatrixOperation& operation) {
     }
 }
 
+QRect inkBounds(const Animation& frames) {
+    QRect ink;
+    for (const MatrixBitmap& frame : frames.frames())
+        ink |= inkBounds(frame);
+    return ink;
+}
+
 void applyOperation(Animation& frames, const MatrixOperation& operation) {
     if (operation.kind != MatrixOperation::Kind::CropToInk) {
         for (int i = 0; i < frames.count(); ++i)
             applyOperation(frames.frame(i), operation);
         return;
     }
-    QRect ink;
-    for (const MatrixBitmap& frame : frames.frames())
-        ink |= inkBounds(frame);
+    const QRect ink = inkBounds(frames);
     if (ink.isEmpty() || (ink.width() == frames.width() && ink.height() == frames.height()))
         return;
     for (int i = 0; i < frames.count(); ++i) {

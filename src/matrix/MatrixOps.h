@@ -34,6 +34,8 @@ void resizeCanvas(MatrixBitmap& matrix, int width, int height, Anchor anchor);
 
 // The smallest rectangle holding every ink pixel; empty without ink.
 QRect inkBounds(const MatrixBitmap& matrix);
+// The smallest rectangle holding the ink of every frame; empty without ink.
+QRect inkBounds(const Animation& frames);
 // Cuts the picture to inkBounds. A picture without ink stays as it is: false.
 bool cropToInk(MatrixBitmap& matrix);
 

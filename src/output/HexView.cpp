@@ -31,27 +31,9 @@ QColor HexView::oddGroupColour() {
 }
 
 HexView::HexView(QWidget* parent)
-    : QAbstractScrollArea(parent) {
-    QFont face = codeFont();
-    face.setKerning(false);
-    // Set on the view itself, so the window's own font does not reach it.
-    setFont(face);
-    cell_ = characterCell(font());
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setCursor(Qt::IBeamCursor);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    : CharacterGridView(parent) {
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &HexView::onBarAction);
     updateScrollBars();
-}
-
-void HexView::changeEvent(QEvent* event) {
-    QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        cell_ = characterCell(font());
-        updateScrollBars();
-        viewport()->update();
-    }
 }
 
 HexView::~HexView() {
@@ -125,7 +107,7 @@ QByteArray HexView::bytes(qint64 offset, qint64 n) const {
 }
 
 int HexView::pageLines() const noexcept {
-    return std::max(1, viewport()->height() / cell_.lineHeight);
+    return std::max(1, viewport()->height() / cell().lineHeight);
 }
 
 qint64 HexView::maxTop() const noexcept {
@@ -148,11 +130,11 @@ void HexView::updateScrollBars() {
     syncingBar_ = false;
 
     const int contentWidth =
-        static_cast<int>(std::ceil(layout_.lineLength() * cell_.width)) + 2 * kMarginPixels;
+        static_cast<int>(std::ceil(layout_.lineLength() * cell().width)) + 2 * kMarginPixels;
     QScrollBar* hbar = horizontalScrollBar();
     hbar->setRange(0, std::max(0, contentWidth - viewport()->width()));
     hbar->setPageStep(std::max(1, viewport()->width()));
-    hbar->setSingleStep(std::max(1, static_cast<int>(cell_.width)));
+    hbar->setSingleStep(std::max(1, static_cast<int>(cell().width)));
 }
 
 void HexView::scrollToLine(qint64 line) {
@@ -202,7 +184,7 @@ void HexView::scrollContentsBy(int, int dy) {
 }
 
 void HexView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    CharacterGridView::resizeEvent(event);
     updateScrollBars();
 }
 
@@ -234,7 +216,7 @@ void HexView::keyPressEvent(QKeyEvent* event) {
         hbar->setValue(hbar->value() + hbar->singleStep());
         break;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
+        CharacterGridView::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -243,7 +225,7 @@ void HexView::keyPressEvent(QKeyEvent* event) {
 void HexView::wheelEvent(QWheelEvent* event) {
     const QPoint delta = event->angleDelta();
     if (delta.y() == 0) {
-        QAbstractScrollArea::wheelEvent(event);
+        CharacterGridView::wheelEvent(event);
         return;
     }
     wheelRemainder_ += delta.y();
@@ -257,15 +239,15 @@ void HexView::wheelEvent(QWheelEvent* event) {
 void HexView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPointF at = event->position();
-        const int column = static_cast<int>(std::floor((at.x() - originX()) / cell_.width));
-        const qint64 line = top_ + static_cast<qint64>(at.y()) / cell_.lineHeight;
+        const int column = static_cast<int>(std::floor((at.x() - originX()) / cell().width));
+        const qint64 line = top_ + static_cast<qint64>(at.y()) / cell().lineHeight;
         const HexLayout::Hit hit = layout_.hitTest(line, column);
         caret_ = hit.offset;
         viewport()->update();
         event->accept();
         return;
     }
-    QAbstractScrollArea::mousePressEvent(event);
+    CharacterGridView::mousePressEvent(event);
 }
 
 void HexView::mouseReleaseEvent(QMouseEvent* event) {
@@ -273,7 +255,7 @@ void HexView::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QAbstractScrollArea::mouseReleaseEvent(event);
+    CharacterGridView::mouseReleaseEvent(event);
 }
 
 void HexView::paintEvent(QPaintEvent* event) {
@@ -281,8 +263,8 @@ void HexView::paintEvent(QPaintEvent* event) {
     const QPalette pal = palette();
     painter.fillRect(event->rect(), pal.color(QPalette::Active, QPalette::Base));
     const qint64 lines = layout_.lineCount();
-    const qint64 first = top_ + std::max(0, event->rect().top()) / cell_.lineHeight;
-    const qint64 last = std::min(lines - 1, top_ + event->rect().bottom() / cell_.lineHeight);
+    const qint64 first = top_ + std::max(0, event->rect().top()) / cell().lineHeight;
+    const qint64 last = std::min(lines - 1, top_ + event->rect().bottom() / cell().lineHeight);
     if (first > last)
         return;
 
@@ -301,15 +283,15 @@ void HexView::paintEvent(QPaintEvent* event) {
         const int count =
             static_cast<int>(std::clamp<qint64>(band.size() - at, 0, layout_.bytesInLine(line)));
         const QString text = layout_.lineText(line, band.constData() + at, count);
-        const int y = static_cast<int>(line - top_) * cell_.lineHeight;
+        const int y = static_cast<int>(line - top_) * cell().lineHeight;
 
         if (caret_ >= 0 && HexLayout::lineOf(caret_) == line && HexLayout::byteInLineOf(caret_) < count) {
             const int i = HexLayout::byteInLineOf(caret_);
             painter.fillRect(
-                QRectF(x0 + layout_.hexColumn(i) * cell_.width, y, 2 * cell_.width, cell_.lineHeight),
+                QRectF(x0 + layout_.hexColumn(i) * cell().width, y, 2 * cell().width, cell().lineHeight),
                 caretColour);
             painter.fillRect(
-                QRectF(x0 + layout_.textColumn(i) * cell_.width, y, cell_.width, cell_.lineHeight),
+                QRectF(x0 + layout_.textColumn(i) * cell().width, y, cell().width, cell().lineHeight),
                 caretColour);
         }
 
@@ -325,7 +307,7 @@ void HexView::paintEvent(QPaintEvent* event) {
             plain[c] = QLatin1Char(' ');
             plain[c + 1] = QLatin1Char(' ');
         }
-        const QPointF baseline(x0, y + cell_.ascent);
+        const QPointF baseline(x0, y + cell().ascent);
         painter.setPen(textColour);
         painter.drawText(baseline, plain);
         for (int g = 0; g < 2; ++g) {

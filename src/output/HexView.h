@@ -4,18 +4,17 @@
 // any size opens at once, and a file rewritten or cut short while shown never brings the
 // program down (a memory map would: touching a page past a shortened end raises SIGBUS).
 
-#include "CodeFont.h"
+#include "CharacterGridView.h"
 #include "HexLayout.h"
 #include "base/PosixFile.h"
 
-#include <QAbstractScrollArea>
 #include <QByteArray>
 
 #include <string>
 
 namespace bitloom {
 
-class HexView : public QAbstractScrollArea {
+class HexView : public CharacterGridView {
     Q_OBJECT
 public:
     explicit HexView(QWidget* parent = nullptr);
@@ -50,7 +49,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -60,14 +58,12 @@ protected:
 private:
     void closeFile() noexcept;
     void reset(qint64 size);
-    void updateScrollBars();
+    void updateScrollBars() override;
     void onBarAction(int action);
     // Reads up to n bytes at offset into out; returns 0 or the system's error code.
     int readAt(qint64 offset, qint64 n, QByteArray& out) const;
     qint64 maxTop() const noexcept;
     double originX() const;
-
-    CharacterCell cell_;
 
     HexLayout layout_;
     ScrollScale scale_;

@@ -27,35 +27,17 @@ constexpr std::int64_t kIntMax = INT_MAX;
 } // namespace
 
 PagedCodeView::PagedCodeView(CodeLanguage language, QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : CharacterGridView(parent)
     , language_(language)
     , colourer_(std::make_unique<CodeView>(language))
     , styleClass_(256, TokenClass::Plain) {
     for (const StyleClass& s : styleClasses(language))
         if (s.style >= 0 && s.style < 256)
             styleClass_[std::size_t(s.style)] = s.tokenClass;
-    QFont face = codeFont();
-    face.setKerning(false);
-    // Set on the view itself, so the window's own font does not reach it.
-    setFont(face);
-    cell_ = characterCell(font());
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setCursor(Qt::IBeamCursor);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     updateScrollBars();
 }
 
 PagedCodeView::~PagedCodeView() = default;
-
-void PagedCodeView::changeEvent(QEvent* event) {
-    QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        cell_ = characterCell(font());
-        updateScrollBars();
-        viewport()->update();
-    }
-}
 
 void PagedCodeView::setCodeFile(const std::string& path, LineIndex lines) {
     PosixFile file = PosixFile::openForReading(path);
@@ -86,7 +68,7 @@ void PagedCodeView::clear() {
 }
 
 int PagedCodeView::pageLines() const noexcept {
-    return CodePaging::fullRows(viewport()->height(), cell_.lineHeight);
+    return CodePaging::fullRows(viewport()->height(), cell().lineHeight);
 }
 
 std::int64_t PagedCodeView::maxFirstLine() const noexcept {
@@ -94,7 +76,7 @@ std::int64_t PagedCodeView::maxFirstLine() const noexcept {
 }
 
 std::int64_t PagedCodeView::visibleColumns() const noexcept {
-    return std::max<std::int64_t>(1, std::int64_t(viewport()->width() / cell_.width));
+    return std::max<std::int64_t>(1, std::int64_t(viewport()->width() / cell().width));
 }
 
 void PagedCodeView::updateScrollBars() {
@@ -110,7 +92,7 @@ void PagedCodeView::updateScrollBars() {
 }
 
 void PagedCodeView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    CharacterGridView::resizeEvent(event);
     updateScrollBars();
 }
 
@@ -194,7 +176,7 @@ void PagedCodeView::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     const QPalette pal = palette();
     p.fillRect(viewport()->rect(), pal.color(QPalette::Active, QPalette::Base));
-    const int rows = CodePaging::rowsShown(viewport()->height(), cell_.lineHeight);
+    const int rows = CodePaging::rowsShown(viewport()->height(), cell().lineHeight);
     const std::int64_t end = CodePaging::endLine(first_, rows, lines_.lineCount());
     const std::int64_t columnEnd = firstColumn_ + visibleColumns() + 1;
     const std::vector<PaintedLine> page = readPage(first_, end, columnEnd);
@@ -203,12 +185,12 @@ void PagedCodeView::paintEvent(QPaintEvent*) {
     const QFont plainFont = font();
     for (std::size_t i = 0; i < page.size(); ++i) {
         const std::int64_t line = first_ + std::int64_t(i);
-        const int top = int(i) * cell_.lineHeight;
+        const int top = int(i) * cell().lineHeight;
         if (line >= block.top && line <= block.bottom && block.right > block.left) {
-            const double left = std::max<double>(0, double(block.left - firstColumn_) * cell_.width);
-            const double right = double(block.right - firstColumn_) * cell_.width;
+            const double left = std::max<double>(0, double(block.left - firstColumn_) * cell().width);
+            const double right = double(block.right - firstColumn_) * cell().width;
             if (right > left)
-                p.fillRect(QRectF(left, top, right - left, cell_.lineHeight),
+                p.fillRect(QRectF(left, top, right - left, cell().lineHeight),
                            pal.color(QPalette::Active, QPalette::Highlight));
         }
         const PaintedLine& painted = page[i];
@@ -232,15 +214,15 @@ void PagedCodeView::paintEvent(QPaintEvent*) {
                 p.setFont(f);
                 p.setPen(look.colour);
                 const QString text = QString::fromUtf8(painted.bytes.data() + b, qsizetype(e - b));
-                p.drawText(QPointF(double(column - firstColumn_) * cell_.width, top + cell_.ascent), text);
+                p.drawText(QPointF(double(column - firstColumn_) * cell().width, top + cell().ascent), text);
             }
             b = e;
         }
     }
     // The caret, where the block's moving end is.
     if (hasFocus() && caretLine_ >= first_ && caretLine_ < end) {
-        const double x = double(caretColumn_ - firstColumn_) * cell_.width;
-        p.fillRect(QRectF(x, double(caretLine_ - first_) * cell_.lineHeight, 1, cell_.lineHeight),
+        const double x = double(caretColumn_ - firstColumn_) * cell().width;
+        p.fillRect(QRectF(x, double(caretLine_ - first_) * cell().lineHeight, 1, cell().lineHeight),
                    pal.color(QPalette::Active, QPalette::Text));
     }
 }
@@ -285,9 +267,9 @@ QString PagedCodeView::selectedText() const {
 }
 
 std::pair<std::int64_t, std::int64_t> PagedCodeView::cellAt(const QPoint& point) const {
-    const std::int64_t line = first_ + std::max(0, point.y()) / cell_.lineHeight;
+    const std::int64_t line = first_ + std::max(0, point.y()) / cell().lineHeight;
     // Between two characters: the boundary nearest to the point.
-    const std::int64_t column = firstColumn_ + std::llround(std::max(0.0, double(point.x())) / cell_.width);
+    const std::int64_t column = firstColumn_ + std::llround(std::max(0.0, double(point.x())) / cell().width);
     return {line, column};
 }
 
@@ -356,13 +338,13 @@ void PagedCodeView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     default:
-        QAbstractScrollArea::keyPressEvent(event);
+        CharacterGridView::keyPressEvent(event);
     }
 }
 
 void PagedCodeView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mousePressEvent(event);
+        CharacterGridView::mousePressEvent(event);
         return;
     }
     setFocus(Qt::MouseFocusReason);

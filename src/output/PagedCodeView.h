@@ -5,12 +5,10 @@
 // Like CodeView it selects blocks of columns (mouse drag, Shift with the movement keys); Ctrl+C
 // copies the block. Any line is reached at once (scroll bar, Ctrl+End, scrollToLine).
 
-#include "CodeFont.h"
+#include "CharacterGridView.h"
 #include "CodeView.h"
 #include "base/LineIndex.h"
 #include "base/PosixFile.h"
-
-#include <QAbstractScrollArea>
 
 #include <memory>
 #include <string>
@@ -18,7 +16,7 @@
 
 namespace bitloom {
 
-class PagedCodeView : public QAbstractScrollArea {
+class PagedCodeView : public CharacterGridView {
     Q_OBJECT
 public:
     explicit PagedCodeView(CodeLanguage language, QWidget* parent = nullptr);
@@ -65,7 +63,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     struct PaintedLine {
@@ -74,7 +71,7 @@ private:
         std::vector<TokenClass> classes;
     };
 
-    void updateScrollBars();
+    void updateScrollBars() override;
     std::int64_t maxFirstLine() const noexcept;
     std::int64_t visibleColumns() const noexcept;
     // Lines [from, to) read up to columnEnd and coloured.
@@ -92,7 +89,6 @@ private:
     std::int64_t first_ = 0;
     std::int64_t firstColumn_ = 0;
     std::int64_t anchorLine_ = 0, anchorColumn_ = 0, caretLine_ = 0, caretColumn_ = 0;
-    CharacterCell cell_;
     mutable std::uint64_t bytesRead_ = 0;
 };
 

@@ -95,6 +95,14 @@ GifAnimation preparedGifFrames(const InputFile& file, const PrepareSettings& set
 
 } // namespace
 
+bool mayHoldFrames(const QByteArray& localPath) {
+    const InputFile file(localPath);
+    std::uint8_t head[16] = {};
+    const std::size_t size = std::size_t(std::min<std::uint64_t>(file.size(), sizeof head));
+    file.readAt(0, head, size);
+    return isGif(file) || isWebpSignature(head, size);
+}
+
 Animation readPictureFrames(const QString& path, const PrepareSettings& settings) {
     return readPictureFrames(QFile::encodeName(path), settings);
 }

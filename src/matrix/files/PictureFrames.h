@@ -23,6 +23,10 @@ inline constexpr int kShortGifDelayShownMs = 100;
 // that of the first delay; for any other picture one frame, readPictureFile's. Errors throw as
 // readPictureFile's do: a truncated file with its reason, more than Animation::kMaxFrames frames.
 Animation readPictureFrames(const QString& path, const PrepareSettings& settings = {});
+// Whether the file is of a kind that may hold frames (a GIF or a WebP, told by its signature,
+// whatever its name), so that a caller can keep the plain import's road for any other. A file
+// that can't be opened throws FileError, as reading it would.
+bool mayHoldFrames(const QByteArray& localPath);
 // The same for a name as the system's bytes, which need not be valid text.
 Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& settings = {});
 

@@ -327,10 +327,13 @@ void TCODE::TextLines() {
     }
     out.append(std::string_view(chunk.get(), used));
     if (frames) {
+        // The frame's closing bracket, followed by a comma up to the last frame, which has a
+        // blank in its place as the last element of an array has.
+        const char* separator = fframe + 1 < FrameCount ? "," : " ";
         if (CodeMode == bitloom::CodeMode::C)
-            out.append("\t},\r\n");
+            out.append(std::string("\t}") + separator + "\r\n");
         else if (CodeMode == bitloom::CodeMode::Pascal)
-            out.append("\t),\r\n");
+            out.append(std::string("\t)") + separator + "\r\n");
         ++fframe;
     }
     if (ownSoFar)
@@ -357,9 +360,9 @@ void TCODE::Stop() {
     }
     fstarted = false;
 
-    // The last element loses its comma. Every frame's last byte already has (TextLines), so in
-    // Basic, where no closing bracket follows a frame, nothing is left to take.
-    if (textFrames() && CodeMode == bitloom::CodeMode::Basic)
+    // The last element loses its comma; an animation's frames have each ended their own lists
+    // (TextLines).
+    if (textFrames())
         return;
     if (const auto comma = out.lastIndexOf(','))
         out.setCharAt(*comma, ' ');

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -503,6 +504,46 @@ private slots:
             QCOMPARE(toFile.exitCode, 0);
             QVERIFY(toFile.out.isEmpty());
             QCOMPARE(readFile(out), expected);
+        });
+    }
+
+    // Every typeface the window offers is taken by --font under the name the window shows, in any
+    // letter case and with a foundry's tag, and gives the pixels the window's rendering gives. The
+    // sample: each family several foundries ship (fonts-urw-base35 brings such), a few others.
+    void offeredTypefacesMatchCore_data() {
+        QTest::addColumn<QString>("font");
+        const QStringList offered = typefaceFamilies();
+        QStringList tagged;
+        for (const QString& entry : QFontDatabase::families())
+            if (familyWithoutFoundry(entry) != entry && !QFontDatabase::isPrivateFamily(entry))
+                tagged.append(entry);
+        QStringList sample = offered.mid(0, 3);
+        for (const QString& entry : tagged)
+            if (!sample.contains(familyWithoutFoundry(entry)) && sample.size() < 8)
+                sample.append(familyWithoutFoundry(entry));
+        for (const QString& family : sample) {
+            QVERIFY(offered.contains(family));
+            QTest::newRow(qPrintable(family)) << family;
+        }
+        if (!tagged.isEmpty()) {
+            QTest::newRow("in small letters") << familyWithoutFoundry(tagged.front()).toLower();
+            QTest::newRow("with the foundry") << tagged.front();
+            QTest::newRow("with another foundry") << tagged.back();
+        }
+    }
+    void offeredTypefacesMatchCore() {
+        QFETCH(QString, font);
+        TABLE_ROW({
+            TextRenderSettings render;
+            render.text = QStringLiteral("Ag&8");
+            render.fontName = font;
+            render.fontSize = 16;
+            render.matrixWidth = 48;
+            render.matrixHeight = 24;
+            const Run r = runCli(cliArgs("--text Ag&8 --size 16 --width 48 --height 24") +
+                                 QStringList{QStringLiteral("--font"), font});
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(r.out, coreOutput(render, GenerateSettings{}));
         });
     }
 

@@ -160,6 +160,29 @@ private slots:
         QFETCH(QStringList, offered);
         QCOMPARE(bitloom::typefaceFamilies(database), offered);
     }
+    // A name is looked up with or without a foundry tag, letter case ignored; a tag must be one the
+    // database names.
+    void typefaceListed_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("family of several foundries") << QStringLiteral("C059") << true;
+        QTest::newRow("small letters") << QStringLiteral("c059") << true;
+        QTest::newRow("with its tag") << QStringLiteral("C059 [urw]") << true;
+        QTest::newRow("tag in capitals") << QStringLiteral("c059 [URW]") << true;
+        QTest::newRow("a foundry not in the list") << QStringLiteral("C059 [abc]") << false;
+        QTest::newRow("family of one foundry") << QStringLiteral("dejavu sans") << true;
+        QTest::newRow("a tag on a family listed without one") << QStringLiteral("DejaVu Sans [x]") << false;
+        QTest::newRow("part of a name") << QStringLiteral("C05") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("unknown") << QStringLiteral("No Such Face") << false;
+    }
+    void typefaceListed() {
+        QFETCH(QString, name);
+        QFETCH(bool, listed);
+        const QStringList database{QStringLiteral("C059 [UKWN]"), QStringLiteral("C059 [urw]"),
+                                   QStringLiteral("DejaVu Sans")};
+        QCOMPARE(bitloom::typefaceListed(name, database), listed);
+    }
     // The installed list: no tag, no family twice, and each renders by its name.
     void installedTypefaceFamilies() {
         const QStringList families = bitloom::typefaceFamilies();
@@ -169,6 +192,9 @@ private slots:
             QCOMPARE(families.count(family), 1);
             QVERIFY2(typefaceAvailable(family), qPrintable(family));
         }
+        for (const QString& entry : QFontDatabase::families())
+            if (!QFontDatabase::isPrivateFamily(entry))
+                QVERIFY2(typefaceAvailable(entry), qPrintable(entry));
         if (defaultTypefaceIsTahoma())
             QCOMPARE(families.front(), QStringLiteral("Tahoma"));
     }

@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1876,6 +1877,20 @@ private slots:
         if (defaultTypefaceIsTahoma())
             QCOMPARE(names.front(), QStringLiteral("Tahoma"));
         QCOMPARE(fonts->FontName(), ensureDefaultTypeface());
+
+        // A family several foundries ship is found by a name with a foundry's tag, in any letter
+        // case, and renders by its family name as the command line renders it (tst_cli).
+        for (const QString& entry : QFontDatabase::families()) {
+            const QString family = familyWithoutFoundry(entry);
+            if (family == entry || QFontDatabase::isPrivateFamily(entry))
+                continue;
+            fonts->setCurrentFamily(entry.toUpper());
+            QCOMPARE(fonts->FontName(), family);
+            TextRenderSettings s;
+            s.fontName = family;
+            QVERIFY2(form->matrix() == rendered(s), qPrintable(family));
+            break;
+        }
     }
 
     // A corrupt file that says Saved=1 but whose corner can't be read opens centred.

@@ -81,8 +81,14 @@ QString FontComboBox::FontName() const {
     return currentIndex() < 0 ? QString() : currentText();
 }
 
+// The entry a name stands for, as the command line looks names up: letter case ignored, a
+// foundry tag allowed ("c059 [urw]" is the entry "C059").
+int FontComboBox::findFamily(const QString& family) const {
+    return findText(familyWithoutFoundry(family), Qt::MatchFixedString);
+}
+
 void FontComboBox::setCurrentFamily(const QString& family) {
-    const int index = findText(family, Qt::MatchFixedString);
+    const int index = findFamily(family);
     if (index >= 0)
         setCurrentIndex(index);
 }
@@ -93,7 +99,7 @@ void FontComboBox::fillFamilies() {
     const QSignalBlocker quiet(this);
     clear();
     addItems(typefaceFamilies());
-    const int index = findText(current, Qt::MatchFixedString);
+    const int index = findFamily(current);
     setCurrentIndex(index >= 0 ? index : -1);
     if (index < 0)
         setEditText(current);

@@ -52,7 +52,8 @@ public:
 
     // The selected typeface's name; empty when nothing is selected.
     QString FontName() const;
-    // Selects the family (letter case ignored); a family not in the list changes nothing.
+    // Selects the family (letter case ignored, a foundry tag allowed); a family not in the list
+    // changes nothing.
     void setCurrentFamily(const QString& family);
     // The panel, for tests; hidden while the list is closed.
     QLabel* previewPanel() const { return preview_; }
@@ -63,6 +64,7 @@ public:
 private:
     void showPreview(int index);
     void fillFamilies();
+    int findFamily(const QString& family) const;
 
     QLabel* preview_;
 };

@@ -17,8 +17,18 @@ const char* const kWineTahomaFiles[] = {
     "/usr/share/wine/fonts/tahomabd.ttf",
 };
 
+// The families on offer: the font database's, Qt's private families left out.
+QStringList publicFamilies() {
+    QStringList families;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isPrivateFamily(family))
+            families.append(family);
+    }
+    return families;
+}
+
 bool hasFamily(const QString& family) {
-    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+    return typefaceListed(family, publicFamilies());
 }
 
 QString findDefaultTypeface() {
@@ -89,12 +99,18 @@ QStringList typefaceFamilies(const QStringList& databaseFamilies) {
 
 QStringList typefaceFamilies() {
     ensureDefaultTypeface();
-    QStringList database;
-    for (const QString& family : QFontDatabase::families()) {
-        if (!QFontDatabase::isPrivateFamily(family))
-            database.append(family);
+    return typefaceFamilies(publicFamilies());
+}
+
+bool typefaceListed(const QString& name, const QStringList& databaseFamilies) {
+    if (name.isEmpty())
+        return false;
+    for (const QString& entry : databaseFamilies) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 ||
+            familyWithoutFoundry(entry).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
     }
-    return typefaceFamilies(database);
+    return false;
 }
 
 } // namespace bitloom

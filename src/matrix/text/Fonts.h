@@ -22,8 +22,9 @@ inline QString defaultTypefaceName() {
 // without one.
 QString ensureDefaultTypeface();
 
-// True when text can be set in `family`: an installed typeface (letter case ignored) or the
-// default name, which always finds its face or stand-in. Calls ensureDefaultTypeface().
+// True when text can be set in `family`: an installed typeface by the rule of
+// typefaceListed() or the default name, which always finds its face or stand-in. Calls
+// ensureDefaultTypeface().
 bool typefaceAvailable(const QString& family);
 
 // True when the family ensureDefaultTypeface() settled on is the real Tahoma.
@@ -37,6 +38,12 @@ QString familyWithoutFoundry(const QString& name);
 // without foundry tags (so that a rendering asks for the family, not one foundry's face), in the
 // list's order, the default typeface first when it is in the list.
 QStringList typefaceFamilies(const QStringList& databaseFamilies);
+
+// True when `name` names a family of a font database's list: the family's name with or without
+// a foundry tag, letter case ignored, as Qt matches a name when it picks a face ("c059" and
+// "C059 [urw]" both name "C059 [urw]"; "C059 [abc]" names nothing there). The name is rendered
+// as it is given, so a tag picks that foundry's face and a name without one the face Qt prefers.
+bool typefaceListed(const QString& name, const QStringList& databaseFamilies);
 // The same for the installed typefaces, Qt's private families left out. Calls
 // ensureDefaultTypeface(), so a Tahoma registered by hand is in the list.
 QStringList typefaceFamilies();

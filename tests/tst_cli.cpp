@@ -1516,10 +1516,11 @@ private slots:
                    "truncate -s 16777217 \"$1/list\" && exec \"$0\" --batch --manifest \"$1/list\"")
             << true;
         QTest::newRow("/dev/zero") << QStringLiteral("exec \"$0\" --batch --manifest /dev/zero") << true;
-        // The shell holds the FIFO open, so the tool never meets it without a writer.
+        // The shell holds the FIFO open, so the tool never meets it without a writer; the writer
+        // alone doesn't, so it ends with the tool.
         QTest::newRow("a FIFO that never ends")
             << QStringLiteral(
-                   "mkfifo \"$1/list\" && exec 3<>\"$1/list\" && { yes \"$1/a.bmp\" >\"$1/list\" & } && "
+                   "mkfifo \"$1/list\" && exec 3<>\"$1/list\" && { yes \"$1/a.bmp\" 3>&- >\"$1/list\" & } && "
                    "exec \"$0\" --batch --manifest \"$1/list\"")
             << true;
         QTest::newRow("a pipe within the limit")

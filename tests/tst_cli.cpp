@@ -809,28 +809,69 @@ private slots:
         QVERIFY2(intoFolder.err.contains(dir.path().toUtf8()), intoFolder.err.constData());
     }
 
-    // Run as root in a folder like /tmp, -o must not follow a link another user planted there
-    // onto a file of root's.
+    // Run as root in a folder like /tmp, no writer follows a link another user planted there onto
+    // root's files: not as the output's last part, nor as a folder on the way to it (-o, and
+    // --out-dir, made when missing). The refusal is the same sentence for each.
+    void plantedLinkIsRefused_data() {
+        QTest::addColumn<QStringList>("args"); // @ the test's folder, where the planted links are
+        QTest::addColumn<QString>("link");
+        QTest::newRow("-o, the last part")
+            << QStringList{QStringLiteral("-o"), QStringLiteral("@/shared/out.h")}
+            << QStringLiteral("@/shared/out.h");
+        QTest::newRow("-o, a folder on the way")
+            << QStringList{QStringLiteral("-o"), QStringLiteral("@/shared/dir/victim.h")}
+            << QStringLiteral("@/shared/dir");
+        QTest::newRow("-o, a folder on the way of a link")
+            << QStringList{QStringLiteral("-o"), QStringLiteral("@/own.h")} << QStringLiteral("@/shared/dir");
+        QTest::newRow("--out-dir, a folder on the way")
+            << QStringList{QStringLiteral("--batch"), QStringLiteral("@/victim.bmp"),
+                           QStringLiteral("--out-dir"), QStringLiteral("@/shared/dir")}
+            << QStringLiteral("@/shared/dir");
+        QTest::newRow("--out-dir, made below a folder on the way")
+            << QStringList{QStringLiteral("--batch"), QStringLiteral("@/victim.bmp"),
+                           QStringLiteral("--out-dir"), QStringLiteral("@/shared/dir/new")}
+            << QStringLiteral("@/shared/dir");
+    }
+
     void plantedLinkIsRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, link);
         if (::geteuid() != 0)
             QSKIP("giving a link to another user needs root");
         QTemporaryDir dir;
-        const QString victim = dir.filePath(QStringLiteral("victim.h"));
+        const QString home = dir.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkdir(home));
+        const QString victim = home + QStringLiteral("/victim.h");
         {
             QFile f(victim);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("precious");
         }
+        QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("victim.bmp")), 1));
         const QString shared = dir.filePath(QStringLiteral("shared"));
         QVERIFY(QDir().mkdir(shared));
         QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-        const QByteArray planted = QFile::encodeName(shared + QStringLiteral("/out.h"));
-        QCOMPARE(::symlink(QFile::encodeName(victim).constData(), planted.constData()), 0);
-        QCOMPARE(::lchown(planted.constData(), 65534, 65534), 0);
-        const Run r = runCli({QStringLiteral("-o"), QFile::decodeName(planted)});
+        // Another user's links: one to root's file, one to root's folder.
+        for (const auto& [at, to] : {std::pair(shared + QStringLiteral("/out.h"), victim),
+                                     std::pair(shared + QStringLiteral("/dir"), home)}) {
+            const QByteArray planted = QFile::encodeName(at);
+            QCOMPARE(::symlink(QFile::encodeName(to).constData(), planted.constData()), 0);
+            QCOMPARE(::lchown(planted.constData(), 65534, 65534), 0);
+        }
+        // Root's own link, in root's folder, leading through the planted one.
+        QVERIFY(QFile::link(shared + QStringLiteral("/dir/victim.h"), dir.filePath(QStringLiteral("own.h"))));
+        args.replaceInStrings(QStringLiteral("@"), dir.path());
+        link.replace(QLatin1Char('@'), dir.path());
+
+        const Run r = runCli(args);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains("another user"), r.err.constData());
+        QVERIFY2(r.err.contains("Cannot follow the link \"" + QFile::encodeName(link) +
+                                "\": it belongs to another user and lies in a folder anyone may write to, so "
+                                "it is not followed (I/O error 13)\n"),
+                 r.err.constData());
         QCOMPARE(readFile(victim), QByteArray("precious"));
+        QCOMPARE(QDir(home).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("victim.h")});
     }
 
     // Binary output to a stream goes straight through, with no temporary code file: it works
@@ -1027,8 +1068,15 @@ private slots:
         QCOMPARE(runCliBytes({"-o", code, "--export-picture", exported}), 0);
         QCOMPARE(runCliBytes({"--decode", code, "-o", decoded}), 0);
         QCOMPARE(runCliBytes({"--image", exported, "-o", fromImage}), 0);
-        std::vector<std::string> names;
-        for (const std::string& path : {code, exported, decoded, fromImage}) {
+        // --batch names each output after its picture, beside it or in --out-dir.
+        const std::string outDir = at + "batch\xff", beside = at + "export\xff.h",
+                          inOutDir = outDir + "/export\xff.h";
+        QCOMPARE(runCliBytes({"--batch", exported}), 0);
+        QCOMPARE(runCliBytes({"--batch", exported, "--out-dir", outDir}), 0);
+        struct stat batched {};
+        QVERIFY(::stat(inOutDir.c_str(), &batched) == 0 && batched.st_size > 0);
+        std::vector<std::string> names = {"batch\xff"};
+        for (const std::string& path : {code, exported, decoded, fromImage, beside}) {
             struct stat st {};
             QVERIFY2(::stat(path.c_str(), &st) == 0 && st.st_size > 0, path.c_str());
             names.push_back(path.substr(at.size()));
@@ -1446,6 +1494,27 @@ private slots:
         QTest::newRow("one picture twice")
             << QStringList{QStringLiteral("--batch"), pic} << QStringLiteral("@/a.bmp --lang c\n")
             << QStringLiteral("would both write");
+        // One output however its folder is named (% is @ relative to the working folder; @/via is
+        // a link to @).
+        QTest::newRow("one folder, and the same through ./")
+            << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("@/./a.png")} << QString()
+            << QStringLiteral("would both write");
+        QTest::newRow("one folder, relative and absolute")
+            << QStringList{QStringLiteral("--batch"), pic, QStringLiteral("%/a.png")} << QString()
+            << QStringLiteral("would both write");
+        QTest::newRow("one folder, and the same through a link")
+            << QStringList{QStringLiteral("--batch"), pic} << QStringLiteral("@/via/a.png\n")
+            << QStringLiteral("would both write");
+        QTest::newRow("frames-out on a line")
+            << QStringList{QStringLiteral("--batch")} << QStringLiteral("@/a.bmp --frames-out @/a.gif\n")
+            << QStringLiteral("line 1: --frames-out has no effect in a manifest");
+        // The system would read another file, the name up to its NUL; the name is shown escaped.
+        QTest::newRow("NUL in a name")
+            << QStringList{QStringLiteral("--batch")}
+            << QStringLiteral("@/a") + QChar(0) + QStringLiteral("b.bmp\n")
+            << QStringLiteral(
+                   "line 1: the picture's name '@/a\\x00b.bmp' holds a NUL byte, which no file's name "
+                   "can (see bitloom-cli --help)\n");
     }
 
     void refusesBadBatches() {
@@ -1457,8 +1526,11 @@ private slots:
             QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("a.bmp")), 1));
             QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("a.png")), 1, 20, 9, "PNG"));
             QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("b.bmp")), 2));
+            QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("via"))));
             for (QString& a : args)
-                a.replace(QLatin1Char('@'), dir.path());
+                a.replace(QLatin1Char('@'), dir.path())
+                    .replace(QLatin1Char('%'), QDir::current().relativeFilePath(dir.path()));
+            reason.replace(QLatin1Char('@'), dir.path());
             if (!manifest.isNull()) {
                 QFile file(dir.filePath(QStringLiteral("list")));
                 QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1473,6 +1545,53 @@ private slots:
             QCOMPARE(filesIn(dir.path()), before);
             QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("o"))));
         });
+    }
+
+    // A manifest may hold 16 MiB: a larger file, or a stream that gives more, is refused with the
+    // limit named before anything is written; a stream within it is read as a file is.
+    void manifestSizeLimit_data() {
+        QTest::addColumn<QString>("command"); // for sh -c: $0 is bitloom-cli, $1 the test's folder
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a file above the limit")
+            << QStringLiteral(
+                   "truncate -s 16777217 \"$1/list\" && exec \"$0\" --batch --manifest \"$1/list\"")
+            << true;
+        QTest::newRow("/dev/zero") << QStringLiteral("exec \"$0\" --batch --manifest /dev/zero") << true;
+        // The shell holds the FIFO open, so the tool never meets it without a writer; the writer
+        // alone doesn't, so it ends with the tool.
+        QTest::newRow("a FIFO that never ends")
+            << QStringLiteral(
+                   "mkfifo \"$1/list\" && exec 3<>\"$1/list\" && { yes \"$1/a.bmp\" 3>&- >\"$1/list\" & } && "
+                   "exec \"$0\" --batch --manifest \"$1/list\"")
+            << true;
+        QTest::newRow("a pipe within the limit")
+            << QStringLiteral("printf '%s\\n' \"$1/a.bmp\" | \"$0\" --batch --manifest /dev/stdin") << false;
+    }
+
+    void manifestSizeLimit() {
+        QFETCH(QString, command);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        QVERIFY(saveSeededPicture(dir.filePath(QStringLiteral("a.bmp")), 1));
+        QProcess p;
+        p.setProcessEnvironment(cliEnvironment(kEpoch));
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), command, QStringLiteral(BITLOOM_CLI), dir.path()});
+        const bool finished = p.waitForFinished(60000);
+        if (!finished)
+            p.kill();
+        QVERIFY(finished);
+        const QByteArray err = p.readAllStandardError();
+        if (!refused) {
+            QVERIFY2(p.exitCode() == 0 && err.isEmpty(), err.constData());
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("a.h"))),
+                     singleRun(dir.filePath(QStringLiteral("a.bmp")), cliArgs("--name a")));
+            return;
+        }
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.endsWith("' holds more than 16 MiB (16777216 bytes), the most a manifest may hold\n"),
+                 err.constData());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a.h"))));
     }
 
     // A value holding a line break or an escape sequence is shown quoted and escaped.
@@ -2034,6 +2153,57 @@ private slots:
                                 "bitloom-cli's library libbitloom-cli-qt.so, which can't be loaded: no "
                                 "libbitloom-cli-qt.so in " +
                                 dir.path().toUtf8()),
+                 err.constData());
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
+    // A damaged installation: the tool's library cut short (the loader would map it past its end,
+    // and the first read there kill the tool with SIGBUS) or a FIFO in its place (the loader would
+    // wait for a writer for good) is refused with the file's name and the reason.
+    void damagedLibrary_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("cut in its ELF header") << QStringLiteral("header") << QByteArray(" is cut short: ");
+        QTest::newRow("cut in half") << QStringLiteral("half") << QByteArray(" is cut short: ");
+        QTest::newRow("its last byte missing")
+            << QStringLiteral("last byte") << QByteArray(" is cut short: ");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QByteArray(" is not a regular file");
+    }
+
+    void damagedLibrary() {
+        QFETCH(QString, damage);
+        QFETCH(QByteArray, reason);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("bitloom-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(BITLOOM_CLI), copy));
+        const QString library = dir.filePath(QStringLiteral("libbitloom-cli-qt.so"));
+        if (damage == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(library).constData(), 0644), 0);
+        } else {
+            const QByteArray whole = readFile(QFileInfo(QStringLiteral(BITLOOM_CLI))
+                                                  .dir()
+                                                  .filePath(QStringLiteral("libbitloom-cli-qt.so")));
+            QVERIFY(whole.size() > 4096);
+            const qsizetype kept = damage == QStringLiteral("header") ? 40
+                                   : damage == QStringLiteral("half") ? whole.size() / 2
+                                                                      : whole.size() - 1;
+            QFile file(library);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(whole.left(kept)), kept);
+        }
+        QProcess p;
+        p.setProcessEnvironment(cliEnvironment(kEpoch));
+        p.start(copy, {QStringLiteral("--text"), QStringLiteral("Hi")});
+        const bool finished = p.waitForFinished(30000);
+        if (!finished)
+            p.kill();
+        QVERIFY2(finished, "bitloom-cli waited on its library");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.startsWith("bitloom-cli: text rendering, the pictures Qt decodes and sending need "
+                                "bitloom-cli's library libbitloom-cli-qt.so, which can't be loaded: " +
+                                QFile::encodeName(library) + reason),
                  err.constData());
         QVERIFY(p.readAllStandardOutput().isEmpty());
     }

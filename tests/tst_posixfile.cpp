@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,6 +86,7 @@ private slots:
     void descriptorPaths_data();
     void descriptorPaths();
     void createNewNeverFollowsALink();
+    void holdsClosedStandardStreams();
     void signalRemovesPendingFile_data();
     void signalRemovesPendingFile();
 };
@@ -245,22 +247,36 @@ void TestPosixFile::linkLoopIsAnError() {
 // In a folder anyone may write to with the sticky bit (/tmp), a link is followed only when the
 // caller or the folder's owner owns it, as the kernel does (fs.protected_symlinks): a link that
 // another user planted there must not redirect a write onto a file of the caller's.
+// The rule holds for every link on the way, a folder link in the middle of the path as well.
 void TestPosixFile::linkInSharedFolder_data() {
     QTest::addColumn<mode_t>("folderMode");
     QTest::addColumn<bool>("linkOfAnotherUser");
     QTest::addColumn<bool>("folderOfLinkOwner");
+    QTest::addColumn<bool>("folderLinkOnTheWay"); // the link leads to the victim's folder
     QTest::addColumn<bool>("followed");
-    QTest::newRow("shared sticky folder, another user's link") << mode_t(01777) << true << false << false;
-    QTest::newRow("shared sticky folder, own link") << mode_t(01777) << false << false << true;
-    QTest::newRow("shared sticky folder of the link's owner") << mode_t(01777) << true << true << true;
-    QTest::newRow("sticky folder, not world-writable") << mode_t(01775) << true << false << true;
-    QTest::newRow("world-writable folder without sticky bit") << mode_t(0777) << true << false << true;
+    QTest::newRow("shared sticky folder, another user's link")
+        << mode_t(01777) << true << false << false << false;
+    QTest::newRow("shared sticky folder, own link") << mode_t(01777) << false << false << false << true;
+    QTest::newRow("shared sticky folder of the link's owner")
+        << mode_t(01777) << true << true << false << true;
+    QTest::newRow("sticky folder, not world-writable") << mode_t(01775) << true << false << false << true;
+    QTest::newRow("world-writable folder without sticky bit")
+        << mode_t(0777) << true << false << false << true;
+    QTest::newRow("shared sticky folder, another user's folder link on the way")
+        << mode_t(01777) << true << false << true << false;
+    QTest::newRow("shared sticky folder, own folder link on the way")
+        << mode_t(01777) << false << false << true << true;
+    QTest::newRow("shared sticky folder of the link's owner, folder link on the way")
+        << mode_t(01777) << true << true << true << true;
+    QTest::newRow("world-writable folder without sticky bit, folder link on the way")
+        << mode_t(0777) << true << false << true << true;
 }
 
 void TestPosixFile::linkInSharedFolder() {
     QFETCH(mode_t, folderMode);
     QFETCH(bool, linkOfAnotherUser);
     QFETCH(bool, folderOfLinkOwner);
+    QFETCH(bool, folderLinkOnTheWay);
     QFETCH(bool, followed);
     if (linkOfAnotherUser && ::geteuid() != 0)
         QSKIP("giving a link to another user needs root");
@@ -271,21 +287,23 @@ void TestPosixFile::linkInSharedFolder() {
     const std::string shared = bytes(dir.filePath(QStringLiteral("shared")));
     QCOMPARE(::mkdir(shared.c_str(), 0700), 0);
     QCOMPARE(::chmod(shared.c_str(), folderMode), 0);
-    const std::string planted = shared + "/out.h";
-    QCOMPARE(::symlink(victim.c_str(), planted.c_str()), 0);
+    const std::string planted = shared + (folderLinkOnTheWay ? "/dir" : "/out.h");
+    QCOMPARE(::symlink(folderLinkOnTheWay ? bytes(dir.path()).c_str() : victim.c_str(), planted.c_str()), 0);
+    const std::string output = folderLinkOnTheWay ? planted + "/victim.h" : planted;
     if (linkOfAnotherUser)
         QCOMPARE(::lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
     if (folderOfLinkOwner)
         QCOMPARE(::chown(shared.c_str(), kOtherUser, kOtherUser), 0);
 
     try {
-        const OutputTarget target(planted);
+        const OutputTarget target(output);
         target.write([](PosixFile& out) { out.write("new", 3); });
         QVERIFY2(followed, "a planted link was followed");
         QCOMPARE(readAll(victim), QByteArray("new"));
     } catch (const IoError& e) {
         QVERIFY2(!followed, e.what());
         QCOMPARE(e.code(), EACCES);
+        QCOMPARE(e.path(), planted);
         QVERIFY2(QByteArray(e.what()).contains("another user"), e.what());
         QCOMPARE(readAll(victim), QByteArray("precious"));
     }
@@ -330,6 +348,26 @@ void TestPosixFile::createNewNeverFollowsALink() {
     QCOMPARE(readAll(victim), QByteArray("keep"));
     QCOMPARE(readAll(code), QByteArray("bytes"));
     QVERIFY(fileStatus(code)->isRegular());
+}
+
+// A standard descriptor the process was started without is held on /dev/null, so that no file
+// opened later takes its number; the answer tells which it was.
+void TestPosixFile::holdsClosedStandardStreams() {
+    const int saved = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    ::close(STDIN_FILENO);
+    const unsigned closed = holdClosedStandardStreams();
+    struct stat held {
+    }, null{};
+    const bool onNull = ::fstat(STDIN_FILENO, &held) == 0 && ::stat("/dev/null", &null) == 0 &&
+                        S_ISCHR(held.st_mode) && held.st_rdev == null.st_rdev;
+    const unsigned again = holdClosedStandardStreams();
+    if (saved >= 0) {
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+    }
+    QCOMPARE(closed, 1u);
+    QVERIFY(onNull);
+    QCOMPARE(again, 0u);
 }
 
 void TestPosixFile::signalRemovesPendingFile_data() {

@@ -10,7 +10,8 @@
 //   owner of the file it replaces. A link, or a chain of links, is followed to the file at its
 //   end, so the links stay links; but only where the kernel itself would follow it: a link in a
 //   world-writable sticky folder (/tmp) is followed only when it belongs to the caller or to the
-//   folder's owner, so a link another user planted there can't redirect the output.
+//   folder's owner, so a link another user planted there can't redirect the output. The rule
+//   holds for every link on the way, a link standing for a folder of the path as well.
 //
 // Paths are byte strings handed to the system exactly as given. Failures throw IoError.
 

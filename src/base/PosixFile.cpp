@@ -9,10 +9,12 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <random>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace bitloom {
 
@@ -56,27 +58,78 @@ void refuseForeignLink(const std::string& path, const struct stat& link) {
         "it belongs to another user and lies in a folder anyone may write to, so it is not followed");
 }
 
-// The target of the link at path, or nothing when path is no link (or nothing is there).
-std::optional<std::string> linkTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return std::nullopt;
-    refuseForeignLink(path, st);
-    std::string target(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+// What the link at path (of status link) holds, once the rule above lets it be followed.
+std::string readLink(const std::string& path, const struct stat& link) {
+    refuseForeignLink(path, link);
+    std::string target(std::size_t(link.st_size > 0 ? link.st_size : PATH_MAX), '\0');
     for (;;) {
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n < 0)
             throw IoError(errno, path, "read the link");
         if (std::size_t(n) < target.size()) {
             target.resize(std::size_t(n));
-            break;
+            return target;
         }
         target.resize(target.size() * 2); // the link changed meanwhile and grew
     }
+}
+
+// The target of the link at path, or nothing when path is no link (or nothing is there).
+std::optional<std::string> linkTarget(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return std::nullopt;
+    const std::string target = readLink(path, st);
     if (target.empty() || target[0] == '/')
         return target;
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+}
+
+// Walks path a part at a time as the kernel looks it up, following each link met on the way as
+// the lookup would, and applies the rule above to every one of them: a link to a folder in the
+// middle of a path redirects a write as well as a link at its end. The walk ends where a part is
+// missing (a write creates it or fails there by itself) or after as many links as the kernel
+// follows (the lookup itself then reports the loop).
+void refuseForeignLinksOnTheWay(const std::string& path) {
+    std::vector<std::string> ahead; // the parts still to walk, the next one last
+    const auto pushParts = [&ahead](const std::string& p) {
+        std::vector<std::string> parts;
+        for (std::size_t at = 0; at <= p.size();) {
+            std::size_t slash = p.find('/', at);
+            if (slash == std::string::npos)
+                slash = p.size();
+            if (slash > at && p.compare(at, slash - at, ".") != 0)
+                parts.push_back(p.substr(at, slash - at));
+            at = slash + 1;
+        }
+        ahead.insert(ahead.end(), parts.rbegin(), parts.rend());
+    };
+    pushParts(path);
+    // The folder reached so far, with no link left in it; empty for the working folder.
+    std::string reached = !path.empty() && path[0] == '/' ? "/" : "";
+    for (int links = 0; !ahead.empty();) {
+        const std::string part = std::move(ahead.back());
+        ahead.pop_back();
+        const std::string next = reached.empty()         ? part
+                                 : reached.back() == '/' ? reached + part
+                                                         : reached + '/' + part;
+        struct stat st;
+        if (::lstat(next.c_str(), &st) != 0)
+            return;
+        if (!S_ISLNK(st.st_mode)) {
+            reached = next;
+            continue;
+        }
+        if (++links > kMaxLinks)
+            return;
+        const std::string target = readLink(next, st);
+        if (target.empty())
+            return;
+        if (target[0] == '/')
+            reached = "/";
+        pushParts(target); // a relative target goes on from the link's own folder
+    }
 }
 
 std::optional<int> descriptorNumber(const std::string& path) {
@@ -211,6 +264,7 @@ std::optional<FileStatus> tryFileStatus(const std::string& path) noexcept {
 std::string resolveLinks(const std::string& path) {
     std::string at = path;
     for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        refuseForeignLinksOnTheWay(folderOf(at));
         std::optional<std::string> next = linkTarget(at);
         if (!next)
             return at;
@@ -246,6 +300,11 @@ bool canCreateIn(const std::string& folder) noexcept {
 bool createFolder(const std::string& path, bool parents) noexcept {
     if (path.empty())
         return false;
+    try {
+        refuseForeignLinksOnTheWay(path);
+    } catch (...) {
+        return false; // the first write into it names the link
+    }
     if (parents) {
         // Each folder on the way, from the top: "a/b/c" makes "a", "a/b", then "a/b/c".
         for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
@@ -395,21 +454,65 @@ void PosixFile::close() {
         throw IoError(errno, path_, "write");
 }
 
-std::string readWholeFile(const std::string& path) {
+namespace {
+
+// The file at path read to its end, or nothing when it holds more than limit bytes. A stream (a
+// pipe, a FIFO, a device) is read as it comes, waiting for its writer, to one byte past limit.
+std::optional<std::string> readUpToLimit(const std::string& path, std::size_t limit) {
     const PosixFile file = PosixFile::openForReading(path);
+    const FileStatus status = file.status();
     std::string data;
-    data.reserve(std::size_t(std::max<std::int64_t>(file.status().size, 0)));
-    char buffer[65536];
-    for (std::int64_t at = 0;;) {
-        int error = 0;
-        const std::size_t got = file.readUpTo(buffer, sizeof buffer, at, error);
-        if (error != 0)
-            throw IoError(error, path, "read");
-        if (got == 0)
-            return data;
-        data.append(buffer, got);
-        at += std::int64_t(got);
+    if (status.isRegular()) {
+        if (std::uint64_t(std::max<std::int64_t>(status.size, 0)) > limit)
+            return std::nullopt; // too large, by its size alone
+        data.reserve(std::size_t(std::max<std::int64_t>(status.size, 0)));
+    } else {
+        const int flags = ::fcntl(file.descriptor(), F_GETFL);
+        if (flags != -1)
+            ::fcntl(file.descriptor(), F_SETFL, flags & ~O_NONBLOCK);
     }
+    char buffer[65536];
+    while (data.size() <= limit) {
+        const std::size_t wanted = std::min(sizeof buffer, limit + 1 - data.size());
+        const ssize_t got = ::read(file.descriptor(), buffer, wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw IoError(errno, path, "read");
+        if (got == 0)
+            break;
+        data.append(buffer, std::size_t(got));
+    }
+    if (data.size() > limit)
+        return std::nullopt;
+    return data;
+}
+
+} // namespace
+
+std::string readWholeFile(const std::string& path) {
+    // A string can't hold that many bytes: the limit is never what ends the read.
+    return *readUpToLimit(path, std::numeric_limits<std::size_t>::max() - 1);
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit) {
+    return readUpToLimit(path, limit);
+}
+
+unsigned holdClosedStandardStreams() noexcept {
+    unsigned closed = 0;
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closed |= 1u << fd;
+        // No O_CLOEXEC: a program the process starts gets the same held streams.
+        const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+    return closed;
 }
 
 TemporaryFile::TemporaryFile(std::string target)

@@ -38,7 +38,9 @@ std::optional<FileStatus> fileStatus(const std::string& path);
 std::optional<FileStatus> tryFileStatus(const std::string& path) noexcept;
 
 // The path a chain of links ends at, every link followed (a relative link from its own folder).
-// A path that is no link comes back as it is; a chain that loops fails with ELOOP.
+// A path that is no link comes back as it is; a chain that loops fails with ELOOP. A link in a
+// world-writable sticky folder (/tmp) that belongs neither to the caller nor to the folder's
+// owner fails with EACCES, wherever it is met: at the end, or as a folder on the way.
 std::string resolveLinks(const std::string& path);
 
 // The descriptor a path stands for when it names one the process has open: /dev/stdout,
@@ -50,8 +52,8 @@ std::optional<int> descriptorPath(const std::string& path);
 bool canCreateIn(const std::string& folder) noexcept;
 
 // Creates a folder (with mode 0777 less the umask); with parents, the missing folders above it
-// too. Whether the folder is there afterwards is the answer: a caller that can't use it finds out
-// on its first write, with the reason.
+// too; never through a link the rule of resolveLinks refuses. Whether the folder is there afterwards is the
+// answer: a caller that can't use it finds out on its first write, with the reason.
 bool createFolder(const std::string& path, bool parents = false) noexcept;
 
 // Removes a file; a missing file is no failure.
@@ -116,8 +118,19 @@ private:
     std::string path_;
 };
 
-// The whole of the file at path, read to its end; a failure throws IoError.
+// The whole of the file at path, read to its end; a failure throws IoError. A pipe, a FIFO or a
+// device is read as its writer gives it.
 std::string readWholeFile(const std::string& path);
+// The same for a file that may hold at most limit bytes: nothing when it holds more. A regular
+// file is judged by its size, unread; anything else is read to one byte past the limit, so a
+// stream that never ends (/dev/zero) ends the read there.
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit);
+
+// Holds each of the standard descriptors 0, 1 and 2 that the process was started without on
+// /dev/null, so that no file the process opens later takes its number (an output file opened as
+// descriptor 2 would receive the error messages). The answer tells which were closed: bit fd
+// for descriptor fd.
+unsigned holdClosedStandardStreams() noexcept;
 
 // A new file that becomes target only when it is complete. It is created beside the target
 // under a short name of its own, exclusively and never through a link, and kept open until

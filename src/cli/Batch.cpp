@@ -9,20 +9,22 @@
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureFrames.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 namespace bitloom {
 
 namespace {
+
+// The most a manifest may hold.
+constexpr std::size_t kManifestLimit = std::size_t(16) << 20;
 
 [[noreturn]] void usage(const QString& message) {
     throw UsageError(message.toStdString());
@@ -49,20 +51,48 @@ bool refusedOnLine(const QString& option) {
         QStringLiteral("--baud"),    QStringLiteral("--flow"),           QStringLiteral("--begin"),
         QStringLiteral("--end"),     QStringLiteral("--array"),          QStringLiteral("--binary"),
         QStringLiteral("--source"),  QStringLiteral("--help"),           QStringLiteral("-h"),
-        QStringLiteral("--version"), QStringLiteral("--layouts")};
+        QStringLiteral("--version"), QStringLiteral("--layouts"),        QStringLiteral("--frames-out")};
     return names.contains(option);
 }
 
-// picture's output: its name with the extension replaced (or added), in outDir when given.
+// picture's output: its name with the extension replaced (or added), in outDir when given. Names
+// are the system's bytes throughout, so a name that is no valid text keeps its bytes.
 QByteArray outputFor(const QByteArray& picture, const QByteArray& outDir, CodeMode mode) {
-    const QString path = QFile::decodeName(picture);
-    const QFileInfo info(path);
-    const QString file = info.completeBaseName().isEmpty() || info.suffix().isEmpty()
-                             ? info.fileName() + batchExtension(mode)
-                             : info.completeBaseName() + batchExtension(mode);
-    const QString folder = outDir.isEmpty() ? path.left(path.size() - info.fileName().size())
-                                            : QFile::decodeName(outDir) + QLatin1Char('/');
-    return QFile::encodeName(folder + file);
+    const qsizetype slash = picture.lastIndexOf('/');
+    const QByteArray fileName = picture.mid(slash + 1);
+    const qsizetype dot = fileName.lastIndexOf('.');
+    // "logo.bmp" gives "logo.h"; a name with no extension or a hidden one (".logo") keeps it all.
+    const QByteArray stem = dot > 0 && dot + 1 < fileName.size() ? fileName.left(dot) : fileName;
+    const QByteArray folder = outDir.isEmpty() ? picture.left(slash + 1) : outDir + '/';
+    return folder + stem + QFile::encodeName(batchExtension(mode));
+}
+
+// Where an output lands, the same for every way of naming it (d/./a.h, a relative and an absolute
+// path, a folder reached through a link, a link to another output): the first folder on its way
+// that is there, as the system knows it (device and inode), and the rest of the path from there.
+QByteArray placeOf(const QByteArray& output) {
+    std::string path = output.toStdString();
+    try {
+        path = resolveLinks(path);
+    } catch (const Error&) {
+        // Writing there fails with the reason; the name as given is then as good as any.
+    }
+    QByteArray rest;
+    while (!path.empty()) {
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        const std::size_t slash = path.rfind('/');
+        const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+        path = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+        if (last != ".")
+            rest = QByteArray::fromStdString(last) + '/' + rest;
+        if (const std::optional<FileStatus> folder = tryFileStatus(path.empty() ? "." : path))
+            return QByteArray::number(qulonglong(folder->device)) + ':' +
+                   QByteArray::number(qulonglong(folder->inode)) + '/' + rest;
+        if (path == "/")
+            break;
+    }
+    return rest;
 }
 
 BatchJob planJob(const CliOptions& options, const QByteArray& picture, const QList<QByteArray>& own,
@@ -160,8 +190,15 @@ std::vector<BatchJob> planBatch(const CliOptions& options) {
         jobs.push_back(planJob(options, picture, {}, quoted(QFile::decodeName(picture))));
     if (!options.manifest.isEmpty()) {
         const QString manifest = QFile::decodeName(options.manifest);
-        const std::string text = readWholeFile(options.manifest.toStdString());
-        const QList<QByteArray> lines = QByteArray::fromStdString(text).split('\n');
+        const std::optional<std::string> text = readWholeFile(options.manifest.toStdString(), kManifestLimit);
+        if (!text)
+            throw Error(
+                QStringLiteral("--manifest %1 holds more than 16 MiB (%2 bytes), the most a manifest may "
+                               "hold")
+                    .arg(quoted(manifest))
+                    .arg(qulonglong(kManifestLimit))
+                    .toStdString());
+        const QList<QByteArray> lines = QByteArray::fromStdString(*text).split('\n');
         for (qsizetype n = 0; n < lines.size(); ++n) {
             const QString where = QStringLiteral("--manifest %1, line %2").arg(quoted(manifest)).arg(n + 1);
             QList<QByteArray> words;
@@ -174,6 +211,11 @@ std::vector<BatchJob> planBatch(const CliOptions& options) {
                 continue;
             if (words.front().isEmpty() || words.front().startsWith('-'))
                 usage(where + QStringLiteral(": the line starts with the picture's file name"));
+            // The system would take the name up to its NUL byte, and so another file.
+            if (words.front().contains('\0'))
+                usage(where +
+                      QStringLiteral(": the picture's name %1 holds a NUL byte, which no file's name can")
+                          .arg(quoted(QFile::decodeName(words.front()))));
             jobs.push_back(planJob(options, words.front(), words.mid(1), where));
         }
     }
@@ -181,9 +223,9 @@ std::vector<BatchJob> planBatch(const CliOptions& options) {
         usage(QStringLiteral("--manifest %1 names no picture")
                   .arg(quoted(QFile::decodeName(options.manifest))));
     // Two pictures writing one file: the second would replace the first.
-    QHash<QString, QByteArray> writers;
+    QHash<QByteArray, QByteArray> writers;
     for (const BatchJob& job : jobs) {
-        const QString target = QFileInfo(QFile::decodeName(job.output)).absoluteFilePath();
+        const QByteArray target = placeOf(job.output);
         const auto other = writers.constFind(target);
         if (other != writers.constEnd())
             usage(QStringLiteral("%1 and %2 would both write %3")

@@ -33,8 +33,10 @@ QList<QByteArray> manifestWords(const QByteArray& line);
 
 // The jobs of a batch command line: its pictures, then the manifest's lines (blank lines and lines
 // starting with # skipped; names relative to the working folder). Throws UsageError for a bad
-// option on a line (naming the manifest and the line) and for two pictures that would write the
-// same output, and FileError when the manifest can't be read. Nothing is written.
+// option on a line (naming the manifest and the line), for a name holding a NUL byte (shown
+// escaped) and for two pictures that would write the same output (however their folders are
+// named), FileError when the manifest can't be read and Error when it holds more than 16 MiB.
+// Nothing is written.
 std::vector<BatchJob> planBatch(const CliOptions& options);
 
 struct BatchFailure {

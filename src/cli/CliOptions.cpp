@@ -762,6 +762,7 @@ QString cliHelpText() {
         "                     its array is named after the file (icons/2-arrow.bmp: _2_arrow)\n"
         "  --manifest FILE    more pictures, one a line with its own options after its name\n"
         "                     (logo.bmp --name logo --layout pages); # starts a comment line\n"
+        "                     A manifest may hold at most 16 MiB.\n"
         "  --out-dir DIR      write the outputs into DIR (made when missing)\n"
         "                     A picture that fails is named and the others are still written.\n"
         "\n"

@@ -22,10 +22,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <optional>
@@ -55,27 +53,13 @@ void printError(const QString& message) {
     std::fprintf(stderr, "bitloom-cli: %s\n", safe.toLocal8Bit().constData());
 }
 
-// The standard streams the tool was started without. Their numbers are held on /dev/null, so
-// that no file the run opens takes one of them (an output file on descriptor 2 would receive the
-// error messages); writing the result to a closed one is refused by name.
-bool closedAtStart[3] = {false, false, false};
-
-void holdClosedStandardStreams() {
-    for (int fd = 0; fd < 3; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        closedAtStart[fd] = true;
-        const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (held >= 0 && held != fd) {
-            ::dup2(held, fd);
-            ::close(held);
-        }
-    }
-}
+// The standard streams the tool was started without (bit fd for descriptor fd), held on
+// /dev/null by holdClosedStandardStreams; writing the result to a closed one is refused by name.
+unsigned closedAtStart = 0;
 
 void refuseClosedStream(int fd) {
     static const char* const names[] = {"standard input", "standard output", "standard error"};
-    if (fd >= 0 && fd < 3 && closedAtStart[fd])
+    if (fd >= 0 && fd < 3 && (closedAtStart & (1u << fd)))
         throw Error(std::string(names[fd]) + " is closed");
 }
 
@@ -298,7 +282,7 @@ int run(const CliOptions& options) {
 int main(int argc, char* argv[]) {
     // Past a file-size limit a write then fails with an error instead of killing the tool.
     std::signal(SIGXFSZ, SIG_IGN);
-    holdClosedStandardStreams();
+    closedAtStart = holdClosedStandardStreams();
     // An interrupted run leaves no temporary file beside its output.
     installTemporaryFileCleanup();
 

@@ -477,6 +477,33 @@ private slots:
         });
     }
 
+    // An animated WebP's frames are held to the same decode limit, all of them together, before
+    // Qt's reader composes any: twenty frames of one pixel on a canvas of 4096 x 4096.
+    void webpFramesBeyondTheDecodeLimit() {
+        if (!QImageReader::supportedImageFormats().contains("webp"))
+            QSKIP("Qt reads no WebP here");
+        const std::vector<MatrixBitmap> dots(20, testpics::picture({"#"}));
+        QByteArray webp = testpics::animatedWebp(dots, std::vector<int>(dots.size(), 100));
+        QCOMPARE(webp.mid(12, 4), QByteArray("VP8X"));
+        webp.replace(24, 6,
+                     QByteArray::fromHex(
+                         "FF0F00FF0F00")); // the canvas: 4095 + 1 a side // the canvas: 8191 + 1 a side
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("large.webp"), webp);
+        TABLE_ROW({
+            try {
+                readPictureFrames(path);
+                QFAIL("the file was read");
+            } catch (const FileError& e) {
+                QVERIFY2(
+                    e.reason().contains(QStringLiteral(
+                        "It holds 20 frames of 4096 x 4096 pixels, 1280 MiB composed at 4 bytes a pixel; "
+                        "Bitloom decodes animations of at most 1024 MiB (its decode limit).")),
+                    qPrintable(e.reason()));
+            }
+        });
+    }
+
     void pictureFramesRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");

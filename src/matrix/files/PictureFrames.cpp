@@ -138,9 +138,9 @@ Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& 
             if (images > std::uint64_t(kMaxGifFrames))
                 file.refuse(QStringLiteral("It holds more than %1 frames, the most the code file counts.")
                                 .arg(kMaxGifFrames));
-            const auto done = [&progress, images](GifAnimation& so) {
+            const auto done = [&progress, images](GifAnimation& animation) {
                 if (progress)
-                    progress(int(so.frames.size()), int(images));
+                    progress(int(animation.frames.size()), int(images));
             };
             if (images > 1)
                 frames = settings.isDefault() ? plainGifFrames(file, done)

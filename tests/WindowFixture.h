@@ -29,6 +29,8 @@ protected:
 
     // Generate runs on a worker: its end, once the window has taken the result.
     void waitForGenerate() { QTRY_VERIFY_WITH_TIMEOUT(!form->isGenerating(), 120000); }
+    // The frames of a GIF or WebP opened are read on a worker: the end of that reading.
+    void waitForPicture() { QTRY_VERIFY_WITH_TIMEOUT(!form->isReadingPicture(), 120000); }
     // F5 pressed on the control that has it (the window by default), then the Generate's end.
     void pressGenerate(QWidget* target = nullptr) {
         QTest::keyClick(target ? target : form.get(), Qt::Key_F5);

@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace bitloom;
 
 Q_DECLARE_METATYPE(bitloom::PrepareSettings)
@@ -118,6 +121,41 @@ QByteArray threeFrames() {
     return gif;
 }
 
+// The header, a screen of width x height and a global table of two colours, white and black.
+QByteArray screenOf(int width, int height) {
+    QByteArray gif("GIF89a");
+    put16(gif, width);
+    put16(gif, height);
+    gif.append(char(0x80));
+    gif.append(QByteArray::fromHex("0000FFFFFF000000"));
+    return gif;
+}
+
+// An image of one black pixel whose LZW data gives its minimum code size as `codeSize`.
+QByteArray imageOfCodeSize(int codeSize) {
+    QByteArray image = frame(0, 0, -1, 0, 0, 1, 1, {1});
+    image[18] = char(codeSize); // after the graphic control (8 bytes) and the descriptor (10)
+    return image;
+}
+
+// Five frames of one pixel on a screen of 8192 x 8192: 5 x 256 MiB once composed.
+QByteArray fiveFramesOnALargeScreen() {
+    QByteArray gif = screenOf(8192, 8192);
+    for (int i = 0; i < 5; ++i)
+        gif.append(frame(0, 0, -1, i, 0, 1, 1, {1}));
+    gif.append(char(0x3B));
+    return gif;
+}
+
+// Two images, the first `width` x `height`.
+QByteArray withAnImageOf(int width, int height) {
+    QByteArray gif = screenOf(4, 2);
+    gif.append(frame(0, 0, -1, 0, 0, width, height, {}));
+    gif.append(frame(0, 0, -1, 0, 0, 1, 1, {1}));
+    gif.append(char(0x3B));
+    return gif;
+}
+
 QStringList animationRows(const Animation& animation) {
     QStringList rows;
     for (const MatrixBitmap& m : animation.frames())
@@ -195,6 +233,65 @@ private slots:
         QCOMPARE(frameRows(animation), frameList({"#.\n..\n#.\n..\n..\n..\n..\n..\n..\n#."}));
     }
 
+    // A "restore previous" disposal brings back each row and column of its area as it was: a 3 x 3
+    // area whose rows all differ, in a 5 x 4 screen.
+    void restoresAnAreaOfRowsAndColumns() {
+        QByteArray gif = fourFrames().left(25);
+        gif[6] = 5;
+        gif[8] = 4;
+        gif.append(frame(1, 0, -1, 0, 0, 5, 4, {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0, 0, 1, 1, 1}));
+        gif.append(frame(3, 0, -1, 1, 1, 3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}));
+        gif.append(frame(0, 0, -1, 4, 0, 1, 1, {1}));
+        gif.append(char(0x3B));
+        QTemporaryDir dir;
+        const GifAnimation animation =
+            readGifAnimation(InputFile(writeFile(dir, QStringLiteral("r.gif"), gif)));
+        QCOMPARE(frameRows(animation), frameList({"#..#.\n.#..#\n##.#.\n..###", "#..#.\n.####\n####.\n.####",
+                                                  "#..##\n.#..#\n##.#.\n..###"}));
+    }
+
+    // An image larger than its screen, or beyond it, is drawn clipped to the screen, as browsers
+    // draw it, in the memory of the screen: an image of 65535 x 65535 in a file of a few bytes
+    // reads within a small address space.
+    void clipsImagesToTheScreen() {
+        QByteArray gif = fourFrames().left(25);
+        gif.append(frame(1, 0, -1, 0, 0, 4, 2, {0, 0, 0, 0, 0, 0, 0, 0}));
+        gif.append(frame(1, 0, -1, 2, 1, 65535, 65535, {1, 1, 1, 0, 1}));
+        gif.append(frame(1, 0, -1, 1, 0, 65535, 65535, {1, 1}, true));
+        gif.append(frame(1, 0, -1, 0, 1, 1, 65535, {1, 1}));
+        gif.append(frame(1, 0, -1, 4, 0, 2, 1, {1, 1}));
+        gif.append(frame(1, 0, -1, 0, 2, 2, 1, {1, 1}));
+        gif.append(char(0x3B));
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("clip.gif"), gif);
+        GifAnimation animation;
+        bool outOfMemory = false;
+        {
+#if !defined(__SANITIZE_ADDRESS__) // which ends the process at an allocation the limit refuses
+            long pages = 0;
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            QVERIFY(statm.open(QIODevice::ReadOnly));
+            pages = statm.readAll().split(' ').value(0).toLong();
+            rlimit old{};
+            QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+            rlimit tight = old;
+            tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+            QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+#endif
+            try {
+                animation = readGifAnimation(InputFile(path));
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+#if !defined(__SANITIZE_ADDRESS__)
+            QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+#endif
+        }
+        QVERIFY(!outOfMemory);
+        QCOMPARE(frameRows(animation), frameList({"....\n....", "....\n..##", ".##.\n..##", ".##.\n#.##",
+                                                  ".##.\n#.##", ".##.\n#.##"}));
+    }
+
     // Our encoder's files: the same frames and delays through our decoder and Qt's reader, with a
     // frame of noise large enough to fill the 4096-code table several times.
     void encoderRoundTrip() {
@@ -238,6 +335,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, animatedGifBytes({a}, {10, 10}));
         QVERIFY_THROWS_EXCEPTION(Error, animatedGifBytes({a}, {655351}));
         QVERIFY_THROWS_EXCEPTION(Error, animatedGifBytes({a}, {-1}));
+    }
+
+    // A GIF counts hundredths of a second: a delay is written to the nearest, and read back as
+    // browsers show it (under 20 ms as 100 ms); the longest an animation holds, 65,535 ms, is
+    // written as 6554 and opens again as 65,535.
+    void delaysReadBack_data() {
+        QTest::addColumn<QList<int>>("written");
+        QTest::addColumn<QList<int>>("read");
+        QTest::newRow("the longest") << QList<int>{65535, 65535} << QList<int>{65535, 65535};
+        QTest::newRow("next to the longest")
+            << QList<int>{65530, 65534, 65524} << QList<int>{65530, 65530, 65520};
+        QTest::newRow("short ones as browsers show them")
+            << QList<int>{0, 4, 5, 14, 15, 20} << QList<int>{100, 100, 100, 100, 20, 20};
+    }
+
+    void delaysReadBack() {
+        QFETCH(QList<int>, written);
+        QFETCH(QList<int>, read);
+        QTemporaryDir dir;
+        TABLE_ROW({
+            std::vector<MatrixBitmap> frames;
+            for (int i = 0; i < int(written.size()); ++i)
+                frames.push_back(testpics::randomPicture(5, 3, i + 1));
+            const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("delays.gif")));
+            writeAnimatedGif(path, frames, std::vector<int>(written.begin(), written.end()));
+            const Animation back = readPictureFrames(path);
+            QCOMPARE(back.delaysMs(), std::vector<int>(read.begin(), read.end()));
+        });
     }
 
     // A failed write leaves the file that was there.
@@ -352,6 +477,33 @@ private slots:
         });
     }
 
+    // An animated WebP's frames are held to the same decode limit, all of them together, before
+    // Qt's reader composes any: twenty frames of one pixel on a canvas of 4096 x 4096.
+    void webpFramesBeyondTheDecodeLimit() {
+        if (!QImageReader::supportedImageFormats().contains("webp"))
+            QSKIP("Qt reads no WebP here");
+        const std::vector<MatrixBitmap> dots(20, testpics::picture({"#"}));
+        QByteArray webp = testpics::animatedWebp(dots, std::vector<int>(dots.size(), 100));
+        QCOMPARE(webp.mid(12, 4), QByteArray("VP8X"));
+        webp.replace(24, 6,
+                     QByteArray::fromHex(
+                         "FF0F00FF0F00")); // the canvas: 4095 + 1 a side // the canvas: 8191 + 1 a side
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("large.webp"), webp);
+        TABLE_ROW({
+            try {
+                readPictureFrames(path);
+                QFAIL("the file was read");
+            } catch (const FileError& e) {
+                QVERIFY2(
+                    e.reason().contains(QStringLiteral(
+                        "It holds 20 frames of 4096 x 4096 pixels, 1280 MiB composed at 4 bytes a pixel; "
+                        "Bitloom decodes animations of at most 1024 MiB (its decode limit).")),
+                    qPrintable(e.reason()));
+            }
+        });
+    }
+
     void pictureFramesRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
@@ -365,19 +517,37 @@ private slots:
             many.append(image);
         many.append(char(0x3B));
         QTest::newRow("65,536 frames") << many << QStringLiteral("more than 65535 frames");
+        QTest::newRow("an image 0 pixels wide")
+            << withAnImageOf(0, 1)
+            << QStringLiteral(
+                   "The GIF image at offset 27 is 0 x 1 pixels; an image has at least one pixel a side.");
+        QTest::newRow("an image 0 pixels high")
+            << withAnImageOf(3, 0)
+            << QStringLiteral(
+                   "The GIF image at offset 27 is 3 x 0 pixels; an image has at least one pixel a side.");
+        QTest::newRow("frames beyond the decode limit")
+            << fiveFramesOnALargeScreen()
+            << QStringLiteral(
+                   "It holds 5 frames of 8192 x 8192 pixels, 1280 MiB composed at 4 bytes a pixel; "
+                   "Bitloom decodes animations of at most 1024 MiB (its decode limit).");
+        QTest::newRow("an LZW code size of 12")
+            << screenOf(4, 2) + frame(0, 0, -1, 0, 0, 1, 1, {1}) + imageOfCodeSize(12) + char(0x3B)
+            << QStringLiteral("The GIF image at offset 50 gives an LZW code size of 12; GIF allows 2 to 8.");
     }
 
     void pictureFramesRefused() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path = writeFile(dir, QStringLiteral("bad.gif"), bytes);
-        try {
-            readPictureFrames(path);
-            QFAIL("the file was read");
-        } catch (const FileError& e) {
-            QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
-        }
+        TABLE_ROW({
+            const QString path = writeFile(dir, QStringLiteral("bad.gif"), bytes);
+            try {
+                readPictureFrames(path);
+                QFAIL("the file was read");
+            } catch (const FileError& e) {
+                QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
+            }
+        });
     }
 
     void refusals_data() {
@@ -405,19 +575,39 @@ private slots:
         huge[9] = char(0x7F);
         QTest::newRow("a screen beyond what is composed")
             << huge << QStringLiteral("larger than the 67108864 pixels");
+        QTest::newRow("an image 0 pixels wide")
+            << withAnImageOf(0, 1)
+            << QStringLiteral(
+                   "The GIF image at offset 27 is 0 x 1 pixels; an image has at least one pixel a side.");
+        QTest::newRow("an image 0 pixels high")
+            << withAnImageOf(1, 0)
+            << QStringLiteral(
+                   "The GIF image at offset 27 is 1 x 0 pixels; an image has at least one pixel a side.");
+        QTest::newRow("frames beyond the decode limit")
+            << fiveFramesOnALargeScreen()
+            << QStringLiteral("It holds 5 frames of 8192 x 8192 pixels, 1280 MiB");
+        // The code sizes either side of those GIF allows, each row on its own.
+        for (const int codeSize : {0, 1, 9, 12, 255})
+            QTest::addRow("an LZW code size of %d", codeSize)
+                << screenOf(4, 2) + imageOfCodeSize(codeSize) + char(0x3B)
+                << QStringLiteral(
+                       "The GIF image at offset 27 gives an LZW code size of %1; GIF allows 2 to 8.")
+                       .arg(codeSize);
     }
 
     void refusals() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const InputFile file(writeFile(dir, QStringLiteral("bad.gif"), bytes));
-        try {
-            readGifAnimation(file);
-            QFAIL("the file was read");
-        } catch (const FileError& e) {
-            QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
-        }
+        TABLE_ROW({
+            const InputFile file(writeFile(dir, QStringLiteral("bad.gif"), bytes));
+            try {
+                readGifAnimation(file);
+                QFAIL("the file was read");
+            } catch (const FileError& e) {
+                QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
+            }
+        });
     }
 
     // Only a GIF or a WebP may hold frames, told by its signature whatever its name.

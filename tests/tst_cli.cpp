@@ -2059,9 +2059,31 @@ private slots:
               "--transparent ink|background", "--serpentine"})
             QVERIFY2(help.out.contains(option), option);
         QVERIFY(help.out.contains("at most " + QByteArray::number(qulonglong(kMaxOutputNameLength)) + ","));
+        QVERIFY(help.out.contains("(a GIF keeps hundredths of a second") &&
+                help.out.contains("one under 20 ms reads back as 100 ms"));
         const Run version = runCli({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
         QCOMPARE(version.out, QByteArray("bitloom-cli ") + kVersion + "\n");
+    }
+
+    // An animated GIF with an image 0 pixels wide is refused with its reason, nothing written.
+    void gifImageOfNoPixels() {
+        QTemporaryDir dir;
+        // A 2 x 1 screen of two colours; an image of 0 x 1, then one of 1 x 1.
+        QByteArray gif("GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00", 19);
+        gif += QByteArray("\x2c\x00\x00\x00\x00\x00\x00\x01\x00\x00\x02\x01\x05\x00", 14);
+        gif += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00", 15);
+        gif += ';';
+        const QString in = dir.filePath(QStringLiteral("empty.gif"));
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(gif) == gif.size());
+        file.close();
+        const QString code = dir.filePath(QStringLiteral("never.h"));
+        const Run r = runCli({QStringLiteral("--image"), in, QStringLiteral("-o"), code});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("empty.gif") && r.err.contains("The GIF image at offset 19 is 0 x 1 pixels"),
+                 r.err.constData());
+        QVERIFY(!QFile::exists(code));
     }
 
     // The libraries each kind of run loads, as the dynamic loader reports them: Qt Gui (and with

@@ -1027,6 +1027,19 @@ private slots:
             << whole.left(atTrailer)
             << QStringLiteral("The file is truncated: it ends after %1 bytes, before the GIF trailer.")
                    .arg(atTrailer);
+        GifParts zeroWide;
+        zeroWide.descriptor = QByteArray::fromHex("2c000000000000010000");
+        QTest::newRow("GIF image 0 pixels wide")
+            << zeroWide.all()
+            << QStringLiteral(
+                   "The GIF image at offset %1 is 0 x 1 pixels; an image has at least one pixel a side.")
+                   .arg(atDescriptor);
+        GifParts codeSize12;
+        codeSize12.image[0] = char(12);
+        QTest::newRow("GIF with an LZW code size of 12")
+            << codeSize12.all()
+            << QStringLiteral("The GIF image at offset %1 gives an LZW code size of 12; GIF allows 2 to 8.")
+                   .arg(atDescriptor);
         QTest::newRow("GIF with a stray byte among its blocks")
             << whole.left(atTrailer) + QByteArray("\x00;", 2)
             << QStringLiteral(

@@ -841,6 +841,7 @@ private slots:
         QVERIFY2(QFileInfo::exists(path), qPrintable(path));
         form->matrix().resetToBlank(2, 2);
         form->openPicture(path);
+        waitForPicture();
         QCOMPARE(rows(form->matrix()), rows(drawn));
     }
 

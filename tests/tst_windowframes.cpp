@@ -336,6 +336,7 @@ private slots:
             click("DeleteFrameButton");
         QCOMPARE(frameCount(), 1);
         form->openPicture(path);
+        waitForPicture();
         QCOMPARE(order(), (QList<int>{0, 1, 2}));
         QCOMPARE(form->animation().delaysMs(), (std::vector<int>{50, 120, 300}));
         QCOMPARE(form->currentFrame(), 0);
@@ -358,9 +359,53 @@ private slots:
         const MatrixBitmap before = form->matrix();
         ErrorBoxWatch box;
         runGuarded([&] { form->openPicture(cut); });
-        QVERIFY(!box.text.isEmpty());
+        waitForPicture();
+        QTRY_VERIFY(!box.text.isEmpty());
         QCOMPARE(frameCount(), 1);
         QVERIFY(form->matrix() == before);
+    }
+
+    // An animated picture's frames are read on a worker: the handler returns at once with the
+    // window answering (a busy pointer, the frames as they were), and the frames come in when the
+    // reading ends. A file beyond the decode limit is refused there, through the error box, the
+    // frames kept.
+    void animatedPictureReadOnAWorker() {
+        numberedFrames(3, {50, 120, 300});
+        const QString path = work.filePath(QStringLiteral("worker.gif"));
+        form->savePicture(path);
+        blank(8, 4);
+        for (int i = 0; i < 2; ++i)
+            click("DeleteFrameButton");
+        const MatrixBitmap before = form->matrix();
+        form->openPicture(path);
+        QVERIFY(form->isReadingPicture());
+        QCOMPARE(form->cursor().shape(), Qt::BusyCursor);
+        QCOMPARE(frameCount(), 1);
+        QVERIFY(form->matrix() == before);
+        waitForPicture();
+        QCOMPARE(frameCount(), 3);
+        QCOMPARE(form->animation().delaysMs(), (std::vector<int>{50, 120, 300}));
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+
+        // Five frames of one pixel on a screen of 8192 x 8192: 5 x 256 MiB composed.
+        QByteArray gif("GIF89a\x00\x20\x00\x20\x80\x00\x00\xff\xff\xff\x00\x00\x00", 19);
+        for (int i = 0; i < 5; ++i)
+            gif += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00", 15);
+        gif += ';';
+        const QString large = work.filePath(QStringLiteral("large.gif"));
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(gif) == gif.size());
+        file.close();
+        const MatrixBitmap shown = form->matrix();
+        ErrorBoxWatch box;
+        runGuarded([&] { form->openPicture(large); });
+        waitForPicture();
+        QTRY_VERIFY(!box.text.isEmpty());
+        QVERIFY2(box.text.contains(QStringLiteral("It holds 5 frames of 8192 x 8192 pixels")),
+                 qPrintable(box.text));
+        QCOMPARE(frameCount(), 3);
+        QVERIFY(form->matrix() == shown);
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
     }
 
     // The array of frames Generate wrote, opened again with Open Array, gives the frames with

@@ -12,6 +12,7 @@
 #include "LayoutChoice.h"
 #include "OpenArrayDialog.h"
 #include "PictureDialog.h"
+#include "PictureFramesWorker.h"
 #include "PreparePanel.h"
 #include "ProgressStatus.h"
 #include "WindowPlacement.h"
@@ -84,6 +85,8 @@ TForm1::TForm1(QWidget* parent)
     nrComm1->setObjectName(QStringLiteral("nrComm1"));
     generator_ = new GenerateWorker(RzProgressStatus1, this);
     generator_->setObjectName(QStringLiteral("GenerateWorker"));
+    framesReader_ = new PictureFramesWorker(RzProgressStatus1, this);
+    framesReader_->setObjectName(QStringLiteral("PictureFramesWorker"));
     playTimer_ = new QTimer(this);
     playTimer_->setObjectName(QStringLiteral("PlayTimer"));
     playTimer_->setSingleShot(true);
@@ -102,6 +105,8 @@ TForm1::~TForm1() {
     // A Generate still running is stopped and waited for while the window is whole.
     delete generator_;
     generator_ = nullptr;
+    delete framesReader_;
+    framesReader_ = nullptr;
     // The child widgets outlive this part of the form: one that loses the focus while they are
     // torn down must not reach a handler of a form that is already half destroyed.
     for (QObject* child : findChildren<QObject*>())
@@ -118,6 +123,10 @@ void TForm1::wireHandlers() {
     connect(MakeCode, &QAction::triggered, this, guarded(this, &TForm1::MakeCodeExecute));
     connect(StopGenerate, &QAction::triggered, this, guarded(this, &TForm1::StopGenerateExecute));
     connect(generator_, &GenerateWorker::finished, this, guarded(this, &TForm1::MakeCodeFinished));
+    connect(framesReader_, &PictureFramesWorker::finished, this, guarded([this] {
+                unsetCursor();
+                framesReader_->deliver();
+            }));
 
     const auto textChange = guarded(this, &TForm1::RzEditTextChange);
     connect(RzEditText, &QLineEdit::textChanged, this, textChange);
@@ -908,11 +917,16 @@ void TForm1::openPicture(const QString& path) {
 void TForm1::openPicture(const QString& path, const PrepareSettings& settings,
                          std::shared_ptr<PreparedPicture> picture) {
     // An animated GIF (or WebP) gives all its frames with their delays, each made ready as a
-    // picture is.
+    // picture is. They are read on a worker while the window answers (a busy pointer, the
+    // progress pane); a picture opened meanwhile takes the reading's place.
     if (mayHoldFrames(QFile::encodeName(path))) {
         checkPrepareSettings(settings);
-        Animation frames = readPictureFrames(path, settings);
-        if (frames.isAnimated()) {
+        setCursor(Qt::BusyCursor);
+        framesReader_->start(path, settings, [this, path, settings, picture](Animation frames) {
+            if (!frames.isAnimated()) {
+                openStillPicture(path, settings, picture);
+                return;
+            }
             showOpenedFrames(std::move(frames), path, QStringLiteral("Open Picture"));
             // Prepare Again works on one picture.
             lastPicture_.reset();
@@ -920,9 +934,19 @@ void TForm1::openPicture(const QString& path, const PrepareSettings& settings,
             PrepareAgain1->setEnabled(false);
             rememberPictureSettings(settings);
             rememberRecent(RecentFile::Kind::Picture, path);
-            return;
-        }
+        });
+        return;
     }
+    openStillPicture(path, settings, std::move(picture));
+    framesReader_->cancel();
+}
+
+bool TForm1::isReadingPicture() const noexcept {
+    return framesReader_->isRunning();
+}
+
+void TForm1::openStillPicture(const QString& path, const PrepareSettings& settings,
+                              std::shared_ptr<PreparedPicture> picture) {
     // Read first: a file that can't be read leaves matrix, panes, fields and zoom as they were. A
     // picture of a usual size is kept as read, for Prepare Again.
     if (!picture) {

@@ -29,6 +29,7 @@ class QWidget;
 namespace bitloom {
 
 class GenerateWorker;
+class PictureFramesWorker;
 class SentBytesModel;
 class SerialSender;
 class TForm2;
@@ -97,6 +98,8 @@ public:
     void StopGenerateExecute(); // Esc
     // A Generate runs on its worker (tests wait for its end).
     bool isGenerating() const noexcept;
+    // The frames of an animated picture are read on a worker (tests wait for its end).
+    bool isReadingPicture() const noexcept;
     void RzEditTextChange();
     void RzSpinImageXChange();
     void RzSpinImageXEnter();
@@ -212,6 +215,8 @@ private:
     void setZoom(double zoom);
     void showSizeStatus();
     void showOffsetStatus();
+    void openStillPicture(const QString& path, const PrepareSettings& settings,
+                          std::shared_ptr<PreparedPicture> picture);
     void showOpenedMatrix(MatrixBitmap picture, const QString& path, const QString& stepName);
     void showOpenedFrames(Animation frames, const QString& path, const QString& stepName);
     void showOpened(const QString& path);
@@ -267,6 +272,7 @@ private:
     SerialSender* nrComm1 = nullptr;
     SentBytesModel* sentBytes_ = nullptr;
     GenerateWorker* generator_ = nullptr;
+    PictureFramesWorker* framesReader_ = nullptr;
     QAction* StopGenerate = nullptr;
     std::array<CodeTextFile, 3> codeTexts_; // the text of each code tab, as its file
     std::uint64_t copyAllAskAbove_ = CodeTextFile::kCopyAllAskAbove;

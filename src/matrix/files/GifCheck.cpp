@@ -67,9 +67,27 @@ public:
                 take(1, QStringLiteral("extension"), at);
                 dataBlocks(QStringLiteral("extension"), at);
             } else if (introducer == 0x2C) {
-                const std::uint8_t packed = take(9, QStringLiteral("image descriptor"), at)[8];
+                const std::uint8_t* d = take(9, QStringLiteral("image descriptor"), at);
+                const int width = d[4] | (d[5] << 8);
+                const int height = d[6] | (d[7] << 8);
+                const std::uint8_t packed = d[8];
+                // An image of no pixels draws nothing and leaves nothing to divide a row by.
+                if (width == 0 || height == 0)
+                    file_.refuse(
+                        QStringLiteral("The GIF image at offset %1 is %2 x %3 pixels; an image has at "
+                                       "least one pixel a side.")
+                            .arg(at)
+                            .arg(width)
+                            .arg(height));
                 colourTable(packed, QStringLiteral("local colour table"));
-                take(1, QStringLiteral("image data"), at);
+                // The LZW code size, which every decoder needs: Qt's would decode any without a word.
+                const int codeSize = *take(1, QStringLiteral("image data"), at);
+                if (codeSize < 2 || codeSize > 8)
+                    file_.refuse(
+                        QStringLiteral(
+                            "The GIF image at offset %1 gives an LZW code size of %2; GIF allows 2 to 8.")
+                            .arg(at)
+                            .arg(codeSize));
                 dataBlocks(QStringLiteral("image data"), at);
                 ++images;
             } else {

@@ -9,8 +9,9 @@
 
 namespace bitloom {
 
-// Throws Error (the import's message, with the byte counts) for a file cut short or a block no
-// GIF holds. Returns the number of images the file holds.
+// Throws Error (the import's message, with the byte counts) for a file cut short, a block no
+// GIF holds, an image 0 pixels wide or high or an LZW code size outside 2 to 8. Returns the number of images
+// the file holds.
 std::uint64_t checkGifStructure(const InputFile& file);
 
 } // namespace bitloom

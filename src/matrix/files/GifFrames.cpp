@@ -23,7 +23,104 @@ struct ImageDescriptor {
     bool interlaced = false;
 };
 
-// The LZW code stream of one image, decoded into colour indexes a row at a time.
+// Where the colour indexes of one image go, in the order the file stores them: each row drawn on
+// the screen where the file puts it, clipped to the screen, as browsers clip an image larger than
+// its screen. Nothing is kept of the image itself, so its memory does not grow with its size.
+class ImageRows {
+public:
+    ImageRows(const ImageDescriptor& image, std::uint32_t* screen, int screenWidth, int screenHeight,
+              const std::vector<std::uint32_t>& table, int transparent)
+        : image_(image)
+        , screen_(screen)
+        , screenWidth_(screenWidth)
+        , screenHeight_(screenHeight)
+        , table_(table)
+        , transparent_(transparent) {
+        // Passes of an interlaced image: rows 0, 8, ..., then 4, 12, ..., then 2, 6, ..., then the odd.
+        const int h = image.height;
+        passEnds_[0] = (h + 7) / 8;
+        passEnds_[1] = passEnds_[0] + (h + 3) / 8;
+        passEnds_[2] = passEnds_[1] + (h + 1) / 4;
+        const std::size_t width = std::size_t(image.width);
+        shownColumns_ = image.left >= screenWidth ? 0 : std::min(image.width, screenWidth - image.left);
+        // Rows are taken up to the last one the screen shows; the data beyond it is not drawn.
+        std::size_t rows = 0;
+        for (int r = image.height - 1; r >= 0 && shownColumns_ > 0; --r)
+            if (screenRow(r) >= 0) {
+                rows = std::size_t(r) + 1;
+                break;
+            }
+        wanted_ = rows * width;
+    }
+
+    // Whether every index wanted has come.
+    bool full() const noexcept { return produced_ >= wanted_; }
+
+    // Whether the next n indexes all fall where the screen shows nothing, so that they need not
+    // be decoded.
+    bool unseen(std::size_t n) const {
+        const std::size_t width = std::size_t(image_.width);
+        const std::size_t column = produced_ % width;
+        if (column + n > width)
+            return false;
+        return column >= std::size_t(shownColumns_) || screenRow(int(produced_ / width)) < 0;
+    }
+
+    void skip(std::size_t n) noexcept { produced_ += n; }
+
+    // The next n indexes.
+    void put(const std::uint8_t* indexes, std::size_t n) {
+        const std::size_t width = std::size_t(image_.width);
+        while (n > 0 && produced_ < wanted_) {
+            const std::size_t column = produced_ % width;
+            const std::size_t count = std::min(n, width - column);
+            const int y = screenRow(int(produced_ / width));
+            if (y >= 0 && column < std::size_t(shownColumns_)) {
+                std::uint32_t* row = screen_ + std::size_t(y) * std::size_t(screenWidth_) + image_.left;
+                const std::size_t end = std::min(column + count, std::size_t(shownColumns_));
+                for (std::size_t x = column; x < end; ++x) {
+                    const std::uint8_t index = indexes[x - column];
+                    if (int(index) != transparent_)
+                        row[x] = table_[index];
+                }
+            }
+            indexes += count;
+            n -= count;
+            produced_ += count;
+        }
+    }
+
+private:
+    // The screen row of the image's stored row r, or -1 below the screen.
+    int screenRow(int r) const {
+        int y = r;
+        if (image_.interlaced) {
+            if (r < passEnds_[0])
+                y = 8 * r;
+            else if (r < passEnds_[1])
+                y = 4 + 8 * (r - passEnds_[0]);
+            else if (r < passEnds_[2])
+                y = 2 + 4 * (r - passEnds_[1]);
+            else
+                y = 1 + 2 * (r - passEnds_[2]);
+        }
+        y += image_.top;
+        return y < screenHeight_ ? y : -1;
+    }
+
+    const ImageDescriptor& image_;
+    std::uint32_t* screen_;
+    int screenWidth_;
+    int screenHeight_;
+    const std::vector<std::uint32_t>& table_;
+    int transparent_;
+    int shownColumns_ = 0;
+    int passEnds_[3] = {};
+    std::size_t wanted_ = 0;
+    std::size_t produced_ = 0;
+};
+
+// The LZW code stream of one image, decoded into colour indexes for its rows.
 class LzwDecoder {
 public:
     LzwDecoder(int minimumCodeSize, const InputFile& file, std::uint64_t offset)
@@ -40,15 +137,15 @@ public:
         for (int i = 0; i < clear_; ++i) {
             prefix_[i] = -1;
             suffix_[i] = std::uint8_t(i);
+            first_[i] = std::uint8_t(i);
             length_[i] = 1;
         }
         reset();
     }
 
-    // Feeds one data block; decoded indexes go to `out` (count of them so far in `produced`, at
-    // most `wanted`; what is beyond is dropped as browsers drop it).
-    void feed(const std::uint8_t* data, std::size_t n, std::uint8_t* out, std::size_t wanted,
-              std::size_t& produced) {
+    // Feeds one data block; decoded indexes go to `rows` until it is full (what is beyond is
+    // dropped as browsers drop it, though its codes are still checked).
+    void feed(const std::uint8_t* data, std::size_t n, ImageRows& rows) {
         for (std::size_t i = 0; i < n && !ended_; ++i) {
             bits_ |= std::uint32_t(data[i]) << count_;
             count_ += 8;
@@ -56,7 +153,7 @@ public:
                 const int code = int(bits_ & ((1u << codeSize_) - 1));
                 bits_ >>= codeSize_;
                 count_ -= codeSize_;
-                take(code, out, wanted, produced);
+                take(code, rows);
             }
         }
     }
@@ -68,28 +165,22 @@ private:
         previous_ = -1;
     }
 
-    void output(int code, std::uint8_t* out, std::size_t wanted, std::size_t& produced) {
-        const int len = length_[code];
-        // The string of a code is written back to front, from the code along its prefixes.
-        if (produced + std::size_t(len) <= wanted) {
-            std::uint8_t* p = out + produced + len;
-            for (int c = code; c >= 0; c = prefix_[c])
-                *--p = suffix_[c];
-        } else {
-            for (int c = code, k = len - 1; c >= 0; c = prefix_[c], --k)
-                if (produced + std::size_t(k) < wanted)
-                    out[produced + std::size_t(k)] = suffix_[c];
+    void output(int code, ImageRows& rows) {
+        if (rows.full())
+            return;
+        const std::size_t len = length_[code];
+        if (rows.unseen(len)) {
+            rows.skip(len);
+            return;
         }
-        produced = std::min(wanted, produced + std::size_t(len));
+        // The string of a code is written back to front, from the code along its prefixes.
+        std::uint8_t* p = string_.data() + len;
+        for (int c = code; c >= 0; c = prefix_[c])
+            *--p = suffix_[c];
+        rows.put(string_.data(), len);
     }
 
-    int firstOf(int code) const {
-        while (prefix_[code] >= 0)
-            code = prefix_[code];
-        return suffix_[code];
-    }
-
-    void take(int code, std::uint8_t* out, std::size_t wanted, std::size_t& produced) {
+    void take(int code, ImageRows& rows) {
         if (code == clear_) {
             reset();
             return;
@@ -101,7 +192,7 @@ private:
         if (previous_ < 0) {
             if (code >= clear_)
                 corrupt();
-            output(code, out, wanted, produced);
+            output(code, rows);
             previous_ = code;
             return;
         }
@@ -110,14 +201,15 @@ private:
         const bool known = code < next_;
         if (next_ < kTableSize) {
             prefix_[next_] = std::int16_t(previous_);
-            suffix_[next_] = std::uint8_t(firstOf(known ? code : previous_));
+            suffix_[next_] = known ? first_[code] : first_[previous_];
+            first_[next_] = first_[previous_];
             length_[next_] = std::uint16_t(length_[previous_] + 1);
             ++next_;
             // The code size grows when the next code no longer fits, up to 12 bits.
             if (next_ == (1 << codeSize_) && codeSize_ < 12)
                 ++codeSize_;
         }
-        output(code, out, wanted, produced);
+        output(code, rows);
         previous_ = code;
     }
 
@@ -141,25 +233,11 @@ private:
     int count_ = 0;
     std::array<std::int16_t, kTableSize> prefix_{};
     std::array<std::uint8_t, kTableSize> suffix_{};
+    // The first index of each code's string.
+    std::array<std::uint8_t, kTableSize> first_{};
     std::array<std::uint16_t, kTableSize> length_{};
+    std::array<std::uint8_t, kTableSize> string_{};
 };
-
-// The rows of an interlaced image in the order the file stores them.
-std::vector<int> storedRowOrder(int height, bool interlaced) {
-    std::vector<int> rows;
-    rows.reserve(std::size_t(height));
-    if (!interlaced) {
-        for (int y = 0; y < height; ++y)
-            rows.push_back(y);
-        return rows;
-    }
-    static constexpr int starts[] = {0, 4, 2, 1};
-    static constexpr int steps[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-        for (int y = starts[pass]; y < height; y += steps[pass])
-            rows.push_back(y);
-    return rows;
-}
 
 class GifDecoder {
 public:
@@ -167,7 +245,8 @@ public:
         : file_(file)
         , in_(file, 0, file.size()) {}
 
-    void run(const std::function<void(const GifScreenFrame&)>& frame) {
+    // `images`: how many the file holds, as its walk counted them.
+    void run(std::uint64_t images, const std::function<void(const GifScreenFrame&)>& frame) {
         const std::uint8_t* header = bytes(13);
         if (std::memcmp(header, "GIF87a", 6) != 0 && std::memcmp(header, "GIF89a", 6) != 0)
             file_.refuse(QStringLiteral("It does not begin with the GIF signature."));
@@ -188,11 +267,27 @@ public:
                     .arg(width_)
                     .arg(height_)
                     .arg(kMaxGifScreenPixels));
+        if (images > std::uint64_t(kMaxGifFrames))
+            file_.refuse(QStringLiteral("It holds more than %1 frames, the most the code file counts.")
+                             .arg(kMaxGifFrames));
+        // Every frame is composed on a screen of its own size, before any of it is made.
+        const std::uint64_t composedBytes =
+            images * std::uint64_t(width_) * std::uint64_t(height_) * kComposedBytesPerPixel;
+        if (composedBytes > kMaxGifComposedBytes)
+            file_.refuse(QStringLiteral("It holds %1 frames of %2 x %3 pixels, %4 MiB composed at %5 bytes a "
+                                        "pixel; Bitloom decodes animations of at most %6 MiB (its decode "
+                                        "limit).")
+                             .arg(images)
+                             .arg(width_)
+                             .arg(height_)
+                             .arg((composedBytes + (1u << 20) - 1) >> 20)
+                             .arg(kComposedBytesPerPixel)
+                             .arg(kDecodeLimitMiB));
         if (packed & 0x80)
             global_ = colourTable(packed);
         screen_.assign(std::size_t(width_) * std::size_t(height_), 0u);
 
-        int frames = 0;
+        std::uint64_t frames = 0;
         for (;;) {
             const std::uint64_t at = in_.position();
             const std::uint8_t introducer = *bytes(1);
@@ -202,10 +297,9 @@ public:
                 extension();
                 continue;
             }
-            // GifCheck has seen to it that nothing else stands here.
-            if (++frames > kMaxGifFrames)
-                file_.refuse(QStringLiteral("It holds more than %1 frames, the most the code file counts.")
-                                 .arg(kMaxGifFrames));
+            // GifCheck has seen to it that nothing else stands here, and counted the images.
+            if (++frames > images)
+                file_.refuse(QStringLiteral("The file changed while it was read."));
             image(at);
             GifScreenFrame shown;
             shown.width = width_;
@@ -286,30 +380,12 @@ private:
                               screen_.begin() + std::ptrdiff_t(y) * width_ + right_);
         }
 
-        // The indexes of the whole image, then drawn row by row where the file puts each row.
-        const std::size_t wanted = std::size_t(image.width) * std::size_t(image.height);
-        indexes_.assign(wanted, 0);
-        std::vector<bool> drawn(std::size_t(image.height), false);
+        // The indexes drawn row by row where the file puts each row, as they are decoded. Rows the
+        // data does not reach keep what the screen showed, as browsers leave them.
+        ImageRows rows(image, screen_.data(), width_, height_, table, transparent_);
         LzwDecoder lzw(*bytes(1), file_, at);
-        std::size_t produced = 0;
         for (std::uint8_t size = *bytes(1); size != 0; size = *bytes(1))
-            lzw.feed(bytes(size), size, indexes_.data(), wanted, produced);
-        // Rows the data did not reach keep what the screen showed, as browsers leave them.
-        const std::vector<int> rows = storedRowOrder(image.height, image.interlaced);
-        const std::size_t completeRows = image.width == 0 ? 0 : produced / std::size_t(image.width);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const int y = image.top + rows[r];
-            if (y >= height_)
-                continue;
-            const std::uint8_t* src = indexes_.data() + r * std::size_t(image.width);
-            std::uint32_t* dst = screen_.data() + std::size_t(y) * std::size_t(width_);
-            const int count = r < completeRows
-                                  ? image.width
-                                  : (r == completeRows ? int(produced % std::size_t(image.width)) : 0);
-            for (int x = 0; x < count && image.left + x < width_; ++x)
-                if (int(src[x]) != transparent_)
-                    dst[image.left + x] = table[src[x]];
-        }
+            lzw.feed(bytes(size), size, rows);
     }
 
     // The frame's disposal, then the graphic control is spent.
@@ -338,7 +414,6 @@ private:
     std::vector<std::uint32_t> global_;
     std::vector<std::uint32_t> screen_;
     std::vector<std::uint32_t> saved_;
-    std::vector<std::uint8_t> indexes_;
     int disposal_ = kLeave;
     int delayMs_ = 0;
     int transparent_ = -1;
@@ -355,24 +430,28 @@ bool inkPixel(std::uint32_t argb) {
 } // namespace
 
 void decodeGifFrames(const InputFile& file, const std::function<void(const GifScreenFrame&)>& frame) {
-    checkGifStructure(file);
-    GifDecoder(file).run(frame);
+    const std::uint64_t images = checkGifStructure(file);
+    GifDecoder(file).run(images, frame);
+}
+
+MatrixBitmap reducedGifFrame(const GifScreenFrame& shown, TransparentPixels transparent) {
+    const bool transparentInk = transparent == TransparentPixels::Ink;
+    MatrixBitmap matrix;
+    matrix.resetToBlank(shown.width, shown.height);
+    for (int y = 0; y < shown.height; ++y) {
+        const std::uint32_t* src = shown.pixels + std::size_t(y) * std::size_t(shown.width);
+        std::uint8_t* dst = matrix.planeRow(y);
+        for (int x = 0; x < shown.width; ++x)
+            if ((src[x] >> 24) == 0 ? transparentInk : inkPixel(src[x]))
+                dst[x >> 3] = std::uint8_t(dst[x >> 3] | (0x80 >> (x & 7)));
+    }
+    return matrix;
 }
 
 GifAnimation readGifAnimation(const InputFile& file, TransparentPixels transparent) {
     GifAnimation animation;
-    const bool transparentInk = transparent == TransparentPixels::Ink;
-    decodeGifFrames(file, [&animation, transparentInk](const GifScreenFrame& shown) {
-        MatrixBitmap matrix;
-        matrix.resetToBlank(shown.width, shown.height);
-        for (int y = 0; y < shown.height; ++y) {
-            const std::uint32_t* src = shown.pixels + std::size_t(y) * std::size_t(shown.width);
-            std::uint8_t* dst = matrix.planeRow(y);
-            for (int x = 0; x < shown.width; ++x)
-                if ((src[x] >> 24) == 0 ? transparentInk : inkPixel(src[x]))
-                    dst[x >> 3] = std::uint8_t(dst[x >> 3] | (0x80 >> (x & 7)));
-        }
-        animation.frames.push_back(std::move(matrix));
+    decodeGifFrames(file, [&animation, transparent](const GifScreenFrame& shown) {
+        animation.frames.push_back(reducedGifFrame(shown, transparent));
         animation.delaysMs.push_back(shown.delayMs);
     });
     return animation;

@@ -21,14 +21,16 @@ namespace bitloom {
 
 namespace {
 
-// A frame delay as browsers show it.
+// A frame delay as browsers show it, within the animation's range (a GIF counts hundredths of a
+// second up to 655.35 s, and a delay of 65,535 ms is stored as 6554 of them).
 int shownDelay(int delayMs) {
-    return delayMs < kShortGifDelayMs ? kShortGifDelayShownMs : delayMs;
+    return delayMs < kShortGifDelayMs ? kShortGifDelayShownMs : std::min(delayMs, Animation::kMaxDelayMs);
 }
 
 // The frames of an animated WebP through Qt's reader, each made ready as the import makes the
 // picture ready; none for a still picture or another kind of file.
-GifAnimation webpFrames(const InputFile& file, const PrepareSettings& settings) {
+GifAnimation webpFrames(const InputFile& file, const PrepareSettings& settings,
+                        const FramesProgress& progress) {
     std::uint8_t head[16] = {};
     const std::size_t size = std::size_t(std::min<std::uint64_t>(file.size(), sizeof head));
     file.readAt(0, head, size);
@@ -42,9 +44,13 @@ GifAnimation webpFrames(const InputFile& file, const PrepareSettings& settings) 
             sink = std::make_unique<PictureSink>(settings);
             return sink.get();
         };
+    int total = 0;
+    target.counted = [&total](int frames) { total = frames; };
     target.frame = [&](MatrixBitmap matrix, int delayMs) {
         animation.frames.push_back(sink ? sink->finish() : std::move(matrix));
         animation.delaysMs.push_back(delayMs);
+        if (progress)
+            progress(int(animation.frames.size()), total);
     };
     readWithQtFrames(file, head, size, target);
     return animation;
@@ -61,7 +67,8 @@ bool isGif(const InputFile& file) {
 // Each composed frame through the preparation's road for a picture read a row at a time, as
 // PictureReader::read(settings) takes it for these settings. A pixel no frame has drawn is
 // transparent white, as the import reads a GIF's transparent pixel.
-GifAnimation preparedGifFrames(const InputFile& file, const PrepareSettings& settings) {
+GifAnimation preparedGifFrames(const InputFile& file, const PrepareSettings& settings,
+                               const std::function<void(GifAnimation&)>& done) {
     GifAnimation animation;
     std::vector<std::uint8_t> grey;
     std::vector<std::uint8_t> alpha;
@@ -89,6 +96,18 @@ GifAnimation preparedGifFrames(const InputFile& file, const PrepareSettings& set
         }
         animation.frames.push_back(sink.finish());
         animation.delaysMs.push_back(shown.delayMs);
+        done(animation);
+    });
+    return animation;
+}
+
+// Each composed frame reduced as the plain import reduces a picture, transparent pixels white.
+GifAnimation plainGifFrames(const InputFile& file, const std::function<void(GifAnimation&)>& done) {
+    GifAnimation animation;
+    decodeGifFrames(file, [&](const GifScreenFrame& shown) {
+        animation.frames.push_back(reducedGifFrame(shown, TransparentPixels::Background));
+        animation.delaysMs.push_back(shown.delayMs);
+        done(animation);
     });
     return animation;
 }
@@ -107,7 +126,8 @@ Animation readPictureFrames(const QString& path, const PrepareSettings& settings
     return readPictureFrames(QFile::encodeName(path), settings);
 }
 
-Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& settings) {
+Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& settings,
+                            const FramesProgress& progress) {
     checkPrepareSettings(settings);
     {
         const InputFile file(localPath);
@@ -118,11 +138,15 @@ Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& 
             if (images > std::uint64_t(kMaxGifFrames))
                 file.refuse(QStringLiteral("It holds more than %1 frames, the most the code file counts.")
                                 .arg(kMaxGifFrames));
+            const auto done = [&progress, images](GifAnimation& animation) {
+                if (progress)
+                    progress(int(animation.frames.size()), int(images));
+            };
             if (images > 1)
-                frames = settings.isDefault() ? readGifAnimation(file, TransparentPixels::Background)
-                                              : preparedGifFrames(file, settings);
+                frames = settings.isDefault() ? plainGifFrames(file, done)
+                                              : preparedGifFrames(file, settings, done);
         } else {
-            frames = webpFrames(file, settings);
+            frames = webpFrames(file, settings, progress);
         }
         if (frames.frames.size() > 1) {
             for (int& delay : frames.delaysMs)

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace bitloom {
 
 // A frame delay under this is shown as kShortGifDelayShownMs by browsers, and so here.
@@ -19,7 +21,8 @@ inline constexpr int kShortGifDelayShownMs = 100;
 
 // The frames of the picture: for an animated GIF or WebP each composed frame reduced as
 // readPictureFile reduces the picture with these settings (a transparent pixel stores white, as
-// in the plain import), its delay the file's (a short one as browsers show it) and the frame rate
+// in the plain import), its delay the file's (a short one as browsers show it, a GIF's 65,540 ms
+// or more as the animation's 65,535, the longest it holds) and the frame rate
 // that of the first delay; for any other picture one frame, readPictureFile's. Errors throw as
 // readPictureFile's do: a truncated file with its reason, more than Animation::kMaxFrames frames.
 Animation readPictureFrames(const QString& path, const PrepareSettings& settings = {});
@@ -27,7 +30,11 @@ Animation readPictureFrames(const QString& path, const PrepareSettings& settings
 // whatever its name), so that a caller can keep the plain import's road for any other. A file
 // that can't be opened throws FileError, as reading it would.
 bool mayHoldFrames(const QByteArray& localPath);
-// The same for a name as the system's bytes, which need not be valid text.
-Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& settings = {});
+// Told after each frame of an animation is read: the frames done, of how many the file holds.
+using FramesProgress = std::function<void(int done, int total)>;
+// The same for a name as the system's bytes, which need not be valid text, telling `progress`
+// (when set) of each frame read; an exception it throws ends the reading.
+Animation readPictureFrames(const QByteArray& localPath, const PrepareSettings& settings = {},
+                            const FramesProgress& progress = {});
 
 } // namespace bitloom

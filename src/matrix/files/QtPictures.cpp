@@ -1,5 +1,6 @@
 #include "QtPictures.h"
 
+#include "DecodeLimit.h"
 #include "GifCheck.h"
 #include "JpegCheck.h"
 #include "PngCheck.h"
@@ -34,7 +35,7 @@ constexpr int kBandPixels = 1 << 20;
 // Qt decodes these formats into a whole picture first. Its own limit (128 MB) would refuse
 // pictures the matrix holds; ours admits every side up to 32767 in one-bit, grey or indexed
 // form, and colour pictures up to 1 GiB decoded (16383 x 16383 at 4 bytes a pixel).
-constexpr int kQtAllocationLimitMB = 1024;
+constexpr int kQtAllocationLimitMB = kDecodeLimitMiB;
 
 } // namespace
 
@@ -150,6 +151,8 @@ public:
     // The delay of the frame read last, in milliseconds.
     int delayMs() const { return reader_.nextImageDelay(); }
     bool isGif() const { return format_ == "gif"; }
+    // The size of each picture read.
+    QSize size() const { return wanted_; }
 
 private:
     QString formatName() const { return QString::fromLatin1(format_.toUpper()); }
@@ -193,6 +196,21 @@ void readWithQtFrames(const InputFile& file, const std::uint8_t* head, std::size
         file.refuse(QStringLiteral("It holds %1 frames, more than the %2 the code file counts.")
                         .arg(count)
                         .arg(Animation::kMaxFrames));
+    // Each frame is composed in 32-bit colour; all of them together are held to the decode limit.
+    const QSize size = decoding.size();
+    const std::uint64_t composedBytes =
+        std::uint64_t(count) * std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4;
+    if (composedBytes > std::uint64_t(kDecodeLimitMiB) << 20)
+        file.refuse(
+            QStringLiteral("It holds %1 frames of %2 x %3 pixels, %4 MiB composed at 4 bytes a pixel; "
+                           "Bitloom decodes animations of at most %5 MiB (its decode limit).")
+                .arg(count)
+                .arg(size.width())
+                .arg(size.height())
+                .arg((composedBytes + (1u << 20) - 1) >> 20)
+                .arg(kDecodeLimitMiB));
+    if (target.counted)
+        target.counted(count);
     for (int i = 0; i < count; ++i) {
         const QImage image = decoding.read();
         if (GreyRowSink* sink = target.greyRows ? target.greyRows() : nullptr) {

@@ -29,6 +29,8 @@ struct QtFrameTarget {
     // Asked before each frame: the sink for its grey levels; unset or null: the frame reduced to
     // one bit as readWithQt reduces a picture.
     std::function<GreyRowSink*()> greyRows;
+    // Told once, before the first frame: how many frames the animation holds.
+    std::function<void(int frames)> counted;
     // Each frame once read, with its delay in milliseconds: the one-bit matrix, or an empty one
     // after grey levels.
     std::function<void(MatrixBitmap, int delayMs)> frame;

@@ -169,11 +169,18 @@ std::string EndText(CodeMode codeMode, const Declarations& declarations) {
 std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
                          const QString& caption, const QString& text, const QDateTime& when,
                          const QLocale& locale, const Declarations& declarations, const FrameHeader& frames) {
+    return StartComment(width, height, layout, codeMode, caption, text.size(), when, locale, declarations,
+                        frames); // UTF-16 code units
+}
+
+std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
+                         const QString& caption, qsizetype textLength, const QDateTime& when,
+                         const QLocale& locale, const Declarations& declarations, const FrameHeader& frames) {
     if (!isTextCode(codeMode))
         return {};
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
-    const std::string n = std::to_string(text.size()); // UTF-16 code units
+    const std::string n = std::to_string(textLength);
     const std::string rule = "--------------------------------------------------------------"; // 62
 
     // The comment block: C and Pascal put its lines between an opening and a closing line, each

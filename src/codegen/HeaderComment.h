@@ -72,6 +72,12 @@ std::string StartComment(int width, int height, const Layout& layout, CodeMode c
                          const QString& caption, const QString& text, const QDateTime& when,
                          const QLocale& locale = QLocale::system(), const Declarations& declarations = {},
                          const FrameHeader& frames = {});
+// The same with text_length given as a number: the text's length in UTF-16 code units, or the one
+// an array read back states.
+std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
+                         const QString& caption, qsizetype textLength, const QDateTime& when,
+                         const QLocale& locale = QLocale::system(), const Declarations& declarations = {},
+                         const FrameHeader& frames = {});
 
 // The lines after the array's closing bracket: the include guard's #endif for C's Header and
 // Arduino flavours, nothing otherwise.

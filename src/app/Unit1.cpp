@@ -1446,6 +1446,8 @@ void TForm1::MakeMarquee1Execute() {
     marquee.direction = static_cast<MarqueeDirection>(MarqueeDirectionBox->currentIndex());
     marquee.step = MarqueeStepSpin->value();
     marquee.loop = MarqueeLoopCheck->isChecked();
+    if (MarqueeGapSpin->value() >= 0)
+        marquee.gap = MarqueeGapSpin->value();
     MatrixBitmap scratch;
     Canvas canvas(scratch);
     std::vector<MatrixBitmap> frames = renderMarquee(canvas, renderSettings(), marquee);

@@ -15,6 +15,7 @@
 #include "base/Errors.h"
 #include "base/PosixFile.h"
 #include "codegen/Generate.h"
+#include "codegen/GenerateJob.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/ImageImport.h"
 #include "matrix/files/PictureExport.h"
@@ -1439,8 +1440,10 @@ private slots:
             QVERIFY(code.open(QIODevice::ReadOnly));
             QCOMPARE(written, code.readAll());
         } else {
-            const char* views[] = {"JvHLEditor1", "JvHLEditor2", "JvHLEditor3"};
-            QCOMPARE(written, get<CodeView>(views[tab])->allText().toUtf8() + "\r\n");
+            // The text as Generate wrote it, byte for byte.
+            QFile text(textFilePath(form->CodeFilePath(), static_cast<CodeMode>(tab)));
+            QVERIFY(text.open(QIODevice::ReadOnly));
+            QCOMPARE(written, text.readAll());
         }
     }
 
@@ -1726,7 +1729,7 @@ private slots:
         get<QAction>("Export1")->trigger();
         QFile file(exported);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().toStdString(), get<CodeView>("JvHLEditor1")->codeText());
+        QCOMPARE(QString::fromUtf8(file.readAll()), QApplication::clipboard()->text());
 
         QString shown;
         answerFileDialog(QStringLiteral("OpenArrayFileDialog"), QString());

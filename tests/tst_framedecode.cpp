@@ -425,6 +425,11 @@ private slots:
             } else {
                 file.arrays = readSourceArrays(memo.str());
             }
+            // Arduino's delays stay in flash with the frames.
+            if (cStyle == CStyle::Arduino)
+                QVERIFY(memo.str().find(
+                            "static const uint16_t logo_frame_delays[3] PROGMEM = {40, 300, 65535};") !=
+                        std::string::npos);
             const DecodedArray decoded = decodeArray(file, request);
             QVERIFY(decoded.layout == layout);
             QCOMPARE(decoded.animation.count(), 3);

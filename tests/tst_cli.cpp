@@ -342,6 +342,8 @@ private slots:
             << cliArgs("--marquee diagonal") << QStringLiteral("--marquee: 'diagonal' is not one of left");
         QTest::newRow("--step 0") << cliArgs("--marquee left --step 0")
                                   << QStringLiteral("--step: '0' is outside");
+        QTest::newRow("--gap -1") << cliArgs("--marquee left --loop --gap -1")
+                                  << QStringLiteral("--gap: '-1' is outside 0..32767");
         QTest::newRow("--fps 0") << cliArgs("--fps 0") << QStringLiteral("--fps: '0' is outside 1..255");
         QTest::newRow("--fps 256") << cliArgs("--fps=256")
                                    << QStringLiteral("--fps: '256' is outside 1..255");
@@ -583,6 +585,9 @@ private slots:
             << text + cliArgs("--marquee down --step 4 --lang binary --bin-size --bin-frame-count --bin-fps "
                               "--bin-delays before-each --fps 12 --delay 70")
             << down << binary << 70 << 12;
+        QTest::newRow("left, looping 3 pixels apart")
+            << text + cliArgs("--marquee left --loop --gap 3")
+            << MarqueeSettings{MarqueeDirection::Left, 1, true, 3} << c << 100 << 10;
     }
 
     void marqueeMatchesCore() {
@@ -1205,6 +1210,10 @@ private slots:
             << cliArgs("--step 2") << QStringLiteral("--step") << QStringLiteral("without --marquee");
         QTest::newRow("--loop without --marquee")
             << cliArgs("--loop") << QStringLiteral("--loop") << QStringLiteral("without --marquee");
+        QTest::newRow("--gap without --marquee")
+            << cliArgs("--gap 2") << QStringLiteral("--gap") << QStringLiteral("without --marquee");
+        QTest::newRow("--gap without --loop") << cliArgs("--marquee left --gap 2") << QStringLiteral("--gap")
+                                              << QStringLiteral("without --loop");
         QTest::newRow("--marquee with --image")
             << image + cliArgs("--marquee up") << QStringLiteral("--marquee") << QStringLiteral("--image");
         QTest::newRow("--offset-x with --marquee left")
@@ -2056,7 +2065,7 @@ private slots:
              {"--rotate 90|180|270", "--shift X,Y[,wrap]", "--crop-to-ink", "--canvas WxH[+ANCHOR]",
               "--fit WxH", "--fill WxH", "--stretch WxH", "--threshold N|auto",
               "--dither fs|atkinson|sierra|bayer2|bayer4|bayer8", "--brightness", "--contrast",
-              "--transparent ink|background", "--serpentine"})
+              "--transparent ink|background", "--serpentine", "--gap N"})
             QVERIFY2(help.out.contains(option), option);
         QVERIFY(help.out.contains("at most " + QByteArray::number(qulonglong(kMaxOutputNameLength)) + ","));
         QVERIFY(help.out.contains("(a GIF keeps hundredths of a second") &&

@@ -132,6 +132,25 @@ private slots:
         QTest::newRow("Pascal, another tool's")
             << QByteArray("const anim: array[0..1, 0..1] of byte = (($81, $42), ($18, $24));\n") << true
             << QList<int>{100, 100} << Animation::kDefaultFps;
+        // NAME_frame_delays and NAME_frame_count written by hand beside the array NAME, before or
+        // after it, in any notation.
+        QTest::newRow("another tool's, its delays before it")
+            << QByteArray("const uint16_t anim_frame_delays[] = {300, 1000};\n"
+                          "const uint8_t anim[2][2] = {{0x81, 0x42}, {0x18, 0x24}};\n")
+            << true << QList<int>{300, 1000} << Animation::kDefaultFps;
+        QTest::newRow("another tool's, its delays after it")
+            << QByteArray("const uint8_t anim[][2] = {{0x81, 0x42}, {0x18, 0x24}};\n"
+                          "const uint16_t anim_frame_delays[2] = {0x12C, 1000};\n")
+            << true << QList<int>{300, 1000} << Animation::kDefaultFps;
+        QTest::newRow("another tool's flat array, its count and delays")
+            << QByteArray(
+                   "const uint8_t anim[] = {0x81, 0x42, 0x18, 0x24};\nconst int anim_frame_count = 2;\n"
+                   "const uint16_t anim_frame_delays[] = {300, 1000};\n")
+            << true << QList<int>{300, 1000} << Animation::kDefaultFps;
+        QTest::newRow("Pascal, another tool's, its delays")
+            << QByteArray("const anim_frame_delays: array[0..1] of word = (300, 1000);\n"
+                          "const anim: array[0..1, 0..1] of byte = (($81, $42), ($18, $24));\n")
+            << true << QList<int>{300, 1000} << Animation::kDefaultFps;
     }
 
     void sourceFrames() {
@@ -153,6 +172,89 @@ private slots:
             QCOMPARE(QList<int>(decoded.animation.delaysMs().begin(), decoded.animation.delaysMs().end()),
                      delays);
             QCOMPARE(decoded.animation.fps(), fps);
+        });
+    }
+
+    // Frames whose counts disagree are refused, naming the lines and the counts: frames of
+    // unequal length (a row moved from one frame to the next, the total the same), delays more or
+    // fewer than the frames, a declared dimension or a stated count other than the frames held.
+    void refusedFrames_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        const QByteArray header =
+            "/*\n\tCode For C & C++\n\tSize: Width: 8\t\t\tHeight: 2\n\tScan Mode: Rows\n"
+            "\tFrames: 2\t\t\tFPS: 4\n*/\n"
+            "const unsigned short int image_width = 8;\n"
+            "const unsigned short int image_height = 2;\n"
+            "const unsigned short int text_length = 2;\n";
+        const QByteArray twoFrames = "{\n\t{\n\t0x81,\n\t0x42\n\t},\n\t{\n\t0x18,\n\t0x24\n\t}\n};\n";
+        QTest::newRow("a row moved to the frame before")
+            << header + "const unsigned short int frame_count = 2;\n"
+                        "const unsigned short int frame_delays[2] = {100, 250};\n"
+                        "const unsigned char image_code[2][2]=\n"
+                        "{\n\t{\n\t0x81,\n\t0x42,\n\t0x18\n\t},\n\t{\n\t0x24\n\t}\n};\n"
+            << QStringLiteral("The array \"image_code\" (line 12): its frames differ in length: frame 2 "
+                              "(line 19) holds 1 byte, frame 1 (line 14) 3; every frame must hold as many.");
+        QTest::newRow("three delays for two frames")
+            << header +
+                   "const unsigned short int frame_count = 2;\n"
+                   "const unsigned short int frame_delays[3] = {100, 250, 400};\n"
+                   "const unsigned char image_code[2][2]=\n" +
+                   twoFrames
+            << QStringLiteral("The array \"image_code\" (line 12) has 2 frames but its frame delays (line "
+                              "11) hold 3 delays.");
+        QTest::newRow("declared with three frames")
+            << header +
+                   "const unsigned short int frame_count = 2;\n"
+                   "const unsigned char image_code[3][2]=\n" +
+                   twoFrames
+            << QStringLiteral("The array \"image_code\" (line 11) is declared with 3 frames but holds 2.");
+        QTest::newRow("the header and the constant disagree")
+            << header +
+                   "const unsigned short int frame_count = 3;\n"
+                   "const unsigned char image_code[2][2]=\n" +
+                   twoFrames
+            << QStringLiteral("The array \"image_code\" (line 11): its header states 2 frames and its frame "
+                              "count constant 3.");
+        QTest::newRow("another tool's, declared with 3 bytes a frame")
+            << QByteArray("const uint8_t anim[2][3] = {{0x81, 0x42}, {0x18, 0x24}};\n")
+            << QStringLiteral("The array \"anim\" (line 1) is declared with 3 bytes a frame but its frames "
+                              "hold 2.");
+        QTest::newRow("another tool's, one delay for two frames")
+            << QByteArray("const uint8_t anim[][2] = {{0x81, 0x42}, {0x18, 0x24}};\n"
+                          "const uint16_t anim_frame_delays[] = {300};\n")
+            << QStringLiteral("The array \"anim\" (line 1) has 2 frames but its frame delays (line 2) hold "
+                              "1 delay.");
+        QTest::newRow("another tool's, a count of 3 for two frames")
+            << QByteArray("#define X 1\nconst int anim_frame_count = 3;\n"
+                          "const uint8_t anim[][2] = {{0x81, 0x42}, {0x18, 0x24}};\n")
+            << QStringLiteral(
+                   "The array \"anim\" (line 3) holds 2 frames but its frame count constant states "
+                   "3.");
+        QTest::newRow("Pascal, a row moved")
+            << QByteArray("const anim: array[0..1, 0..1] of byte =\n(\n($81, $42, $18),\n($24)\n);\n")
+            << QStringLiteral("The array \"anim\" (line 1): its frames differ in length: frame 2 (line 4) "
+                              "holds 1 byte, frame 1 (line 3) 3; every frame must hold as many.");
+        QTest::newRow("Pascal, declared with three frames")
+            << QByteArray("const anim: array[0..2, 0..1] of byte = (($81, $42), ($18, $24));\n")
+            << QStringLiteral("The array \"anim\" (line 1) is declared with 3 frames but holds 2.");
+    }
+
+    void refusedFrames() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        TABLE_ROW({
+            ArrayFile file;
+            file.arrays = readSourceArrays(text.toStdString());
+            DecodeRequest request;
+            request.width = 8;
+            request.height = 2;
+            try {
+                decodeArray(file, request);
+                QFAIL("decoded");
+            } catch (const Error& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), message);
+            }
         });
     }
 
@@ -323,6 +425,11 @@ private slots:
             } else {
                 file.arrays = readSourceArrays(memo.str());
             }
+            // Arduino's delays stay in flash with the frames.
+            if (cStyle == CStyle::Arduino)
+                QVERIFY(memo.str().find(
+                            "static const uint16_t logo_frame_delays[3] PROGMEM = {40, 300, 65535};") !=
+                        std::string::npos);
             const DecodedArray decoded = decodeArray(file, request);
             QVERIFY(decoded.layout == layout);
             QCOMPARE(decoded.animation.count(), 3);

@@ -47,6 +47,25 @@ MatrixBitmap fullPictureRendering(const Canvas& canvas, int width, int height, i
     return m;
 }
 
+// The first and last column (across) or row of ink of the text drawn with its line box at
+// `other` on the other axis, relative to the text's offset, found in a full-picture rendering of
+// everything the text may touch; {0, -1} for none.
+QPair<int, int> inkSpan(const Canvas& canvas, const QString& text, bool across, int side, int other) {
+    const QRect extent = canvas.inkExtent(text);
+    const int length = across ? extent.width() : extent.height();
+    const int start = across ? extent.left() : extent.top();
+    const MatrixBitmap m = across ? fullPictureRendering(canvas, length, side, -start, other, text)
+                                  : fullPictureRendering(canvas, side, length, other, -start, text);
+    int first = length, last = -1;
+    for (int y = 0; y < m.Height(); ++y)
+        for (int x = 0; x < m.Width(); ++x)
+            if (m.GetPixel(x, y) == kBlack) {
+                first = std::min(first, across ? x : y);
+                last = std::max(last, across ? x : y);
+            }
+    return last < 0 ? QPair<int, int>(0, -1) : QPair<int, int>(start + first, start + last);
+}
+
 // Pixel (x, y) takes the old pixel at map(x, y).
 template <typename Map> MatrixBitmap remapped(const MatrixBitmap& source, Map map) {
     MatrixBitmap m(source.Width(), source.Height());
@@ -935,6 +954,23 @@ private slots:
         QTest::newRow("down, a step past the path, loop") << down << 100 << true << QList<int>{-5};
     }
 
+    // A loop's frames cover one period: the ink's length and the gap, the side when none is set.
+    void marqueeLoopGap() {
+        const MarqueeSettings byOne{MarqueeDirection::Left, 1, true, 3};
+        std::vector<int> got = bitloom::marqueeOffsets(10, 0, 4, byOne);
+        QCOMPARE(QList<int>(got.begin(), got.end()), (QList<int>{10, 9, 8, 7, 6, 5, 4, 3}));
+        QCOMPARE(bitloom::marqueePeriod(10, 0, 4, byOne), 8LL);
+        QCOMPARE(bitloom::marqueePeriod(10, 0, 4, {MarqueeDirection::Left, 1, true}), 15LL);
+        QCOMPARE(bitloom::marqueePeriod(10, 0, 4, {MarqueeDirection::Left, 1, false, 3}), 0LL);
+        // A gap wider than the side: the offsets go on past the far edge.
+        got = bitloom::marqueeOffsets(10, 0, 4, {MarqueeDirection::Right, 4, true, 20});
+        QCOMPARE(QList<int>(got.begin(), got.end()), (QList<int>{-5, -1, 3, 7, 11, 15, 19}));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 bitloom::marqueeOffsets(10, 0, 4, {MarqueeDirection::Left, 1, true, -1}));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 bitloom::marqueeOffsets(10, 0, 4, {MarqueeDirection::Left, 1, true, 32768}));
+    }
+
     void marqueeOffsets() {
         QFETCH(int, direction);
         QFETCH(int, step);
@@ -971,8 +1007,71 @@ private slots:
         QCOMPARE(renderMarquee(canvas, text, {}).front().planeBitCount(), std::uint64_t(0));
     }
 
+    // The marquee scrolls the line's ink, not its advance box: the first frame is the one before
+    // the first ink enters (the next shows ink at the edge it comes from), the last the one after
+    // the last ink has left (the one before shows ink at the other edge), and a loop's passes are
+    // the gap apart, the matrix's side unless a gap is set.
+    void marqueeScrollsTheInk_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<int>("gap");
+        QTest::newRow("left") << int(MarqueeDirection::Left) << false << -1;
+        QTest::newRow("right") << int(MarqueeDirection::Right) << false << -1;
+        QTest::newRow("up") << int(MarqueeDirection::Up) << false << -1;
+        QTest::newRow("down") << int(MarqueeDirection::Down) << false << -1;
+        QTest::newRow("left, loop") << int(MarqueeDirection::Left) << true << -1;
+        QTest::newRow("left, loop, gap 3") << int(MarqueeDirection::Left) << true << 3;
+        QTest::newRow("up, loop, gap 20") << int(MarqueeDirection::Up) << true << 20;
+    }
+    void marqueeScrollsTheInk() {
+        QFETCH(int, direction);
+        QFETCH(bool, loop);
+        QFETCH(int, gap);
+        TABLE_ROW({
+            TextRenderSettings settings; // "Hi" at 7 points in 12 x 8
+            settings.text = QStringLiteral("Hi");
+            settings.fontSize = 7;
+            settings.matrixWidth = 12;
+            settings.matrixHeight = 8;
+            MarqueeSettings marquee{MarqueeDirection(direction), 1, loop};
+            if (gap >= 0)
+                marquee.gap = gap;
+            const bool across =
+                marquee.direction == MarqueeDirection::Left || marquee.direction == MarqueeDirection::Right;
+            const bool backwards =
+                marquee.direction == MarqueeDirection::Left || marquee.direction == MarqueeDirection::Up;
+            const int side = across ? 12 : 8;
+            MatrixBitmap m;
+            Canvas canvas(m);
+            const std::vector<MatrixBitmap> frames = renderMarquee(canvas, settings, marquee);
+            const QPair<int, int> ink = inkSpan(canvas, settings.text, across, across ? 8 : 12, 0);
+            const int inkLength = ink.second - ink.first + 1;
+            QVERIFY(inkLength > 0 && inkLength < side + 4);
+            // Whether a frame has ink in the column (across) or row at `at`.
+            const auto inkAt = [&](const MatrixBitmap& f, int at) {
+                for (int k = 0; k < (across ? 8 : 12); ++k)
+                    if (across ? f.isInk(at, k) : f.isInk(k, at))
+                        return true;
+                return false;
+            };
+            const int entering = backwards ? side - 1 : 0;
+            if (!loop || gap < 0 || gap >= side) // else the pass before still shows
+                QCOMPARE(frames.front().planeBitCount(), std::uint64_t(0));
+            QVERIFY(!inkAt(frames[0], entering));
+            QVERIFY(inkAt(frames[1], entering));
+            if (!loop) {
+                QCOMPARE(int(frames.size()), side + inkLength + 1);
+                QCOMPARE(frames.back().planeBitCount(), std::uint64_t(0));
+                QVERIFY(inkAt(frames[frames.size() - 2], side - 1 - entering));
+            } else {
+                QCOMPARE(int(frames.size()), inkLength + (gap >= 0 ? gap : side));
+            }
+        });
+    }
+
     // Every frame is the text drawn at that frame's offset, as the slow full-picture rendering
-    // draws it; offsets within the fields' range also match renderText itself.
+    // draws it; offsets within the fields' range also match renderText itself. In a loop whose
+    // gap is narrower than the matrix, a frame holds the renderings of the passes it shows.
     void marqueeFramesAreRenderings_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("direction");
@@ -982,18 +1081,26 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("otherOffset");
+        QTest::addColumn<int>("gap"); // -1: none set
         QTest::newRow("left through 32 x 16")
-            << "Hello" << int(MarqueeDirection::Left) << 1 << false << 0 << 32 << 16 << 0;
+            << "Hello" << int(MarqueeDirection::Left) << 1 << false << 0 << 32 << 16 << 0 << -1;
         QTest::newRow("right, italic, by 3, loop")
-            << "Wave" << int(MarqueeDirection::Right) << 3 << true << int(fsItalic) << 24 << 12 << 1;
-        QTest::newRow("up, bold underlined, by 2")
-            << "Up" << int(MarqueeDirection::Up) << 2 << false << int(fsBold | fsUnderline) << 20 << 10 << -2;
+            << "Wave" << int(MarqueeDirection::Right) << 3 << true << int(fsItalic) << 24 << 12 << 1 << -1;
+        QTest::newRow("up, bold underlined, by 2") << "Up" << int(MarqueeDirection::Up) << 2 << false
+                                                   << int(fsBold | fsUnderline) << 20 << 10 << -2 << -1;
         QTest::newRow("down, 1 pixel high")
-            << "Ab" << int(MarqueeDirection::Down) << 1 << false << 0 << 16 << 1 << 3;
+            << "Ab" << int(MarqueeDirection::Down) << 1 << false << 0 << 16 << 1 << 3 << -1;
         // A text several times 500 pixels wide: offsets far past the fields' range.
         QTest::newRow("left, long text, by 97")
             << QStringLiteral("A long line of scrolling text, ").repeated(6) << int(MarqueeDirection::Left)
-            << 97 << false << 0 << 40 << 16 << 2;
+            << 97 << false << 0 << 40 << 16 << 2 << -1;
+        // Gaps narrower than the matrix: two or more passes show at once.
+        QTest::newRow("left, loop, gap 2")
+            << "Hi" << int(MarqueeDirection::Left) << 1 << true << 0 << 40 << 12 << 0 << 2;
+        QTest::newRow("up, loop, gap 0, by 2")
+            << "Ok" << int(MarqueeDirection::Up) << 2 << true << int(fsBold) << 16 << 30 << 1 << 0;
+        QTest::newRow("right, loop, gap 5, by 3")
+            << "Go on" << int(MarqueeDirection::Right) << 3 << true << int(fsItalic) << 30 << 14 << -1 << 5;
     }
 
     void marqueeFramesAreRenderings() {
@@ -1005,6 +1112,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, otherOffset);
+        QFETCH(int, gap);
         TABLE_ROW({
             TextRenderSettings settings;
             settings.text = text;
@@ -1013,7 +1121,9 @@ private slots:
             settings.underline = style & fsUnderline;
             settings.matrixWidth = width;
             settings.matrixHeight = height;
-            const MarqueeSettings marquee{MarqueeDirection(direction), step, loop};
+            MarqueeSettings marquee{MarqueeDirection(direction), step, loop};
+            if (gap >= 0)
+                marquee.gap = gap;
             const bool across =
                 marquee.direction == MarqueeDirection::Left || marquee.direction == MarqueeDirection::Right;
             (across ? settings.offsetY : settings.offsetX) = otherOffset;
@@ -1021,22 +1131,43 @@ private slots:
             MatrixBitmap m;
             Canvas canvas(m);
             const std::vector<MatrixBitmap> frames = renderMarquee(canvas, settings, marquee);
-            const QRect ink = canvas.inkExtent(text);
-            const std::vector<int> offsets =
-                across ? bitloom::marqueeOffsets(width, ink.left(), ink.right(), marquee)
-                       : bitloom::marqueeOffsets(height, ink.top(), ink.bottom(), marquee);
+            const int side = across ? width : height;
+            const QPair<int, int> ink = inkSpan(canvas, text, across, across ? height : width, otherOffset);
+            QVERIFY(ink.second >= ink.first);
+            const std::vector<int> offsets = bitloom::marqueeOffsets(side, ink.first, ink.second, marquee);
+            const long long period = bitloom::marqueePeriod(side, ink.first, ink.second, marquee);
             QCOMPARE(frames.size(), offsets.size());
             QVERIFY(frames.size() > 2);
             bool beyondFields = false;
+            bool together = false; // two passes in one frame
             for (std::size_t i = 0; i < frames.size(); ++i) {
                 const int x = across ? offsets[i] : otherOffset;
                 const int y = across ? otherOffset : offsets[i];
-                QCOMPARE(testpics::rows(frames[i]),
-                         testpics::rows(fullPictureRendering(canvas, width, height, x, y, text)));
-                if (std::abs(offsets[i]) <= TextRenderSettings::kMaxOffset) {
+                // The renderings of every pass that reaches into the frame, together.
+                MatrixBitmap expected(width, height);
+                int passes = 0;
+                long long shown = offsets[i]; // the offset of the pass shown, when one is
+                for (long long k = -side; k <= side; ++k) {
+                    const long long at = offsets[i] + k * period;
+                    if ((k != 0 && period == 0) || at + ink.second < 0 || at + ink.first >= side)
+                        continue;
+                    ++passes;
+                    shown = at;
+                    const MatrixBitmap pass = fullPictureRendering(
+                        canvas, width, height, across ? int(at) : x, across ? y : int(at), text);
+                    for (int py = 0; py < height; ++py)
+                        for (int px = 0; px < width; ++px)
+                            if (pass.GetPixel(px, py) == kBlack)
+                                expected.SetPixel(px, py, kBlack);
+                }
+                together = together || passes > 1;
+                QCOMPARE(testpics::rows(frames[i]), testpics::rows(expected));
+                if (passes > 1) {
+                    // Two renderings together: compared above.
+                } else if (std::abs(shown) <= TextRenderSettings::kMaxOffset) {
                     TextRenderSettings single = settings;
-                    single.offsetX = x;
-                    single.offsetY = y;
+                    single.offsetX = across ? int(shown) : x;
+                    single.offsetY = across ? y : int(shown);
                     MatrixBitmap alone;
                     Canvas aloneCanvas(alone);
                     renderText(aloneCanvas, single);
@@ -1045,8 +1176,11 @@ private slots:
                     beyondFields = true;
                 }
             }
-            // From blank to blank (a loop leaves out its last blank), with ink between.
-            QCOMPARE(frames.front().planeBitCount(), std::uint64_t(0));
+            // From blank to blank (a loop leaves out its last blank), with ink between; a gap
+            // narrower than the matrix shows two passes at once.
+            QCOMPARE(together, gap >= 0 && gap < side);
+            if (!together)
+                QCOMPARE(frames.front().planeBitCount(), std::uint64_t(0));
             if (!loop)
                 QCOMPARE(frames.back().planeBitCount(), std::uint64_t(0));
             QVERIFY(std::any_of(frames.begin(), frames.end(),

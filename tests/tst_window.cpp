@@ -15,8 +15,10 @@
 #include "base/Errors.h"
 #include "base/PosixFile.h"
 #include "codegen/Generate.h"
+#include "codegen/GenerateJob.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/files/ImageImport.h"
+#include "matrix/files/PictureExport.h"
 #include "matrix/text/Canvas.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/text/TextRender.h"
@@ -988,7 +990,7 @@ private slots:
         QCOMPARE(paged->lineIndex().textSize(), std::uint64_t(memo.str().size()));
         const QString exported = work.filePath(QStringLiteral("large.c"));
         form->exportTo(CodeMode::C, exported);
-        QCOMPARE(readWholeFile(QFile::encodeName(exported).toStdString()), memo.str() + "\r\n");
+        QCOMPARE(readWholeFile(QFile::encodeName(exported).toStdString()), memo.str());
         QVERIFY(form->generatorCopy() == copy);
     }
 
@@ -1069,13 +1071,16 @@ private slots:
         QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), files);
     }
 
-    // Copy All and Export deliver what bitloom-cli writes for the same picture and settings, from
-    // the small view and from the paging one, on every tab.
+    // Copy All and Export deliver exactly what bitloom-cli writes for the same picture and settings,
+    // its last line end included, from the small view and from the paging one, on every tab, in
+    // every C flavour, for one frame and for an animated picture's frames.
     void copyAndExportAsTheCli_data() {
         QTest::addColumn<int>("tab");
         QTest::addColumn<bool>("hex");
         QTest::addColumn<bool>("comment");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("cStyle");
+        QTest::addColumn<int>("frames");
         const char* const tabs[] = {"C", "Pascal", "Basic", "Binary"};
         const QSize small(37, 21);
         for (int tab = 0; tab < 4; ++tab)
@@ -1085,29 +1090,55 @@ private slots:
                         continue; // binary output has neither
                     QTest::addRow("%s, %s, %s", tabs[tab], hex ? "hex" : "decimal",
                                   comment ? "comments" : "no comments")
-                        << tab << hex << comment << small;
+                        << tab << hex << comment << small << 0 << 1;
                 }
         for (int tab = 0; tab < 3; ++tab)
-            QTest::addRow("%s, large", tabs[tab]) << tab << true << true << QSize(4096, 1800);
+            QTest::addRow("%s, large", tabs[tab]) << tab << true << true << QSize(4096, 1800) << 0 << 1;
+        const char* const flavours[] = {"plain", "header", "arduino"};
+        for (int style = 1; style < 3; ++style)
+            QTest::addRow("C %s", flavours[style]) << 0 << true << true << small << style << 1;
+        for (int tab = 0; tab < 4; ++tab)
+            QTest::addRow("%s, 3 frames", tabs[tab]) << tab << true << true << small << 0 << 3;
+        for (int style = 1; style < 3; ++style)
+            QTest::addRow("C %s, 3 frames", flavours[style]) << 0 << true << true << small << style << 3;
     }
     void copyAndExportAsTheCli() {
         QFETCH(int, tab);
         QFETCH(bool, hex);
         QFETCH(bool, comment);
         QFETCH(QSize, size);
-        const QString picture = makeBmp("picture.bmp", size.width(), size.height());
+        QFETCH(int, cStyle);
+        QFETCH(int, frames);
+        QString picture = makeBmp("picture.bmp", size.width(), size.height());
+        if (frames > 1) {
+            std::vector<MatrixBitmap> pictures;
+            std::vector<int> delays;
+            for (int f = 0; f < frames; ++f) {
+                MatrixBitmap m(size.width(), size.height());
+                m.fillRect(f * 5, f, 9, 7, true);
+                pictures.push_back(m);
+                delays.push_back(100 * (f + 1));
+            }
+            picture = work.filePath(QStringLiteral("frames.gif"));
+            writeAnimatedGif(QFile::encodeName(picture), pictures, delays);
+        }
         const qint64 epoch = 1767225600; // 2026-01-01 00:00:00 UTC
         form->setGenerateTime(QDateTime::fromSecsSinceEpoch(epoch, QTimeZone::utc()));
         form->openPicture(picture);
+        QCOMPARE(form->animation().count(), frames);
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
         get<QCheckBox>("RzCheckBox2")->setChecked(hex);
         get<QCheckBox>("RzCheckBox1")->setChecked(comment);
+        get<QComboBox>("CStyleBox")->setCurrentIndex(cStyle);
         QApplication::setActiveWindow(form.get());
         pressGenerate();
 
         const char* const languages[] = {"c", "pascal", "basic", "binary"};
+        const char* const flavours[] = {"plain", "header", "arduino"};
         QStringList args{QStringLiteral("--image"), picture, QStringLiteral("--lang"),
                          QLatin1String(languages[tab])};
+        if (tab == 0)
+            args << QStringLiteral("--c-style") << QLatin1String(flavours[cStyle]);
         if (!hex)
             args << QStringLiteral("--decimal");
         if (!comment)
@@ -1117,24 +1148,22 @@ private slots:
         testsupport::CliRunOptions options;
         options.environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::number(epoch));
         const testsupport::CliRun run = testsupport::runCliProcess(args, options);
-        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
         const std::string cli = readWholeFile(QFile::encodeName(cliPath).toStdString());
         QVERIFY(!cli.empty());
+        if (frames > 1 && tab != 3)
+            QVERIFY(cli.find("frame_delays") != std::string::npos);
 
         const QString exported = work.filePath(QStringLiteral("exported"));
         form->exportTo(static_cast<CodeMode>(tab), exported);
         const std::string file = readWholeFile(QFile::encodeName(exported).toStdString());
-        if (tab == 3) {
-            QVERIFY(file == cli);
+        QVERIFY(file == cli);
+        if (tab == 3)
             return;
-        }
-        // Export ends every line, the last one too; Copy All puts none after the last.
-        const bool ended = cli.size() >= 2 && cli.compare(cli.size() - 2, 2, "\r\n") == 0;
-        QVERIFY(file == (ended ? cli : cli + "\r\n"));
         QApplication::clipboard()->clear();
         click("RzToolButton12");
         const std::string copied = QApplication::clipboard()->text().toStdString();
-        QVERIFY(copied == (ended ? cli.substr(0, cli.size() - 2) : cli));
+        QVERIFY(copied == cli);
         const bool paged = cli.size() > TForm1::kSmallCodeText;
         const char* const views[] = {"JvHLEditor1", "JvHLEditor2", "JvHLEditor3"};
         QCOMPARE(
@@ -1412,8 +1441,10 @@ private slots:
             QVERIFY(code.open(QIODevice::ReadOnly));
             QCOMPARE(written, code.readAll());
         } else {
-            const char* views[] = {"JvHLEditor1", "JvHLEditor2", "JvHLEditor3"};
-            QCOMPARE(written, get<CodeView>(views[tab])->allText().toUtf8() + "\r\n");
+            // The text as Generate wrote it, byte for byte.
+            QFile text(textFilePath(form->CodeFilePath(), static_cast<CodeMode>(tab)));
+            QVERIFY(text.open(QIODevice::ReadOnly));
+            QCOMPARE(written, text.readAll());
         }
     }
 
@@ -1699,7 +1730,7 @@ private slots:
         get<QAction>("Export1")->trigger();
         QFile file(exported);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().toStdString(), get<CodeView>("JvHLEditor1")->codeText());
+        QCOMPARE(QString::fromUtf8(file.readAll()), QApplication::clipboard()->text());
 
         QString shown;
         answerFileDialog(QStringLiteral("OpenArrayFileDialog"), QString());

@@ -515,24 +515,32 @@ private slots:
     }
 
     // A named array in each C flavour: Export, Open Array reads it back at its size, F5 writes
-    // the same text again.
+    // the same text again. A file written while the Text field held another text keeps the
+    // text_length it states until a text is rendered again.
     void namedFlavourRoundTrip_data() {
         QTest::addColumn<int>("flavour");
-        QTest::newRow("Plain") << 0;
-        QTest::newRow("Header") << 1;
-        QTest::newRow("Arduino") << 2;
+        QTest::addColumn<QString>("text"); // in the Text field when the file is written
+        QTest::newRow("Plain") << 0 << QStringLiteral("Test");
+        QTest::newRow("Header") << 1 << QStringLiteral("Test");
+        QTest::newRow("Arduino") << 2 << QStringLiteral("Test");
+        QTest::newRow("Plain, written with the text \"Hi\"") << 0 << QStringLiteral("Hi");
+        QTest::newRow("Arduino, written with the text \"Hi\"") << 2 << QStringLiteral("Hi");
     }
     void namedFlavourRoundTrip() {
         QFETCH(int, flavour);
+        QFETCH(QString, text);
         ErrorBoxWatch unexpected;
+        get<QLineEdit>("RzEditText")->setText(text);
         form->openPicture(fixture("arrow-p1.pbm"));
         get<QLineEdit>("NameEdit")->setText(QStringLiteral("arrow"));
         get<QComboBox>("CStyleBox")->setCurrentIndex(flavour);
         generate(0);
         const QString written = codeText(0);
         QVERIFY(written.contains(QStringLiteral("arrow_code")));
+        QVERIFY(written.contains(QStringLiteral("arrow_text_length = %1;").arg(text.size())));
         const QString path = work.filePath(QStringLiteral("arrow.h"));
         form->exportTo(CodeMode::C, path);
+        get<QLineEdit>("RzEditText")->setText(QStringLiteral("Test"));
 
         click("RzToolButton7");
         ArrayShape shown;
@@ -547,6 +555,10 @@ private slots:
         QCOMPARE(rows(form->matrix()), rows(arrow()));
         generate(0);
         QCOMPARE(codeText(0), written);
+        // A text rendered again: text_length is the Text field's.
+        get<QLineEdit>("RzEditText")->setText(QStringLiteral("Again"));
+        generate(0);
+        QVERIFY(codeText(0).contains(QStringLiteral("arrow_text_length = 5;")));
         QCOMPARE(unexpected.text, QString());
     }
 

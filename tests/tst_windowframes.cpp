@@ -325,6 +325,25 @@ private slots:
         QVERIFY(form->matrix() == blankText);
     }
 
+    // Loop with a Gap: the passes are that many pixels apart, so the frames are the matrix's width
+    // minus the gap fewer than with the gap left at Auto (the matrix's width).
+    void marqueeLoopGap() {
+        get<QLineEdit>("RzEditText")->setText(QStringLiteral("Hi"));
+        const int width = form->matrix().Width();
+        get<QComboBox>("MarqueeDirectionBox")->setCurrentIndex(0); // Left
+        get<QSpinBox>("MarqueeStepSpin")->setValue(1);
+        get<QCheckBox>("MarqueeLoopCheck")->setChecked(true);
+        auto* gap = get<QSpinBox>("MarqueeGapSpin");
+        QCOMPARE(gap->accessibleName(), QStringLiteral("Marquee Gap"));
+        QCOMPARE(gap->text(), QStringLiteral("Auto"));
+        key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        const int automatic = frameCount();
+        gap->setValue(2);
+        key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(frameCount(), automatic - (width - 2));
+        QVERIFY(frame(0).planeBitCount() > 0); // the pass before still shows
+    }
+
     // Save Picture as a GIF writes every frame with its delay; Open Image of it gives them back
     // (one step of the history), and Prepare Again, which works on one picture, is not offered.
     void animatedGifRoundTrip() {

@@ -10,6 +10,7 @@
 #include "codegen/Generate.h"
 #include "codegen/OutputName.h"
 #include "matrix/Animation.h"
+#include "matrix/MarqueeSettings.h"
 #include "matrix/MatrixBitmap.h"
 #include "matrix/text/Fonts.h"
 #include "matrix/text/TextRender.h"
@@ -757,6 +758,16 @@ QWidget* Form1Ui::createFramePanel(QWidget* parent) {
     MarqueeLoopCheck->setObjectName(QStringLiteral("MarqueeLoopCheck"));
     MarqueeLoopCheck->setToolTip(QStringLiteral("Frames that run on seamlessly when played over and over"));
     marquee->addWidget(MarqueeLoopCheck);
+    addLabel(marquee, "MarqueeGapLabel", QStringLiteral("Gap"));
+    MarqueeGapSpin = new QSpinBox(marquee);
+    MarqueeGapSpin->setObjectName(QStringLiteral("MarqueeGapSpin"));
+    MarqueeGapSpin->setRange(-1, MarqueeSettings::kMaxGap);
+    MarqueeGapSpin->setSpecialValueText(QStringLiteral("Auto"));
+    MarqueeGapSpin->setValue(-1);
+    MarqueeGapSpin->setAccessibleName(QStringLiteral("Marquee Gap"));
+    MarqueeGapSpin->setToolTip(QStringLiteral("With Loop, blank pixels between one pass of the text and the "
+                                              "next; Auto: the matrix's width (its height up and down)"));
+    marquee->addWidget(MarqueeGapSpin);
     auto* make = new QToolButton(marquee);
     make->setObjectName(QStringLiteral("MakeMarqueeButton"));
     make->setDefaultAction(MakeMarquee1);

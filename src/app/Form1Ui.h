@@ -173,6 +173,7 @@ struct Form1Ui {
     QComboBox* MarqueeDirectionBox = nullptr;
     QSpinBox* MarqueeStepSpin = nullptr;
     QCheckBox* MarqueeLoopCheck = nullptr;
+    QSpinBox* MarqueeGapSpin = nullptr; // -1 shows "Auto": no gap set
     // Code file: the "Binary Format:" group's frame items and where the delays go.
     QCheckBox* binaryFrameCount_ = nullptr;
     QCheckBox* binaryFps_ = nullptr;

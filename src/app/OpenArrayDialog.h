@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -82,6 +84,8 @@ public:
     int frameCount() const noexcept { return fit_.frames(); }
     Animation takeFrames();
     Layout layout() const;
+    // The text length the chosen array's file states (its NAME_text_length), if it states one.
+    std::optional<int> textLength() const { return currentArray().textLength; }
 
     // OK: decodes the array. An array that can't be read, or bytes that don't fit the shape, show
     // the error box and keep the dialog.

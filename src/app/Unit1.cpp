@@ -409,6 +409,7 @@ void TForm1::renderRecorded(const QString& stepName) {
     TextRenderResult result;
     editor_.dropSelection();
     changeFrame(stepName, [&] { result = renderText(canvas_, settings); });
+    openedTextLength_.reset();
     updateUndoActions();
     // The size fields show the size the rendering chose; setting them starts no second rendering.
     if (settings.autoSize) {
@@ -712,6 +713,7 @@ GenerateSettings TForm1::generateSettings() const {
     g.recFps = binaryFps_->isChecked();
     g.binMode = static_cast<BinMode>(DelayPlacementBox->currentIndex());
     g.text = RzEditText->text();
+    g.textLength = openedTextLength_;
     g.caption = windowTitle();
     g.name = NameEdit->text().toStdString();
     g.cStyle = static_cast<CStyle>(CStyleBox->currentIndex());
@@ -1008,6 +1010,7 @@ void TForm1::showOpenedFrames(Animation frames, const QString& path, const QStri
 }
 
 void TForm1::showOpened(const QString& path) {
+    openedTextLength_.reset();
     updateUndoActions();
     showFrames();
     showSelection();
@@ -1042,7 +1045,8 @@ void TForm1::openArray(const QString& path) {
         showOpenedFrames(dialog.takeFrames(), path, QStringLiteral("Open Array"));
     else
         showOpenedMatrix(dialog.takePicture(), path, QStringLiteral("Open Array"));
-    // Generate then writes the bytes that were read.
+    // Generate then writes the bytes that were read, with the text length the file states.
+    openedTextLength_ = dialog.textLength();
     chooseLayout(layout);
     rememberRecent(RecentFile::Kind::Array, path);
 }
@@ -1111,7 +1115,8 @@ bool TForm1::hasCode(CodeMode mode) const {
     return fileStatus(QFile::encodeName(codeFilePath_).toStdString()).has_value();
 }
 
-// Copy All: the active text tab's every line, CR LF between lines; nothing on the Binary tab.
+// Copy All: the active text tab's text, byte for byte what Export writes and bitloom-cli writes
+// for the same settings; nothing on the Binary tab.
 // Before the tab's first Generate the clipboard keeps what it holds.
 void TForm1::RzToolButton12Click() {
     const int index = RzPageControl1->currentIndex();
@@ -1465,11 +1470,14 @@ void TForm1::MakeMarquee1Execute() {
     marquee.direction = static_cast<MarqueeDirection>(MarqueeDirectionBox->currentIndex());
     marquee.step = MarqueeStepSpin->value();
     marquee.loop = MarqueeLoopCheck->isChecked();
+    if (MarqueeGapSpin->value() >= 0)
+        marquee.gap = MarqueeGapSpin->value();
     MatrixBitmap scratch;
     Canvas canvas(scratch);
     std::vector<MatrixBitmap> frames = renderMarquee(canvas, renderSettings(), marquee);
     replaceFrames(QStringLiteral("Marquee"),
                   Animation(std::move(frames), {Animation::delayForFps(anim_.fps())}, anim_.fps()));
+    openedTextLength_.reset();
 }
 
 // Play shows the frames in turn, each for its delay (a frame without one for a frame at the

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 class QWidget;
@@ -278,8 +279,11 @@ private:
     std::uint64_t copyAllAskAbove_ = CodeTextFile::kCopyAllAskAbove;
     bool placed_ = false;
     QStringList placementFiles_;
-    QList<RecentFile> recentFiles_;   // File > Recent Files, the latest first
-    QString picturePathText_;         // what the path pane shows
+    QList<RecentFile> recentFiles_; // File > Recent Files, the latest first
+    QString picturePathText_;       // what the path pane shows
+    // The text_length an opened array's file states, which Generate writes until a text is
+    // rendered again or another file is opened.
+    std::optional<int> openedTextLength_;
     PrepareSettings pictureSettings_; // the last settings a picture was opened with
     // The last picture opened, for Prepare Again: its grey levels when they were read, its path.
     std::shared_ptr<PreparedPicture> lastPicture_;

@@ -131,7 +131,8 @@ void refuseIdleWithDecode(const QSet<QString>& given) {
         QStringLiteral("--name"),      QStringLiteral("--c-style"),  QStringLiteral("--rotate"),
         QStringLiteral("--shift"),     QStringLiteral("--canvas"),   QStringLiteral("--crop-to-ink"),
         QStringLiteral("--marquee"),   QStringLiteral("--step"),     QStringLiteral("--loop"),
-        QStringLiteral("--fps"),       QStringLiteral("--delay"),    QStringLiteral("--frames-out")};
+        QStringLiteral("--fps"),       QStringLiteral("--delay"),    QStringLiteral("--frames-out"),
+        QStringLiteral("--gap")};
     for (const QString& option : idle + preparationOptions())
         if (given.contains(option))
             usage(QStringLiteral("%1 has no effect with --decode").arg(option));
@@ -164,9 +165,12 @@ void refuseIdleOptions(const CliOptions& o, const QSet<QString>& given) {
     if (given.contains(QStringLiteral("--image")) && given.contains(QStringLiteral("--text")) &&
         !isTextCode(o.generate.codeMode))
         idle(QStringLiteral("--text"), QStringLiteral("--image and ") + lang);
-    for (const QString& option : {QStringLiteral("--step"), QStringLiteral("--loop")})
+    for (const QString& option :
+         {QStringLiteral("--step"), QStringLiteral("--loop"), QStringLiteral("--gap")})
         if (given.contains(option) && !given.contains(QStringLiteral("--marquee")))
             usage(QStringLiteral("%1 has no effect without --marquee").arg(option));
+    if (given.contains(QStringLiteral("--gap")) && !given.contains(QStringLiteral("--loop")))
+        usage(QStringLiteral("--gap has no effect without --loop"));
     if (given.contains(QStringLiteral("--marquee"))) {
         if (given.contains(QStringLiteral("--image")))
             idle(QStringLiteral("--marquee"), QStringLiteral("--image"));
@@ -202,7 +206,8 @@ const QStringList& notInBatch() {
         QStringLiteral("--step"),   QStringLiteral("--loop"),           QStringLiteral("--frames-out"),
         QStringLiteral("--decode"), QStringLiteral("--name"),           QStringLiteral("--baud"),
         QStringLiteral("--flow"),   QStringLiteral("--begin"),          QStringLiteral("--end"),
-        QStringLiteral("--array"),  QStringLiteral("--binary"),         QStringLiteral("--source")};
+        QStringLiteral("--array"),  QStringLiteral("--binary"),         QStringLiteral("--source"),
+        QStringLiteral("--gap")};
     return names;
 }
 
@@ -253,7 +258,7 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
     CliOptions o;
     TextRenderSettings& r = o.render;
     GenerateSettings& g = o.generate;
-    MarqueeSettings marquee; // --marquee, --step, --loop
+    MarqueeSettings marquee; // --marquee, --step, --loop, --gap
     const std::map<QString, std::function<void()>> flags = {
         {QStringLiteral("--bold"), [&] { r.bold = true; }},
         {QStringLiteral("--italic"), [&] { r.italic = true; }},
@@ -321,6 +326,10 @@ CliOptions parseCliOptions(const QList<QByteArray>& rawArgs) {
          }},
         {QStringLiteral("--step"),
          number(marquee.step, MarqueeSettings::kMinStep, MarqueeSettings::kMaxStep)},
+        {QStringLiteral("--gap"),
+         [&](const QString& n, const QString& v, const QByteArray&) {
+             marquee.gap = parseInt(n, v, MarqueeSettings::kMinGap, MarqueeSettings::kMaxGap);
+         }},
         {QStringLiteral("--fps"),
          [&](const QString& n, const QString& v, const QByteArray&) {
              o.fps = parseInt(n, v, Animation::kMinFps, Animation::kMaxFps);
@@ -688,9 +697,11 @@ QString cliHelpText() {
         "\n"
         "Frames (an animation; one frame is the plain matrix):\n"
         "  --marquee left|right|up|down   scroll the text through the matrix, one frame a\n"
-        "                     step, from fully outside to fully outside\n"
+        "                     step, from before its ink enters to after its ink has left\n"
         "  --step N           pixels a step, 1..32767 (default 1)\n"
-        "  --loop             leave out the last blank frame, for a seamless loop\n"
+        "  --loop             frames that run on seamlessly, the text pass after pass\n"
+        "  --gap N            with --loop, blank pixels between passes, 0..32767 (default:\n"
+        "                     the matrix's width, or height up and down)\n"
         "                     With --image, an animated GIF gives all its frames and delays.\n"
         "  --fps N            frame rate 1..255 (default 10, or a GIF's own)\n"
         "  --delay MS         every frame's delay, 0..65535 ms (default one frame at the rate,\n"

@@ -92,10 +92,13 @@ DecodedArray decodeSourceFrames(const SourceArray& array, int frames, int width,
         pictures.push_back(
             decodeMatrix(array.bytes.data() + std::size_t(f) * size, size, width, height, layout));
     std::vector<int> delays = array.frameDelaysMs;
-    if (delays.size() != std::size_t(frames))
+    if (delays.empty())
         delays.assign(1, Animation::kDefaultDelayMs);
+    else if (delays.size() != std::size_t(frames))
+        throw Error("The array \"" + array.name + "\" has " + std::to_string(frames) + " frames but " +
+                    std::to_string(delays.size()) + (delays.size() == 1 ? " delay." : " delays."));
     return {Animation(std::move(pictures), std::move(delays), array.fps.value_or(Animation::kDefaultFps)),
-            layout, array.name, CodeFileHeader{}};
+            layout, array.name, CodeFileHeader{}, array.textLength};
 }
 
 std::uint16_t word16(const std::uint8_t* at) {
@@ -166,7 +169,7 @@ DecodedArray decodeCodeFileFrames(const SourceArray& array, const std::string& s
     if (delaysMs.empty())
         delaysMs.assign(1, Animation::kDefaultDelayMs);
     return {Animation(std::move(pictures), std::move(delaysMs), stated.fps.value_or(Animation::kDefaultFps)),
-            layout, array.name, header};
+            layout, array.name, header, std::nullopt};
 }
 
 } // namespace
@@ -386,7 +389,7 @@ DecodedArray decodeArray(const ArrayFile& file, const DecodeRequest& request) {
         throw ByteCountError(message);
     }
     return {Animation(decodeMatrix(chosen.bytes.data() + offset, count, *width, *height, layout)), layout,
-            chosen.name, header};
+            chosen.name, header, chosen.textLength};
 }
 
 } // namespace bitloom

@@ -31,20 +31,27 @@ struct SourceArray {
     std::optional<Layout> layout;
     // Frames: the count our constant NAME_frame_count or header states, else the groups of a
     // nested array whose every group holds as many bytes ({{...}, {...}} in C, ((...), (...)) in
-    // Pascal); the delays of our NAME_frame_delays array and the header's frame rate.
+    // Pascal); the delays of the NAME_frame_delays array and the header's frame rate. Without
+    // our header, NAME_frame_count and NAME_frame_delays written beside the array NAME count too
+    // (the delays alone make as many frames as they hold).
     std::optional<int> frameCount;
     std::vector<int> frameDelaysMs;
     std::optional<int> fps;
-    // Set when the array holds a value that is no byte (300, 0x1FF, -129, 0x1G) or has no end:
-    // the message, naming the line and the text. Decoding the array throws it; the file's other
-    // arrays are unaffected, so a sketch's int array doesn't stop its bitmap from being read.
+    // The text length our NAME_text_length constant states.
+    std::optional<int> textLength;
+    // Set when the array holds a value that is no byte (300, 0x1FF, -129, 0x1G) or has no end,
+    // or holds frames whose counts disagree (frames of unequal length; a declared dimension, a
+    // stated frame count or the number of delays other than the frames it holds): the message,
+    // naming the line and the counts. Decoding the array throws it; the file's other arrays are
+    // unaffected, so a sketch's int array doesn't stop its bitmap from being read.
     std::string error;
 };
 
 // Every array of numbers in the text, in order: C/C++ (`name[] = {...}`, nested braces
 // flattened), Pascal (`name: array[...] of byte = (...)`) or Basic (a run of Data lines, named
 // by the label before it), the language told by our header comment or by the arrays found.
-// Our NAME_frame_delays array, after our header, is read as the delays of the array after it.
+// Our NAME_frame_delays array, after our header, is read as the delays of the array after it;
+// without our header, NAME_frame_delays and NAME_frame_count go to the array NAME wherever they stand.
 // Numbers in hexadecimal (0x1F, $1F, &h1F, 1Fh), decimal, octal (C's leading 0, &o) or binary
 // notation (0b..., %..., &b..., B... as Arduino writes it), -128..-1 as a signed char holds
 // them; comments and strings skipped. Arrays of names, strings, fractions or expressions are no
@@ -144,7 +151,8 @@ struct DecodedArray {
     Animation animation;
     Layout layout;
     std::string name;
-    CodeFileHeader header; // the header items read before the picture's bytes
+    CodeFileHeader header;         // the header items read before the picture's bytes
+    std::optional<int> textLength; // the text length the file states (SourceArray::textLength)
 
     // The picture, or the first frame.
     const MatrixBitmap& matrix() const { return animation.frame(0); }

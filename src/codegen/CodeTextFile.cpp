@@ -21,17 +21,6 @@ CodeTextFile::CodeTextFile(const std::string& path)
     if (!info.isRegular())
         throw IoError(EINVAL, path, "open");
     size_ = std::uint64_t(info.size);
-    if (size_ >= 2) {
-        char end[2];
-        file_.readAt(end, 2, std::int64_t(size_ - 2));
-        endsWithLineEnd_ = end[0] == '\r' && end[1] == '\n';
-    }
-}
-
-std::uint64_t CodeTextFile::exportSize() const noexcept {
-    if (empty())
-        return 0;
-    return endsWithLineEnd_ ? size_ : size_ + 2;
 }
 
 void CodeTextFile::writeExport(PosixFile& out) const {
@@ -44,12 +33,6 @@ void CodeTextFile::writeExport(PosixFile& out) const {
         out.write(buffer.data(), n);
         pos += n;
     }
-    if (!endsWithLineEnd_)
-        out.write("\r\n", 2);
-}
-
-std::uint64_t CodeTextFile::copyAllSize() const noexcept {
-    return endsWithLineEnd_ ? size_ - 2 : size_;
 }
 
 QString CodeTextFile::copyAllText() const {

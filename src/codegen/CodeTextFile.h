@@ -2,7 +2,8 @@
 // A code tab's text as Generate left it in its text file, held open: a later Generate that
 // replaces the file puts a new file in its place and leaves this one as it was, so Copy All and
 // Export always deliver what the view shows. The view shows the text's lines: a final line end
-// closes the last line and opens no empty one after it.
+// closes the last line and opens no empty one after it. Copy All and Export give the text's bytes
+// as Generate wrote them, which are bitloom-cli's for the same settings, line ends and all.
 
 #include "base/PosixFile.h"
 
@@ -26,12 +27,12 @@ public:
     bool empty() const noexcept { return size_ == 0; }
     std::uint64_t size() const noexcept { return size_; }
 
-    // What Export writes: every line followed by CR LF, the last one too.
+    // What Export writes: the text as it is.
     void writeExport(PosixFile& out) const;
-    std::uint64_t exportSize() const noexcept;
-    // What Copy All puts on the clipboard: every line, CR LF between lines, none after the last.
+    std::uint64_t exportSize() const noexcept { return size_; }
+    // What Copy All puts on the clipboard: the same text.
     QString copyAllText() const;
-    std::uint64_t copyAllSize() const noexcept;
+    std::uint64_t copyAllSize() const noexcept { return size_; }
 
     // Up to n bytes of the text from pos.
     std::string read(std::uint64_t pos, std::uint64_t n) const;
@@ -42,7 +43,6 @@ public:
 private:
     PosixFile file_;
     std::uint64_t size_ = 0;
-    bool endsWithLineEnd_ = false; // the text ends with CR LF
 };
 
 } // namespace bitloom

@@ -20,9 +20,13 @@ void writeArrayText(const MatrixBitmap& picture, TextSink& memo, ProgressPane* p
 }
 
 void checkTextLength(const QString& text) {
-    if (text.size() > kMaxTextLength)
-        throw Error("The text is " + std::to_string(text.size()) +
-                    " characters long; text_length holds at most " + std::to_string(kMaxTextLength));
+    checkTextLength(text.size());
+}
+
+void checkTextLength(qsizetype length) {
+    if (length < 0 || length > kMaxTextLength)
+        throw Error("The text is " + std::to_string(length) + " characters long; text_length holds at most " +
+                    std::to_string(kMaxTextLength));
 }
 
 namespace {
@@ -30,7 +34,7 @@ namespace {
 // Generate's conversion of the matrix, after the checks that come before any change.
 void convertForGenerate(MatrixBitmap& matrix, const GenerateSettings& settings) {
     if (isTextCode(settings.codeMode)) {
-        checkTextLength(settings.text);
+        checkTextLength(settings.textLength ? qsizetype(*settings.textLength) : settings.text.size());
         checkOutputName(settings.name);
     }
     matrix.ConvertToBWThreshold(-1);
@@ -132,8 +136,9 @@ GenerateResult generateFrom(const FrameList& frames, const GenerateSettings& set
     header.count = result.frames;
     header.fps = frames.fps;
     header.delaysMs = frames.delaysMs;
+    const qsizetype textLength = settings.textLength ? qsizetype(*settings.textLength) : settings.text.size();
     memo.append(StartComment(result.width, result.height, result.layout, settings.codeMode, settings.caption,
-                             settings.text, when, locale, declarations, header));
+                             textLength, when, locale, declarations, header));
     ArrayTextSettings text;
     text.codeMode = settings.codeMode;
     text.layout = result.layout;

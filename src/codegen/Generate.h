@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ struct GenerateSettings {
     bool recScanMode = false;              // "Binary Format:" item "Scan Mode"
     bool recSize = false;                  // "Binary Format:" item "Size"
     QString text = QStringLiteral("Test"); // the "Text:" box; its length becomes text_length
+    // text_length as an opened array's file states it, in place of the text's length, until a
+    // text is rendered again; unset: the text's.
+    std::optional<int> textLength;
     QString caption = kMainCaption;
     std::string name = kDefaultOutputName; // "Name": the array's and the constants' names
     CStyle cStyle = CStyle::Plain;         // the C flavour
@@ -109,5 +113,7 @@ inline constexpr int kBinModeCount = 6;
 
 // Throws Error when text output can't state the text's length in text_length.
 void checkTextLength(const QString& text);
+// The same for a length given as a number.
+void checkTextLength(qsizetype length);
 
 } // namespace bitloom

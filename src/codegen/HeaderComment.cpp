@@ -100,9 +100,10 @@ namespace {
 
 // What C's Header and Arduino flavours put between the comment block and the constants: the
 // include guard's opening and the headers their declarations need. Arduino's array is in flash on
-// AVR; elsewhere PROGMEM and pgm_read_byte stand for nothing and a plain read, unless the
-// platform defines them, so that the same file builds with any compiler.
-std::string cFlavourOpening(const Declarations& declarations) {
+// AVR; elsewhere PROGMEM and pgm_read_byte (and for the delays of frames pgm_read_word) stand for
+// nothing and a plain read, unless the platform defines them, so that the same file builds with
+// any compiler.
+std::string cFlavourOpening(const Declarations& declarations, bool animated) {
     if (declarations.cStyle == CStyle::Plain)
         return {};
     const std::string guard = outputNames(declarations.name).guard;
@@ -116,14 +117,21 @@ std::string cFlavourOpening(const Declarations& declarations) {
                "#endif\r\n"
                "#ifndef pgm_read_byte\r\n"
                "#define pgm_read_byte(address) (*(const uint8_t *)(address))\r\n"
-               "#endif\r\n"
+               "#endif\r\n" +
+               std::string(animated ? "#ifndef pgm_read_word\r\n"
+                                      "#define pgm_read_word(address) (*(const uint16_t *)(address))\r\n"
+                                      "#endif\r\n"
+                                    : "") +
                "#endif\r\n";
     return out + "\r\n";
 }
 
-// NAME_frame_count and the delays, one word a frame, in the form of each language.
-std::string frameConstants(CodeMode codeMode, bool plainC, const OutputNames& names,
+// NAME_frame_count and the delays, one word a frame, in the form of each language. Arduino's
+// delays are in flash beside the frames (read with pgm_read_word), so RAM doesn't grow with the
+// frame count.
+std::string frameConstants(CodeMode codeMode, CStyle cStyle, const OutputNames& names,
                            const FrameHeader& frames) {
+    const bool plainC = cStyle == CStyle::Plain;
     const std::string count = std::to_string(frames.count);
     std::string list;
     for (std::size_t i = 0; i < frames.delaysMs.size(); ++i) {
@@ -138,7 +146,7 @@ std::string frameConstants(CodeMode codeMode, bool plainC, const OutputNames& na
     case CodeMode::C: {
         const std::string word = plainC ? "const unsigned short int " : "static const uint16_t ";
         return word + names.frameCount + " = " + count + ";\r\n" + word + names.frameDelays + "[" + entries +
-               "] = {" + list + "};\r\n";
+               "]" + (cStyle == CStyle::Arduino ? " PROGMEM" : "") + " = {" + list + "};\r\n";
     }
     case CodeMode::Pascal:
         return "const " + names.frameCount + " : word = " + count + ";\r\nconst " + names.frameDelays +
@@ -161,11 +169,18 @@ std::string EndText(CodeMode codeMode, const Declarations& declarations) {
 std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
                          const QString& caption, const QString& text, const QDateTime& when,
                          const QLocale& locale, const Declarations& declarations, const FrameHeader& frames) {
+    return StartComment(width, height, layout, codeMode, caption, text.size(), when, locale, declarations,
+                        frames); // UTF-16 code units
+}
+
+std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
+                         const QString& caption, qsizetype textLength, const QDateTime& when,
+                         const QLocale& locale, const Declarations& declarations, const FrameHeader& frames) {
     if (!isTextCode(codeMode))
         return {};
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
-    const std::string n = std::to_string(text.size()); // UTF-16 code units
+    const std::string n = std::to_string(textLength);
     const std::string rule = "--------------------------------------------------------------"; // 62
 
     // The comment block: C and Pascal put its lines between an opening and a closing line, each
@@ -201,7 +216,7 @@ std::string StartComment(int width, int height, const Layout& layout, CodeMode c
     // Three constants between two rule lines, then an empty line.
     const bool plainC = declarations.cStyle == CStyle::Plain;
     if (codeMode == CodeMode::C)
-        out += cFlavourOpening(declarations);
+        out += cFlavourOpening(declarations, frames.animated());
     out += (basic ? "'" : "//") + rule + "\r\n";
     const OutputNames identifiers = outputNames(declarations.name);
     const std::string names[] = {identifiers.width, identifiers.height, identifiers.textLength};
@@ -221,7 +236,7 @@ std::string StartComment(int width, int height, const Layout& layout, CodeMode c
         }
     }
     if (frames.animated())
-        out += frameConstants(codeMode, plainC, identifiers, frames);
+        out += frameConstants(codeMode, declarations.cStyle, identifiers, frames);
     out += (basic ? "'" : "//") + rule + "\r\n\r\n";
     return out;
 }

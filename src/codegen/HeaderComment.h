@@ -43,6 +43,9 @@ inline constexpr std::string_view kHeightSuffix = "_height";
 // frame_delays for the default name).
 inline constexpr std::string_view kFrameCount = "frame_count";
 inline constexpr std::string_view kFrameDelays = "frame_delays";
+// The length of the text the matrix was rendered from: NAME_text_length (text_length for the
+// default name).
+inline constexpr std::string_view kTextLength = "text_length";
 } // namespace header
 
 // What the header says of an animation's frames. One frame (or none told) adds nothing, so a
@@ -64,9 +67,15 @@ QString headerDate(const QDateTime& when, const QLocale& locale = QLocale::syste
 // the include guard's opening and their #include lines between the comment and the constants,
 // which they declare static const uint16_t. An animation adds the line "Frames: F\t\t\tFPS: n" to
 // the comment, and NAME_frame_count and the array NAME_frame_delays (in Basic a labelled Data line
-// of words) to the constants.
+// of words) to the constants; Arduino's delays are PROGMEM, as its frames are.
 std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
                          const QString& caption, const QString& text, const QDateTime& when,
+                         const QLocale& locale = QLocale::system(), const Declarations& declarations = {},
+                         const FrameHeader& frames = {});
+// The same with text_length given as a number: the text's length in UTF-16 code units, or the one
+// an array read back states.
+std::string StartComment(int width, int height, const Layout& layout, CodeMode codeMode,
+                         const QString& caption, qsizetype textLength, const QDateTime& when,
                          const QLocale& locale = QLocale::system(), const Declarations& declarations = {},
                          const FrameHeader& frames = {});
 
@@ -79,18 +88,20 @@ struct HeaderInfo {
     bool seen = false; // the "Code For ..." line of our header comment
     std::optional<int> sizeWidth, sizeHeight;
     std::optional<int> frames, fps; // an animation's "Frames:" line
-    // The NAME_width, NAME_height and NAME_frame_count constants and the NAME_frame_delays
-    // array, by NAME in lower case.
+    // The NAME_width, NAME_height, NAME_text_length and NAME_frame_count constants and the
+    // NAME_frame_delays array (with the line it starts on), by NAME in lower case.
     struct SizeConstants {
         std::optional<int> width, height;
+        std::optional<int> textLength;
         std::optional<int> frameCount;
         std::optional<std::vector<int>> frameDelays;
+        int frameDelaysLine = 0;
     };
     std::map<std::string, SizeConstants> constants;
     std::optional<Layout> layout;
 };
 
-// The NAME of NAME_word (word: header::kFrameCount or kFrameDelays), in lower case; the default
+// The NAME of NAME_word (word: header::kFrameCount, kFrameDelays or kTextLength), in lower case; the default
 // output name for the bare word, as the default name writes it; nothing for other names.
 std::optional<std::string> constantStem(std::string_view name, std::string_view word);
 

@@ -145,32 +145,84 @@ private:
 // holds as many bytes.
 class FrameGroups {
 public:
-    // A bracket passed: opening or closing, the depth after it and the bytes read so far.
-    void bracket(bool opening, int depth, std::size_t bytes) {
+    struct Group {
+        std::size_t bytes = 0;
+        int line = 0; // of its opening bracket
+    };
+
+    // A bracket passed: opening or closing, the depth after it, the bytes read so far and the line.
+    void bracket(bool opening, int depth, std::size_t bytes, int line) {
         if (opening && depth == 2) {
-            ++count_;
-            start_ = bytes;
-        } else if (!opening && depth == 1) {
-            const std::size_t size = bytes - start_;
-            even_ = even_ && (count_ == 1 || size == size_);
-            size_ = size;
+            groups_.push_back({bytes, line});
+        } else if (!opening && depth == 1 && !groups_.empty()) {
+            Group& g = groups_.back();
+            g.bytes = bytes - g.bytes;
+            even_ = even_ && g.bytes == groups_.front().bytes;
         }
     }
     // An element's token at this depth.
     void element(int depth) { loose_ = loose_ || depth == 1; }
     std::optional<int> frames() const {
-        if (count_ < 2 || loose_ || !even_)
+        if (groups_.size() < 2 || loose_ || !even_)
             return std::nullopt;
-        return count_;
+        return int(groups_.size());
     }
+    // Every element stands in one of the groups, of which there is one at least.
+    bool nested() const { return !groups_.empty() && !loose_; }
+    const std::vector<Group>& groups() const { return groups_; }
 
 private:
-    int count_ = 0;
-    std::size_t start_ = 0;
-    std::size_t size_ = 0;
+    std::vector<Group> groups_;
     bool even_ = true;
     bool loose_ = false;
 };
+
+// What a declaration says of its dimensions: how many, and the first two where each is a plain
+// number (C's [3][16], Pascal's [0..2, 0..15]).
+struct Dimensions {
+    int count = 0;
+    std::optional<long long> outer, inner;
+    void add(std::optional<long long> size) {
+        if (count == 0)
+            outer = size;
+        else if (count == 1)
+            inner = size;
+        ++count;
+    }
+};
+
+// What stands beside an array about its frames, to be checked against its groups once the file
+// is read: the counts stated and where the delays stand.
+struct FrameFacts {
+    bool header = false;              // our header comment stood before the array
+    std::optional<int> headerFrames;  // the header's "Frames:" line
+    std::optional<int> countConstant; // NAME_frame_count
+    int delaysLine = 0;               // the line of NAME_frame_delays; 0: none was read
+    bool wide = false;                // 16-bit elements, two bytes each
+    Dimensions dimensions;
+    FrameGroups groups;
+};
+
+// NAME_frame_count and NAME_frame_delays written by hand, with no header of ours before them.
+struct LooseFrames {
+    std::optional<int> count;
+    std::optional<std::vector<int>> delays;
+    int delaysLine = 0;
+};
+
+// The NAME an array's frame constants are named after: its name in lower case, without _code.
+std::string arrayStem(const std::string& arrayName) {
+    std::string stem = arrayName;
+    std::transform(stem.begin(), stem.end(), stem.begin(), lowerAscii);
+    constexpr std::string_view code = "_code";
+    if (stem.size() > code.size() && stem.compare(stem.size() - code.size(), code.size(), code) == 0)
+        stem.resize(stem.size() - code.size());
+    return stem;
+}
+
+std::string counted(long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 struct ParseResult {
     std::vector<SourceArray> arrays;
@@ -182,7 +234,8 @@ struct ParseResult {
 class Parser {
 public:
     Parser(std::string_view text, Dialect dialect)
-        : lexer_(text, dialect) {}
+        : dialect_(dialect)
+        , lexer_(text, dialect) {}
 
 protected:
     Token next() {
@@ -209,8 +262,10 @@ protected:
 
     // `= 32` (C and Basic) or `: word = 32` (Pascal) after NAME_width or NAME_height, in a file
     // with our header.
+    // Without our header only NAME_frame_count is read, as the count of the array NAME.
     void readConstant(const Token& name) {
-        if (!header_.seen)
+        const std::optional<std::string> countStem = constantStem(name.text, header::kFrameCount);
+        if (!header_.seen && !countStem)
             return;
         Token t = next();
         if (t.is(':')) {
@@ -228,9 +283,13 @@ protected:
         t = next();
         if (t.kind != Token::Number)
             return pushBack(t);
-        const std::optional<int> value = smallInt(t.text);
-        if (const std::optional<std::string> stem = constantStem(name.text, header::kFrameCount)) {
-            header_.constants[*stem].frameCount = value;
+        const std::optional<int> value = numberValue(t.text);
+        if (countStem) {
+            (header_.seen ? header_.constants[*countStem].frameCount : loose_[*countStem].count) = value;
+            return;
+        }
+        if (const std::optional<std::string> stem = constantStem(name.text, header::kTextLength)) {
+            header_.constants[*stem].textLength = value;
             return;
         }
         const bool width = endsWithIgnoringCase(name.text, header::kWidthSuffix);
@@ -245,21 +304,24 @@ protected:
                equalIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
     }
     bool isSizeConstant(const Token& t) const {
-        return t.kind == Token::Identifier && (endsWithIgnoringCase(t.text, header::kWidthSuffix) ||
-                                               endsWithIgnoringCase(t.text, header::kHeightSuffix) ||
-                                               constantStem(t.text, header::kFrameCount));
+        return t.kind == Token::Identifier &&
+               (endsWithIgnoringCase(t.text, header::kWidthSuffix) ||
+                endsWithIgnoringCase(t.text, header::kHeightSuffix) ||
+                constantStem(t.text, header::kFrameCount) || constantStem(t.text, header::kTextLength));
     }
 
-    // Our NAME_frame_delays array, after our header: the NAME it gives its delays to.
+    // A NAME_frame_delays array, after our header or written by hand beside the array NAME: the
+    // NAME it gives its delays to.
     std::optional<std::string> delaysStem(const Token& name) const {
-        return header_.seen ? constantStem(name.text, header::kFrameDelays) : std::nullopt;
+        return constantStem(name.text, header::kFrameDelays);
     }
     // Its numbers up to the closing bracket, or to the line's end in Basic (closing '\n'); a
     // Basic integer's % sign is passed over. Anything else makes the delays unknown.
-    void readDelays(const std::string& stem, char opening, char closing) {
-        std::optional<std::vector<int>>& delays = header_.constants[stem].frameDelays;
-        if (!delays)
-            delays.emplace();
+    void readDelays(const std::string& stem, int line, char opening, char closing) {
+        std::optional<std::vector<int>>& delays =
+            header_.seen ? header_.constants[stem].frameDelays : loose_[stem].delays;
+        (header_.seen ? header_.constants[stem].frameDelaysLine : loose_[stem].delaysLine) = line;
+        delays.emplace();
         bool known = true;
         for (int depth = 1;;) {
             const Token t = next();
@@ -272,7 +334,7 @@ protected:
             if (depth == 0)
                 break;
             if (t.kind == Token::Number) {
-                const std::optional<int> value = smallInt(t.text);
+                const std::optional<int> value = numberValue(t.text);
                 known = known && value;
                 if (value)
                     delays->push_back(*value);
@@ -285,19 +347,27 @@ protected:
     }
 
     // The new array takes what the file said of it: our header, else an XBM file's #define lines.
-    SourceArray startArray(std::string name, int line) {
+    // What it said of frames goes into facts as well, to be checked when the file is read.
+    SourceArray startArray(std::string name, int line, FrameFacts& facts) {
         SourceArray a;
         a.name = std::move(name);
         a.line = line;
+        facts = FrameFacts{};
         if (header_.seen) {
             const HeaderInfo::SizeConstants constants = sizeConstantsFor(header_, a.name);
             a.width = constants.width ? constants.width : header_.sizeWidth;
             a.height = constants.height ? constants.height : header_.sizeHeight;
             a.layout = header_.layout;
             a.frameCount = constants.frameCount ? constants.frameCount : header_.frames;
-            if (constants.frameDelays)
+            if (constants.frameDelays) {
                 a.frameDelaysMs = *constants.frameDelays;
+                facts.delaysLine = constants.frameDelaysLine;
+            }
             a.fps = header_.fps;
+            a.textLength = constants.textLength;
+            facts.header = true;
+            facts.headerFrames = header_.frames;
+            facts.countConstant = constants.frameCount;
             header_ = HeaderInfo{};
         } else if (a.name.size() > 5 && a.name.compare(a.name.size() - 5, 5, "_bits") == 0) {
             const std::string stem = a.name.substr(0, a.name.size() - 5);
@@ -312,17 +382,46 @@ protected:
         return a;
     }
 
-    void endArray(SourceArray array, ElementReader& elements, const FrameGroups& groups = {}) {
+    void endArray(SourceArray array, ElementReader& elements, FrameFacts facts) {
         ++result_.structures;
         if (!elements.isBytes() || !elements.hasNumbers())
             return;
         if (!array.frameCount)
-            array.frameCount = groups.frames();
+            array.frameCount = facts.groups.frames();
         array.error = elements.error();
         array.bytes = std::move(elements.bytes());
+        facts.wide = elements.isWide();
         if (elements.isWide() && array.width && array.height)
             dropWordPadding(array);
         result_.arrays.push_back(std::move(array));
+        facts_.push_back(std::move(facts));
+    }
+
+    // Once the file is read: the frame constants written by hand go to the arrays they name, and
+    // an array of frames whose counts disagree (frames of unequal length, a declared dimension,
+    // a stated count or the delays against the frames it holds) gets an error saying so.
+    ParseResult finish() {
+        for (std::size_t i = 0; i < result_.arrays.size(); ++i) {
+            SourceArray& array = result_.arrays[i];
+            FrameFacts& facts = facts_[i];
+            if (!facts.header) {
+                const auto found = loose_.find(arrayStem(array.name));
+                if (found != loose_.end()) {
+                    if (found->second.count) {
+                        facts.countConstant = found->second.count;
+                        array.frameCount = found->second.count;
+                    }
+                    if (found->second.delays) {
+                        array.frameDelaysMs = *found->second.delays;
+                        facts.delaysLine = found->second.delaysLine;
+                    }
+                }
+            }
+            if (array.error.empty())
+                array.error = framesError(array, facts);
+        }
+        ParseResult done = std::move(result_);
+        return done;
     }
 
     // X10 pads every row to 16 bits; the rows of the layout it is read in end at the next byte.
@@ -344,6 +443,14 @@ protected:
     static bool isXbmArray(const SourceArray& array) {
         return array.layout && !array.layout->isClassic() && array.width && array.name.size() > 5 &&
                array.name.compare(array.name.size() - 5, 5, "_bits") == 0;
+    }
+
+    // A number as the dialect writes it, of at most int's range.
+    std::optional<int> numberValue(std::string_view text) const {
+        const ParsedNumber n = parseNumber(text, dialect_);
+        if (n.kind != NumberKind::Integer || n.value > unsigned(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        return int(n.value);
     }
 
     ParseResult result_;
@@ -379,10 +486,68 @@ private:
             defines_[std::string(name)] = int(n.value);
     }
 
+    static std::string framesError(SourceArray& array, const FrameFacts& facts) {
+        const std::string subject =
+            array.name.empty() ? "The array on line " + std::to_string(array.line)
+                               : "The array \"" + array.name + "\" (line " + std::to_string(array.line) + ")";
+        if (facts.headerFrames && facts.countConstant && *facts.headerFrames != *facts.countConstant)
+            return subject + ": its header states " + counted(*facts.headerFrames, "frame", "frames") +
+                   " and its frame count constant " + std::to_string(*facts.countConstant) + ".";
+        const std::optional<int> stated = facts.countConstant ? facts.countConstant : facts.headerFrames;
+        const std::string statedBy =
+            facts.countConstant ? "its frame count constant" : "its header (\"Frames:\")";
+        const std::vector<FrameGroups::Group>& groups = facts.groups.groups();
+        const bool nested = facts.groups.nested();
+        const bool frames =
+            facts.dimensions.count >= 2 || (stated && *stated >= 2) || !array.frameDelaysMs.empty();
+        const long long groupCount = static_cast<long long>(groups.size());
+        if (frames && nested) {
+            for (const FrameGroups::Group& g : groups)
+                if (g.bytes != groups.front().bytes) {
+                    const std::size_t k = std::size_t(&g - groups.data());
+                    return subject + ": its frames differ in length: frame " + std::to_string(k + 1) +
+                           " (line " + std::to_string(g.line) + ") holds " +
+                           counted(static_cast<long long>(g.bytes), "byte", "bytes") + ", frame 1 (line " +
+                           std::to_string(groups.front().line) + ") " + std::to_string(groups.front().bytes) +
+                           "; every frame must hold as many.";
+                }
+            if (facts.dimensions.outer && *facts.dimensions.outer != groupCount)
+                return subject + " is declared with " + std::to_string(*facts.dimensions.outer) +
+                       " frames but holds " + std::to_string(groupCount) + ".";
+            if (!facts.wide && facts.dimensions.inner &&
+                *facts.dimensions.inner != static_cast<long long>(groups.front().bytes))
+                return subject + " is declared with " + counted(*facts.dimensions.inner, "byte", "bytes") +
+                       " a frame but its frames hold " + std::to_string(groups.front().bytes) + ".";
+            if (stated && *stated != groupCount)
+                return subject + " holds " + counted(groupCount, "frame", "frames") + " but " + statedBy +
+                       " states " + std::to_string(*stated) + ".";
+        } else if (frames && stated && facts.dimensions.count >= 2 && facts.dimensions.outer &&
+                   *facts.dimensions.outer != *stated) {
+            return subject + " is declared with " + std::to_string(*facts.dimensions.outer) + " frames but " +
+                   statedBy + " states " + std::to_string(*stated) + ".";
+        }
+        if (!array.frameDelaysMs.empty()) {
+            const long long count = stated ? *stated
+                                    : nested && groupCount >= 2
+                                        ? groupCount
+                                        : static_cast<long long>(array.frameDelaysMs.size());
+            if (static_cast<long long>(array.frameDelaysMs.size()) != count)
+                return subject + " has " + counted(count, "frame", "frames") +
+                       " but its frame delays (line " + std::to_string(facts.delaysLine) + ") hold " +
+                       counted(static_cast<long long>(array.frameDelaysMs.size()), "delay", "delays") + ".";
+            if (!array.frameCount)
+                array.frameCount = int(count);
+        }
+        return {};
+    }
+
+    Dialect dialect_;
     Lexer lexer_;
     std::vector<Token> back_;
     HeaderInfo header_;
     std::map<std::string, int> defines_;
+    std::vector<FrameFacts> facts_; // one an array of result_
+    std::map<std::string, LooseFrames> loose_;
 };
 
 // C and C++: `type name[...] attributes = { ... };`, nested braces flattened.
@@ -406,7 +571,7 @@ public:
             }
             previous = t;
         }
-        return std::move(result_);
+        return finish();
     }
 
 private:
@@ -414,14 +579,20 @@ private:
     // that told so to be read again.
     void tryArray(const Token& name) {
         // The dimensions: [N] or [] and more of them.
+        Dimensions dimensions;
         for (;;) {
             int depth = 1;
+            int tokens = 0;
+            std::optional<long long> size;
             while (depth > 0) {
                 const Token t = next();
                 if (t.kind == Token::End || t.is(';') || t.is('{') || t.is('}'))
                     return pushBack(t);
                 depth += t.is('[') ? 1 : t.is(']') ? -1 : 0;
+                if (depth > 0 && ++tokens == 1 && t.kind == Token::Number)
+                    size = numberValue(t.text);
             }
+            dimensions.add(tokens == 1 ? size : std::nullopt);
             const Token t = next();
             if (!t.is('[')) {
                 pushBack(t);
@@ -444,12 +615,14 @@ private:
                 return pushBack(t);
         }
         if (const std::optional<std::string> stem = delaysStem(name))
-            return readDelays(*stem, '{', '}');
+            return readDelays(*stem, name.line, '{', '}');
         const int line = name.line;
-        SourceArray array = startArray(std::string(name.text), line);
+        FrameFacts facts;
+        SourceArray array = startArray(std::string(name.text), line, facts);
+        facts.dimensions = dimensions;
         ElementReader elements(Dialect::C);
         elements.setWide(shortDeclaration_ && isXbmArray(array));
-        FrameGroups groups;
+        FrameGroups& groups = facts.groups;
         int depth = 1;
         while (depth > 0) {
             t = next();
@@ -462,13 +635,13 @@ private:
                 elements.finish(array.name);
                 depth += t.is('{') ? 1 : t.is('}') ? -1 : 0;
                 if (!t.is(','))
-                    groups.bracket(t.is('{'), depth, elements.bytes().size());
+                    groups.bracket(t.is('{'), depth, elements.bytes().size(), t.line);
             } else {
                 groups.element(depth);
                 elements.add(t);
             }
         }
-        endArray(std::move(array), elements, groups);
+        endArray(std::move(array), elements, std::move(facts));
     }
 
     bool shortDeclaration_ = false; // the declaration under way names a 16-bit type
@@ -490,7 +663,7 @@ public:
             }
             previous = t;
         }
-        return std::move(result_);
+        return finish();
     }
 
 private:
@@ -503,9 +676,29 @@ private:
         t = next();
         if (!t.is('['))
             return pushBack(t);
-        for (t = next(); !t.is(']'); t = next())
+        // The ranges, each "low..high" of plain numbers or anything else, which tells no size.
+        Dimensions dimensions;
+        std::vector<Token> range;
+        const auto endRange = [&] {
+            std::optional<long long> size;
+            if (range.size() == 4 && range[0].kind == Token::Number && range[1].is('.') && range[2].is('.') &&
+                range[3].kind == Token::Number) {
+                const std::optional<int> low = numberValue(range[0].text), high = numberValue(range[3].text);
+                if (low && high && *high >= *low)
+                    size = static_cast<long long>(*high) - *low + 1;
+            }
+            dimensions.add(size);
+            range.clear();
+        };
+        for (t = next(); !t.is(']'); t = next()) {
             if (t.kind == Token::End || t.is(';') || t.is('=') || t.is('('))
                 return pushBack(t);
+            if (t.is(','))
+                endRange();
+            else
+                range.push_back(t);
+        }
+        endRange();
         if (!(t = next()).word("of"))
             return pushBack(t);
         // The element type, then '='.
@@ -515,12 +708,14 @@ private:
         if (!(t = next()).is('('))
             return pushBack(t);
         if (const std::optional<std::string> stem = delaysStem(name))
-            return readDelays(*stem, '(', ')');
+            return readDelays(*stem, name.line, '(', ')');
 
         const int line = name.line;
-        SourceArray array = startArray(std::string(name.text), line);
+        FrameFacts facts;
+        SourceArray array = startArray(std::string(name.text), line, facts);
+        facts.dimensions = dimensions;
         ElementReader elements(Dialect::Pascal);
-        FrameGroups groups;
+        FrameGroups& groups = facts.groups;
         int depth = 1;
         while (depth > 0) {
             t = next();
@@ -533,13 +728,13 @@ private:
                 elements.finish(array.name);
                 depth += t.is('(') ? 1 : t.is(')') ? -1 : 0;
                 if (!t.is(','))
-                    groups.bracket(t.is('('), depth, elements.bytes().size());
+                    groups.bracket(t.is('('), depth, elements.bytes().size(), t.line);
             } else {
                 groups.element(depth);
                 elements.add(t);
             }
         }
-        endArray(std::move(array), elements, groups);
+        endArray(std::move(array), elements, std::move(facts));
     }
 };
 
@@ -581,7 +776,7 @@ public:
             }
         }
         endRun();
-        return std::move(result_);
+        return finish();
     }
 
 private:
@@ -606,12 +801,13 @@ private:
             label.kind = Token::Identifier;
             label.text = label_;
             if (const std::optional<std::string> stem = delaysStem(label)) {
-                readDelays(*stem, '\0', '\n');
+                readDelays(*stem, keyword.line, '\0', '\n');
                 return skipLine();
             }
         }
         if (!run_) {
-            run_ = startArray(label_, keyword.line);
+            runFacts_.emplace();
+            run_ = startArray(label_, keyword.line, *runFacts_);
             label_.clear();
             elements_.emplace(Dialect::Basic);
         }
@@ -631,13 +827,15 @@ private:
     void endRun() {
         if (!run_)
             return;
-        endArray(std::move(*run_), *elements_);
+        endArray(std::move(*run_), *elements_, std::move(*runFacts_));
         run_.reset();
+        runFacts_.reset();
         elements_.reset();
     }
 
     std::string label_;
     std::optional<SourceArray> run_;
+    std::optional<FrameFacts> runFacts_;
     std::optional<ElementReader> elements_;
 };
 

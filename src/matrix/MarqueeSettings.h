@@ -16,11 +16,26 @@ struct MarqueeSettings {
     // The code file counts frames in 16 bits.
     static constexpr int kMaxFrames = 65535;
 
+    static constexpr int kMinGap = 0;
+    static constexpr int kMaxGap = 32767;
+
+    MarqueeSettings(MarqueeDirection direction_ = MarqueeDirection::Left, int step_ = 1, bool loop_ = false,
+                    std::optional<int> gap_ = std::nullopt)
+        : direction(direction_)
+        , step(step_)
+        , loop(loop_)
+        , gap(gap_) {}
+
     MarqueeDirection direction = MarqueeDirection::Left;
     int step = 1; // pixels a frame
-    // A seamless loop: the last frame, blank like the first, is left out, so playing the frames
-    // over and over shows each pass followed by the next with one blank frame between.
+    // A seamless loop: the frames played over and over show the text pass after pass, `gap`
+    // blank pixels between the last ink of one pass and the first of the next, so a pass may
+    // already enter while the one before leaves. Without a loop the frames run from the one
+    // before the first ink enters to the one after the last ink has left.
     bool loop = false;
+    // Unset: the matrix's side along the direction (its width for left and right, its height
+    // for up and down), so one blank frame parts the passes at a step of 1. Only a loop has it.
+    std::optional<int> gap;
 };
 
 // The directions as bitloom-cli names them: left, right, up, down.

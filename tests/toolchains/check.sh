@@ -7,6 +7,8 @@
 #    array is in flash and the RAM use (.data + .bss) is the same for a 128 x 64 and a 256 x 128
 #    picture, while the plain flavour puts the whole array in RAM; a sketch with two named
 #    pictures takes the RAM one did; the same file builds and reads right with the host's gcc;
+#    a marquee's frames and delays are in flash too, so one of 1,300 frames and more links for
+#    the ATmega328P with the RAM of one of a few frames;
 #  - arm-none-eabi-gcc -c puts a "header" array in .rodata;
 #  - fpc compiles a program holding a named Pascal array and prints its bytes.
 # A part whose compiler is not installed is skipped with a message (scripts/install-deps.sh
@@ -281,14 +283,50 @@ int main(void) {
     for (f = 0; f < anim_frame_count; ++f)
         for (i = 0; i < sizeof anim_code[0]; ++i)
             sum += pgm_read_byte(&anim_code[f][i]);
-    return anim_frame_delays[0];
+    return pgm_read_word(&anim_frame_delays[0]) == 80 ? 0 : 1;
 }
 C
   if avr-gcc -mmcu=atmega328p -Os -Wall -Wextra -Werror anim-avr.c -o anim-avr.elf &&
-    [[ $(avr-nm -C anim-avr.elf | awk '$3 == "anim_code" { print $2 }') == [tT] ]]; then
-    echo "ok: avr-gcc reads the arduino marquee's frames from flash"
+    [[ $(avr-nm -C anim-avr.elf | awk '$3 == "anim_code" { print $2 }') == [tT] ]] &&
+    [[ $(avr-nm -C anim-avr.elf | awk '$3 == "anim_frame_delays" { print $2 }') == [tT] ]]; then
+    echo "ok: avr-gcc reads the arduino marquee's frames and delays from flash"
   else
     fail "avr-gcc: the arduino marquee"
+  fi
+  # A marquee of 1,300 frames and more of 8 x 8 links for the ATmega328P, and its RAM (.data +
+  # .bss) is that of a marquee of a few frames: the delays stay in flash with the frames.
+  marquee_ram() { # TEXT: prints "FRAMES RAM", or nothing when it doesn't build
+    bitloom long-avr.h --name anim --c-style arduino --text "$1" --width 8 --height 8 --size 7 \
+      --marquee left --step 1 --delay 40 >&2
+    cat >long-avr.c <<'C'
+#include "long-avr.h"
+volatile uint8_t sum;
+volatile uint16_t wait;
+int main(void) {
+    uint16_t f, i;
+    for (f = 0; f < anim_frame_count; ++f) {
+        for (i = 0; i < sizeof anim_code[0]; ++i)
+            sum += pgm_read_byte(&anim_code[f][i]);
+        wait += pgm_read_word(&anim_frame_delays[f]);
+    }
+    return 0;
+}
+C
+    avr-gcc -mmcu=atmega328p -Os -Wall -Wextra -Werror long-avr.c -o long-avr.elf || return
+    local count
+    count=$(sed -n 's/^static const uint16_t anim_frame_count = \([0-9]*\);.*/\1/p' long-avr.h)
+    avr-size -A long-avr.elf | awk -v frames="$count" '$1 == ".data" || $1 == ".bss" { ram += $2 }
+      END { print frames, ram + 0 }'
+  }
+  long_text=$(printf 'Scrolling text, %.0s' {1..24})
+  read -r short_frames short_ram < <(marquee_ram 'Hi')
+  read -r long_frames long_ram < <(marquee_ram "$long_text")
+  if [[ -n ${long_frames:-} && -n ${short_ram:-} ]] && ((long_frames >= 1300)) && ((long_ram == short_ram)); then
+    echo "ok: avr-gcc links a marquee of $long_frames frames for the ATmega328P in $long_ram bytes of RAM," \
+      "as one of $short_frames frames"
+  else
+    fail "avr-gcc: a long arduino marquee (${long_frames:-?} frames, ${long_ram:-?} bytes of RAM;" \
+      "${short_frames:-?} frames, ${short_ram:-?} bytes)"
   fi
 fi
 if have fpc; then

@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
@@ -1786,13 +1787,18 @@ private slots:
     }
 
     // Every control the keyboard reaches has a name a screen reader reads: its caption, its
-    // tooltip, or the label tied to it.
+    // tooltip, or the label tied to it. That holds for a control that hands its focus to another
+    // (the tab panel to its tab row) and for the edit field of an editable combo box, a stop of
+    // its own; a spin box reads as one control, its edit field no child of its own.
     void accessibleNames() {
         QStringList nameless;
         for (int tab = 0; tab < 4; ++tab) {
             get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
             for (QWidget* w : form->findChildren<QWidget*>()) {
-                if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
+                    continue;
+                if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+                    w->focusProxy() == w->parentWidget())
                     continue;
                 QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
                 QVERIFY(face);

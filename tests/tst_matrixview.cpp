@@ -444,6 +444,11 @@ private slots:
         const QRect cell = w.view->viewLayout().pixelRect(31, 15);
         QVERIFY(w.view->viewport()->rect().contains(cell));
         QVERIFY(w.view->horizontalScrollBar()->value() > 0);
+        // A click puts the cursor on the cell clicked.
+        const QPoint clicked =
+            w.view->viewLayout().pixelRect(w.view->viewLayout().firstColumn() + 1, 14).center();
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, clicked);
+        QCOMPARE(w.view->cursorCell(), w.view->pixelAt(clicked));
     }
 
     void nullBitmapShowsTheBackground() {

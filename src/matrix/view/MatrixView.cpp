@@ -286,6 +286,15 @@ void MatrixView::scrollContentsBy(int, int) {
 
 void MatrixView::mousePressEvent(QMouseEvent* event) {
     modifiers_ = event->modifiers();
+    // The keyboard goes on from the cell clicked.
+    const QPoint pixel = pixelAt(event->position().toPoint());
+    if (bitmap_ && QRect(0, 0, bitmap_->Width(), bitmap_->Height()).contains(pixel) &&
+        pixel != cursorCell()) {
+        const QPoint before = cursorCell();
+        cursor_ = pixel;
+        updatePixel(before.x(), before.y());
+        updateCursor();
+    }
     setFocus(Qt::MouseFocusReason);
     emit mousePressed(event->button(), event->position().toPoint());
 }

@@ -59,7 +59,8 @@ public:
     ViewLayout viewLayout() const;
 
     // The cell cursor: the matrix pixel the keyboard works on. The arrow keys move it (Home and End
-    // to the row's ends, Ctrl+Home and Ctrl+End to the corners), scrolling it into view; Space
+    // to the row's ends, Ctrl+Home and Ctrl+End to the corners), scrolling it into view, and a
+    // click puts it on the cell clicked; Space
     // asks for ink there, Shift+Space for background (cellKeyPressed). It shows as a frame while
     // the view has the focus, and a screen reader reads its cell and what the cell holds in the
     // view's accessible description. Kept within the matrix.

@@ -1,6 +1,6 @@
 #pragma once
 // For tests of the window's error path: closes every message box that opens while it lives and
-// keeps the caption and text of the last one.
+// keeps the caption, text and icon of the last one.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,6 +17,7 @@ public:
                 return;
             caption = box->windowTitle();
             text = box->text();
+            icon = box->icon();
             box->accept();
         });
         timer_.start();
@@ -24,6 +25,7 @@ public:
 
     QString caption;
     QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 
 private:
     QTimer timer_;

@@ -14,6 +14,7 @@
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerpascal.h>
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -100,6 +101,7 @@ private slots:
     void hexKeysAndWheel();
     void hexPastTwoBillionLines();
     void hexClickSetsCaret();
+    void hexReadByAScreenReader();
 
 private:
     QTemporaryDir dir_;
@@ -687,6 +689,50 @@ void TestCodeViews::hexClickSetsCaret() {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(int(2 + (layout.textColumn(9) + 0.5) * cell), 2 * lineHeight + lineHeight / 2));
     QCOMPARE(view.caretOffset(), qint64(-1));
+}
+
+// A screen reader reads the hex view as text: the lines on screen, the clicked byte's line and
+// place among them.
+void TestCodeViews::hexReadByAScreenReader() {
+    HexView view;
+    view.resize(700, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QByteArray data;
+    for (int i = 0; i < 100 * 16; ++i)
+        data.append(char('A' + i % 26));
+    view.setBytes(data);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(face);
+    QAccessibleTextInterface* reading = face->textInterface();
+    QVERIFY(reading);
+    const HexLayout& layout = view.layout();
+    const auto lineText = [&](qint64 line) {
+        return layout.lineText(line, data.constData() + line * 16, 16);
+    };
+    QStringList shown;
+    for (int i = 0; i < view.pageLines(); ++i)
+        shown << lineText(i);
+    QCOMPARE(reading->text(0, reading->characterCount()), shown.join(QLatin1Char('\n')));
+    QCOMPARE(reading->cursorPosition(), 0);
+    int start = -1, end = -1;
+    QCOMPARE(reading->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+             lineText(0) + QLatin1Char('\n'));
+    // A click on byte 19: the caret in the second line, on that byte's digits.
+    const QFontMetricsF metrics(codeFont());
+    const double cell = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int lineHeight = int(std::ceil(metrics.lineSpacing()));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(2 + (layout.hexColumn(3) + 1.5) * cell), lineHeight + lineHeight / 2));
+    QCOMPARE(view.caretOffset(), qint64(19));
+    QCOMPARE(reading->cursorPosition(), int(lineText(0).size()) + 1 + layout.hexColumn(3));
+    // Scrolled away, the caret's line still reads, after the lines on screen.
+    view.scrollToLine(50);
+    const QString now = reading->text(0, reading->characterCount());
+    QVERIFY(now.startsWith(lineText(50)));
+    QVERIFY(now.endsWith(lineText(1)));
+    QCOMPARE(reading->textAtOffset(reading->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+             lineText(1));
 }
 
 QTEST_MAIN(TestCodeViews)

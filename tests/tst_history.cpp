@@ -263,6 +263,44 @@ private slots:
         QVERIFY(!history.canRedo());
     }
 
+    // A rendering's step gives back the text settings of the picture it shows after undo (those
+    // before) and redo (those it rendered with); other steps give back none, and a change that
+    // made no step takes none.
+    void textSettingsComeBackWithTheirStep() {
+        MatrixBitmap m(10, 10);
+        MatrixHistory history;
+        TextRenderSettings before;
+        TextRenderSettings after;
+        after.text = QStringLiteral("TestX");
+        after.bold = true;
+        after.offsetX = -3;
+        std::uint64_t steps = history.stepsKept();
+        stroke({{1, 1}}, false)(m, history); // no change, no step
+        QCOMPARE(history.stepsKept(), steps);
+        history.setTextSettings(before, after); // nothing to carry them
+        stroke({{1, 1}}, true)(m, history);
+        QCOMPARE(history.stepsKept(), steps + 1);
+        history.setTextSettings(before, after);
+        stroke({{2, 2}}, true)(m, history);
+        QVERIFY(history.undo(m));
+        QVERIFY(!history.textSettingsShown());
+        QVERIFY(history.undo(m));
+        QVERIFY(history.textSettingsShown());
+        QCOMPARE(history.textSettingsShown()->text, QStringLiteral("Test"));
+        QVERIFY(!history.textSettingsShown()->bold);
+        QVERIFY(history.redo(m));
+        QCOMPARE(history.textSettingsShown()->text, QStringLiteral("TestX"));
+        QVERIFY(history.textSettingsShown()->bold);
+        QCOMPARE(history.textSettingsShown()->offsetX, -3);
+        QVERIFY(history.redo(m));
+        QVERIFY(!history.textSettingsShown());
+        // The counter goes on when the depth drops the oldest steps.
+        MatrixHistory shallow(2);
+        for (int i = 0; i < 4; ++i)
+            stroke({{i, 0}}, true)(m, shallow);
+        QCOMPARE(shallow.stepsKept(), std::uint64_t(4));
+    }
+
     // A change that leaves the picture as it was is no step, and a new step drops what could be
     // redone.
     void keepsOnlyRealChanges() {

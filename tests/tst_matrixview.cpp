@@ -5,6 +5,7 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/view/MatrixView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -391,6 +392,63 @@ private slots:
         across->setValue(0);
         QApplication::processEvents();
         QCOMPARE(w.view->pixelAt(QPoint(0, 0)), QPoint(0, 32766));
+    }
+
+    // The keyboard's cell cursor: the arrows, Home and End move it within the matrix, Space and
+    // Shift+Space report the cell with ink or background, a screen reader reads the cell, the
+    // cursor shows while the view has the focus, and a cell out of view scrolls in.
+    void cellCursorByKeys() {
+        MatrixBitmap bitmap(32, 16);
+        bitmap.SetPixel(2, 1, kBlack);
+        Window w(&bitmap, 600, false);
+        w.view->setFocus();
+        QTRY_VERIFY(w.view->hasFocus());
+        QSignalSpy moved(w.view, &MatrixView::cursorMoved);
+        QSignalSpy painted(w.view, &MatrixView::cellKeyPressed);
+        QCOMPARE(w.view->cursorCell(), QPoint(0, 0));
+        QTest::keyClick(w.view, Qt::Key_Right);
+        QTest::keyClick(w.view, Qt::Key_Right);
+        QTest::keyClick(w.view, Qt::Key_Down);
+        QCOMPARE(w.view->cursorCell(), QPoint(2, 1));
+        QCOMPARE(moved.count(), 3);
+        QCOMPARE(moved.last().at(0).toPoint(), QPoint(2, 1));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.view);
+        QCOMPARE(face->text(QAccessible::Description), QStringLiteral("Column 3 of 32, row 2 of 16: ink"));
+        QTest::keyClick(w.view, Qt::Key_Space);
+        QTest::keyClick(w.view, Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(painted.count(), 2);
+        QCOMPARE(painted.at(0).at(0).toPoint(), QPoint(2, 1));
+        QCOMPARE(painted.at(0).at(1).toBool(), true);
+        QCOMPARE(painted.at(1).at(1).toBool(), false);
+        // The frame shows in the cell while the view has the focus, and goes with the focus.
+        const QPoint corner = w.view->viewLayout().pixelRect(2, 1).topLeft();
+        QCOMPARE(QColor(w.grab().pixel(corner)), QColor(255, 140, 0));
+        w.edit->setFocus();
+        QTRY_VERIFY(w.edit->hasFocus());
+        QCOMPARE(QColor(w.grab().pixel(corner)), QColor(Qt::black));
+        w.view->setFocus();
+        QTRY_VERIFY(w.view->hasFocus());
+        // Kept within the matrix.
+        QTest::keyClick(w.view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w.view->cursorCell(), QPoint(31, 15));
+        QTest::keyClick(w.view, Qt::Key_Right);
+        QTest::keyClick(w.view, Qt::Key_Down);
+        QCOMPARE(w.view->cursorCell(), QPoint(31, 15));
+        QTest::keyClick(w.view, Qt::Key_Home);
+        QCOMPARE(w.view->cursorCell(), QPoint(0, 15));
+        QCOMPARE(face->text(QAccessible::Description),
+                 QStringLiteral("Column 1 of 32, row 16 of 16: background"));
+        // A matrix wider than the view: the cursor's cell scrolls into view.
+        w.view->setZoom(3000);
+        QTest::keyClick(w.view, Qt::Key_End);
+        const QRect cell = w.view->viewLayout().pixelRect(31, 15);
+        QVERIFY(w.view->viewport()->rect().contains(cell));
+        QVERIFY(w.view->horizontalScrollBar()->value() > 0);
+        // A click puts the cursor on the cell clicked.
+        const QPoint clicked =
+            w.view->viewLayout().pixelRect(w.view->viewLayout().firstColumn() + 1, 14).center();
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, clicked);
+        QCOMPARE(w.view->cursorCell(), w.view->pixelAt(clicked));
     }
 
     void nullBitmapShowsTheBackground() {

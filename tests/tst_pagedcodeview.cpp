@@ -13,6 +13,7 @@
 #include "output/CodeView.h"
 #include "output/PagedCodeView.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QScrollBar>
@@ -238,6 +239,48 @@ private slots:
         QTest::keyClicks(&view, QStringLiteral("xyz"));
         QCOMPARE(view.lineBytes(0), "0" + line);
         QCOMPARE(view.lineIndex().lineCount(), std::int64_t(40000));
+    }
+
+    // A screen reader reads the view as text: the lines on screen, the caret's line and place
+    // in them, and each line by itself.
+    void screenReaderReadsTheLines() {
+        std::string text;
+        for (int i = 0; i < 500; ++i)
+            text += "line " + std::to_string(i) + ",0x" + std::to_string(i % 10) + "\r\n";
+        PagedCodeView view(CodeLanguage::C);
+        view.resize(300, 160);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setCodeFile(writeText(text), indexOf(text));
+        view.setFocus();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(face);
+        QAccessibleTextInterface* reading = face->textInterface();
+        QVERIFY(reading);
+        QVERIFY(face->state().readOnly);
+        QVERIFY(face->state().multiLine);
+        const int rows = view.pageLines();
+        QStringList shown;
+        for (int i = 0; i < rows; ++i)
+            shown << QStringLiteral("line %1,0x%2").arg(i).arg(i % 10);
+        QCOMPARE(reading->text(0, reading->characterCount()), shown.join(QLatin1Char('\n')));
+        QCOMPARE(reading->cursorPosition(), 0);
+        // Ctrl+End: the last line, the caret at its end.
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        const QString last = QStringLiteral("line 499,0x9");
+        const QString all = reading->text(0, reading->characterCount());
+        QVERIFY2(all.endsWith(last), qPrintable(all));
+        QCOMPARE(reading->cursorPosition(), reading->characterCount());
+        int start = -1, end = -1;
+        QCOMPARE(reading->textAtOffset(reading->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+                 last);
+        QCOMPARE(end, reading->characterCount());
+        QCOMPARE(start, reading->characterCount() - int(last.size()));
+        // Home: the caret at the start of that line; Up: the line before.
+        QTest::keyClick(&view, Qt::Key_Home);
+        QTest::keyClick(&view, Qt::Key_Up);
+        QCOMPARE(reading->textAtOffset(reading->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("line 498,0x8\n"));
     }
 };
 

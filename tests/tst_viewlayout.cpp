@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <climits>
+
 using namespace bitloom;
 
 namespace {
@@ -328,6 +330,73 @@ private slots:
         QFETCH(double, zoom);
         QFETCH(double, step);
         QCOMPARE(ViewLayout::wheelStep(zoom), step);
+    }
+
+    // The keyboard's cell cursor stays on the matrix.
+    void movedCell_data() {
+        QTest::addColumn<QPoint>("cell");
+        QTest::addColumn<QPoint>("by");
+        QTest::addColumn<QSize>("matrix");
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("right") << QPoint(3, 2) << QPoint(1, 0) << QSize(32, 16) << QPoint(4, 2);
+        QTest::newRow("up") << QPoint(3, 2) << QPoint(0, -1) << QSize(32, 16) << QPoint(3, 1);
+        QTest::newRow("stops at the left edge")
+            << QPoint(0, 5) << QPoint(-1, 0) << QSize(32, 16) << QPoint(0, 5);
+        QTest::newRow("stops at the bottom edge")
+            << QPoint(4, 15) << QPoint(0, 1) << QSize(32, 16) << QPoint(4, 15);
+        QTest::newRow("a long way, to the corner")
+            << QPoint(4, 4) << QPoint(INT_MAX, INT_MIN) << QSize(32, 16) << QPoint(31, 0);
+        QTest::newRow("outside a shrunk matrix")
+            << QPoint(40, 20) << QPoint(-1, 0) << QSize(8, 8) << QPoint(6, 7);
+        QTest::newRow("empty matrix") << QPoint(2, 2) << QPoint(1, 1) << QSize(0, 0) << QPoint(0, 0);
+    }
+    void movedCell() {
+        QFETCH(QPoint, cell);
+        QFETCH(QPoint, by);
+        QFETCH(QSize, matrix);
+        QFETCH(QPoint, to);
+        QCOMPARE(ViewLayout::movedCell(cell, by.x(), by.y(), matrix.width(), matrix.height()), to);
+    }
+
+    // The scroll that brings the cursor's cell into view: none while it shows whole, the least
+    // movement otherwise, and the cell then shows whole.
+    void scrollShowing_data() {
+        QTest::addColumn<Case>("layout");
+        QTest::addColumn<QPoint>("cell");
+        QTest::addColumn<qint64>("scrollX");
+        QTest::addColumn<qint64>("scrollY");
+        // 100 columns at 600 % in 300 pixels: 50 columns show whole.
+        QTest::newRow("centred: no scroll")
+            << Case{32, 16, 600, {400, 200}, 0, 0} << QPoint(31, 15) << qint64(0) << qint64(0);
+        QTest::newRow("in view: unchanged")
+            << Case{100, 10, 600, {300, 60}, 60, 0} << QPoint(20, 5) << qint64(60) << qint64(0);
+        QTest::newRow("past the right: last whole")
+            << Case{100, 10, 600, {300, 60}, 0, 0} << QPoint(50, 0) << qint64(6) << qint64(0);
+        QTest::newRow("before the left: first")
+            << Case{100, 10, 600, {300, 60}, 120, 0} << QPoint(10, 0) << qint64(60) << qint64(0);
+        QTest::newRow("the last column: the end")
+            << Case{100, 10, 600, {300, 60}, 0, 0} << QPoint(99, 0) << qint64(300) << qint64(0);
+        QTest::newRow("rows too") << Case{10, 100, 600, {60, 300}, 0, 0} << QPoint(0, 70) << qint64(0)
+                                  << qint64(126);
+        QTest::newRow("fractional zoom")
+            << Case{100, 10, 250, {100, 25}, 0, 0} << QPoint(45, 0) << qint64(15) << qint64(0);
+    }
+    void scrollShowing() {
+        QFETCH(Case, layout);
+        QFETCH(QPoint, cell);
+        QFETCH(qint64, scrollX);
+        QFETCH(qint64, scrollY);
+        const ViewLayout before = layout.layout();
+        const auto [x, y] = before.scrollShowing(cell.x(), cell.y());
+        QCOMPARE(x, scrollX);
+        QCOMPARE(y, scrollY);
+        const ViewLayout after(layout.width, layout.height, layout.zoom, layout.client, x, y);
+        const QRect shown = after.pixelRect(cell.x(), cell.y());
+        QVERIFY2(QRect(QPoint(0, 0), layout.client).contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                                    .arg(shown.x())
+                                                                                    .arg(shown.y())
+                                                                                    .arg(shown.width())
+                                                                                    .arg(shown.height())));
     }
 };
 

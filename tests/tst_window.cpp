@@ -31,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
@@ -909,6 +910,7 @@ private slots:
         pressGenerate();
         QTRY_VERIFY(!watch.text.isEmpty());
         QCOMPARE(watch.caption, QStringLiteral("Bitloom"));
+        QCOMPARE(watch.icon, QMessageBox::Critical);
         QVERIFY2(watch.text.contains(QStringLiteral("Name: '2-arrow' holds '-'")), qPrintable(watch.text));
         QCOMPARE(get<CodeView>("JvHLEditor1")->allText(), before);
         // Binary output names nothing: the field is idle there and Generate goes on.
@@ -1351,6 +1353,7 @@ private slots:
         click("RzToolButton12");
         QTRY_VERIFY(!box.text.isEmpty());
         QCOMPARE(box.text, QStringLiteral("Nothing to copy yet: press Generate (F5) first."));
+        QCOMPARE(box.icon, QMessageBox::Information);
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     }
 
@@ -1391,6 +1394,8 @@ private slots:
         click("RzToolButton14");
         QTRY_VERIFY(!box.text.isEmpty());
         QCOMPARE(box.text, QStringLiteral("Nothing to export yet: press Generate (F5) first."));
+        // A hint, not a fault: the information icon.
+        QCOMPARE(box.icon, QMessageBox::Information);
         QVERIFY(!dialogShown);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old content\r\n"));
@@ -1635,8 +1640,12 @@ private slots:
             {"AddFrame1", QKeySequence(QStringLiteral("Ctrl+Shift+N"))},
             {"DuplicateFrame1", QKeySequence(QStringLiteral("Ctrl+Shift+D"))},
             {"DeleteFrame1", QKeySequence(QStringLiteral("Ctrl+Shift+Del"))},
-            {"MoveFrameLeft1", QKeySequence(QStringLiteral("Alt+Shift+Left"))},
-            {"MoveFrameRight1", QKeySequence(QStringLiteral("Alt+Shift+Right"))},
+            {"MoveFrameLeft1", QKeySequence(QStringLiteral("Ctrl+Shift+PgUp"))},
+            {"MoveFrameRight1", QKeySequence(QStringLiteral("Ctrl+Shift+PgDown"))},
+            {"ShiftLeft1", QKeySequence(QStringLiteral("Ctrl+Shift+Left"))},
+            {"ShiftRight1", QKeySequence(QStringLiteral("Ctrl+Shift+Right"))},
+            {"ShiftUp1", QKeySequence(QStringLiteral("Ctrl+Shift+Up"))},
+            {"ShiftDown1", QKeySequence(QStringLiteral("Ctrl+Shift+Down"))},
             {"PreviousFrame1", QKeySequence(QStringLiteral("Alt+Left"))},
             {"NextFrame1", QKeySequence(QStringLiteral("Alt+Right"))},
             {"PlayFrames1", QKeySequence(Qt::Key_F6)},
@@ -1666,6 +1675,45 @@ private slots:
             QVERIFY2(!altKeys.contains(alt), qPrintable(caption));
             altKeys.append(alt);
         }
+    }
+
+    // No command takes a key a Linux desktop keeps for itself: Ctrl+Alt with an arrow (switch
+    // workspace; with Shift, move the window there), Alt+Shift with an arrow (move the window to
+    // another workspace), anything with Super, Alt+Tab and Alt with a function key (window
+    // commands), Ctrl+Alt with Delete, Backspace, a function key, T, L or D.
+    void noKeyTheDesktopTakes() {
+        const auto reserved = [](QKeyCombination combination) {
+            const Qt::KeyboardModifiers mods = combination.keyboardModifiers() & ~Qt::KeypadModifier;
+            const Qt::Key key = combination.key();
+            const bool arrow =
+                key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+            const bool function = key >= Qt::Key_F1 && key <= Qt::Key_F35;
+            const bool ctrlAlt = (mods & Qt::ControlModifier) && (mods & Qt::AltModifier);
+            if (mods & Qt::MetaModifier)
+                return true;
+            if (ctrlAlt &&
+                (arrow || function ||
+                 QList<Qt::Key>{Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_T, Qt::Key_L, Qt::Key_D}.contains(
+                     key)))
+                return true;
+            if ((mods & Qt::AltModifier) && (mods & Qt::ShiftModifier) && arrow)
+                return true;
+            if (mods == Qt::AltModifier && (key == Qt::Key_Tab || function))
+                return true;
+            return false;
+        };
+        QList<QAction*> actions = form->findChildren<QAction*>();
+        for (QMenu* menu : form->findChildren<QMenu*>())
+            actions += menu->actions();
+        QStringList taken;
+        for (QAction* action : actions)
+            for (const QKeySequence& sequence : action->shortcuts())
+                for (int i = 0; i < sequence.count(); ++i)
+                    if (reserved(sequence[i]))
+                        taken.append(
+                            QStringLiteral("%1 (%2)").arg(sequence.toString(), action->objectName()));
+        taken.removeDuplicates();
+        QVERIFY2(taken.isEmpty(), qPrintable(taken.join(QStringLiteral(", "))));
     }
 
     // Each shortcut reaches its command wherever the focus is: no field takes it for itself.
@@ -1772,13 +1820,18 @@ private slots:
     }
 
     // Every control the keyboard reaches has a name a screen reader reads: its caption, its
-    // tooltip, or the label tied to it.
+    // tooltip, or the label tied to it. That holds for a control that hands its focus to another
+    // (the tab panel to its tab row) and for the edit field of an editable combo box, a stop of
+    // its own; a spin box reads as one control, its edit field no child of its own.
     void accessibleNames() {
         QStringList nameless;
         for (int tab = 0; tab < 4; ++tab) {
             get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
             for (QWidget* w : form->findChildren<QWidget*>()) {
-                if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
+                    continue;
+                if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+                    w->focusProxy() == w->parentWidget())
                     continue;
                 QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
                 QVERIFY(face);
@@ -1889,6 +1942,10 @@ private slots:
         // A picture opened.
         form->openPicture(makeBmp("pane.bmp", 23, 7));
         QCOMPARE(pane("RzStatusPane1"), QStringLiteral("Size: 23 x 7"));
+        // The largest size shows whole.
+        const auto* sizePane = get<QLabel>("RzStatusPane1");
+        QVERIFY(sizePane->contentsRect().width() >=
+                sizePane->fontMetrics().horizontalAdvance(QStringLiteral("Size: 32767 x 32767")));
     }
 
     // The typeface list names each family once, by its family name, Tahoma first where it is

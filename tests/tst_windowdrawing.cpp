@@ -13,11 +13,16 @@
 #include "matrix/view/MatrixView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -240,6 +245,134 @@ private slots:
             key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form->matrix().Width(), 16);
         QCOMPARE(get<SpinEdit>("RzSpinImageY")->value(), 8);
+    }
+
+    // Ctrl+Z and Ctrl+Y pressed in a text field with no typing of its own to take back reach
+    // the matrix's history; typing in the field is taken back by the field first.
+    void undoFromATextField_data() {
+        QTest::addColumn<QString>("field");
+        for (const char* field : {"RzEditText", "RzSpinImageX", "RzSpinImageY", "NameEdit", "FrameDelaySpin",
+                                  "FpsSpin", "RzFontComboBox1"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+    void undoFromATextField() {
+        QFETCH(QString, field);
+        blank();
+        form->matrix().SetPixel(3, 0, kBlack);
+        get<QAction>("ShiftLeft1")->trigger();
+        QCOMPARE(form->matrix().GetPixel(2, 0), kBlack);
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Shift Left"));
+        QWidget* w = get<QWidget>(qPrintable(field));
+        w->setFocus();
+        QTRY_VERIFY(w->hasFocus());
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->matrix().GetPixel(3, 0), kBlack);
+        QCOMPARE(form->matrix().GetPixel(2, 0), kWhite);
+        QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(form->matrix().GetPixel(2, 0), kBlack);
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form->matrix().GetPixel(2, 0), kBlack);
+    }
+    void typingInTheFieldUndoesFirst() {
+        auto* text = get<QLineEdit>("RzEditText");
+        text->setFocus();
+        QTRY_VERIFY(text->hasFocus());
+        text->end(false);
+        QTest::keyClicks(text, QStringLiteral("X"));
+        QCOMPARE(text->text(), QStringLiteral("TestX"));
+        QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text->text(), QStringLiteral("Test"));
+    }
+
+    // Undo of a rendering puts the text settings it replaced back into their fields, redo those
+    // it rendered with, and neither renders again (the step to redo stays).
+    void undoOfARenderingShowsItsText() {
+        auto* text = get<QLineEdit>("RzEditText");
+        const MatrixBitmap test = form->matrix();
+        text->setFocus();
+        text->end(false);
+        QTest::keyClicks(text, QStringLiteral("X"));
+        click("RzToolButton1"); // Bold
+        QVERIFY(form->matrix() != test);
+        const MatrixBitmap boldTestX = form->matrix();
+        get<QAction>("Undo1")->trigger();
+        QCOMPARE(text->text(), QStringLiteral("TestX"));
+        QVERIFY(!form->state().BoldOn);
+        get<QAction>("Undo1")->trigger();
+        QCOMPARE(text->text(), QStringLiteral("Test"));
+        QVERIFY(form->matrix() == test);
+        QCOMPARE(get<QAction>("Redo1")->text(), QStringLiteral("&Redo Text Rendering"));
+        QVERIFY(!get<QAction>("Undo1")->isEnabled());
+        get<QAction>("Redo1")->trigger();
+        get<QAction>("Redo1")->trigger();
+        QCOMPARE(text->text(), QStringLiteral("TestX"));
+        QVERIFY(form->state().BoldOn);
+        QVERIFY(form->matrix() == boldTestX);
+        QVERIFY(!get<QAction>("Redo1")->isEnabled());
+        // An offset and a flip come back as well.
+        get<QScrollBar>("ScrollBar1")->setValue(2);
+        get<QCheckBox>("RzCheckH")->setChecked(true);
+        get<QAction>("Undo1")->trigger();
+        get<QAction>("Undo1")->trigger();
+        QCOMPARE(get<QScrollBar>("ScrollBar1")->value(), 0);
+        QVERIFY(!get<QCheckBox>("RzCheckH")->isChecked());
+        QVERIFY(form->matrix() == boldTestX);
+    }
+
+    // Pixels drawn from the keyboard: the arrows move the view's cell cursor, the pointer pane
+    // follows it, Space paints ink and Shift+Space background with the current tool, one step
+    // of the history a key.
+    void drawFromTheKeyboard() {
+        blank();
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
+        key(Qt::Key_Down);
+        QCOMPARE(get<QLabel>("RzStatusPane5")->text(), QStringLiteral("X:3    Y:2"));
+        key(Qt::Key_Space);
+        QCOMPARE(top(3), QStringLiteral("................\n..#.............\n................"));
+        QCOMPARE(view()->accessibleDescription(), QStringLiteral("Column 3 of 16, row 2 of 8: ink"));
+        key(Qt::Key_Right);
+        key(Qt::Key_Space);
+        QCOMPARE(form->matrix().planeBitCount(), 2u);
+        key(Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(form->matrix().planeBitCount(), 1u);
+        QCOMPARE(get<QAction>("Undo1")->text(), QStringLiteral("&Undo Drawing"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->matrix().planeBitCount(), 2u);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->matrix().planeBitCount(), 1u);
+        // Another tool acts on the cell as a click does: the fill.
+        key(Qt::Key_F);
+        key(Qt::Key_Left);
+        key(Qt::Key_Left);
+        key(Qt::Key_Space);
+        QCOMPARE(form->matrix().planeBitCount(), 16u * 8u);
+    }
+
+    // With a menu open its letters pick its items; the tools' single keys wait until it closes.
+    void menuLettersBeforeTools_data() {
+        QTest::addColumn<int>("letter");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("r") << int(Qt::Key_R) << QStringLiteral("ShiftRight1");
+        QTest::newRow("l") << int(Qt::Key_L) << QStringLiteral("ShiftLeft1");
+    }
+    void menuLettersBeforeTools() {
+        QFETCH(int, letter);
+        QFETCH(QString, item);
+        blank();
+        QSignalSpy triggered(get<QAction>(qPrintable(item)), &QAction::triggered);
+        key(Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("ImageMenu1"));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key(letter));
+        QTRY_COMPARE(triggered.count(), 1);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(get<QAction>("PencilTool")->isChecked());
+        // Closed, the letters pick tools again.
+        key(letter);
+        QVERIFY(!get<QAction>("PencilTool")->isChecked());
     }
 
     // The tool follows its action however it is checked (a screen reader toggles, it does not

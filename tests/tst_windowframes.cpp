@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(order(), (QList<int>{1, 2, 0}));
         QCOMPARE(form->currentFrame(), 2);
         QCOMPARE(markOf(form->matrix()), 0);
-        key(Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier); // Move Frame Left
+        key(Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier); // Move Frame Left
         QCOMPARE(order(), (QList<int>{1, 0, 2}));
         QCOMPARE(form->currentFrame(), 1);
         QCOMPARE(strip()->accessibleDescription(), QStringLiteral("Frame 2 of 3"));

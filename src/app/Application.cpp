@@ -30,19 +30,32 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
         showError(outOfMemoryText());
+    } catch (const Hint& hint) {
+        showHint(QString::fromLocal8Bit(hint.what()));
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()));
     }
     return false;
 }
 
-void Application::showError(const QString& message) {
+namespace {
+
+void showMessageBox(QMessageBox::Icon icon, const QString& message) {
     // A close box only: an error box is neither minimized nor maximized.
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Bitloom"), errorBoxText(message), QMessageBox::Ok,
-                    nullptr,
+    QMessageBox box(icon, QStringLiteral("Bitloom"), errorBoxText(message), QMessageBox::Ok, nullptr,
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                         Qt::MSWindowsFixedSizeDialogHint);
     box.exec();
+}
+
+} // namespace
+
+void Application::showError(const QString& message) {
+    showMessageBox(QMessageBox::Critical, message);
+}
+
+void Application::showHint(const QString& message) {
+    showMessageBox(QMessageBox::Information, message);
 }
 
 } // namespace bitloom

@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bitloom {
 
 namespace {
@@ -175,6 +177,12 @@ void Form1Ui::setupUi(QMainWindow* Form1) {
     QFont font(ensureDefaultTypeface());
     font.setPixelSize(11);
     Form1->setFont(font);
+    // The size pane holds the largest size whole.
+    const QMargins margins = RzStatusPane1->contentsMargins();
+    RzStatusPane1->setFixedWidth(std::max(
+        RzStatusPane1->width(), RzStatusPane1->fontMetrics().horizontalAdvance(
+                                    sizeStatusText(MatrixBitmap::kMaxSide, MatrixBitmap::kMaxSide)) +
+                                    margins.left() + margins.right() + 2 * RzStatusPane1->frameWidth() + 2));
     Form1->setMinimumSize(kMinimumSize);
     Form1->setAcceptDrops(true);
     Form1->resize(kClientSize.width(), kClientSize.height() + Form1->menuBar()->sizeHint().height());
@@ -203,6 +211,8 @@ QWidget* Form1Ui::createTextGroup(QMainWindow* Form1) {
     RzFontComboBox1->setObjectName(QStringLiteral("RzFontComboBox1"));
     RzFontComboBox1->setToolTip(QStringLiteral("Select Font"));
     RzFontComboBox1->setAccessibleName(QStringLiteral("Font"));
+    // Its edit field takes the focus itself: a stop of its own with the same name.
+    RzFontComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Font"));
     fontLabel->setBuddy(RzFontComboBox1);
     RzFontComboBox1->setFixedWidth(145);
     bar->addWidget(RzFontComboBox1);
@@ -410,6 +420,9 @@ QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
 
     RzPageControl1 = new QTabWidget(RzGroupBox3);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    // The tab row is the focus stop; it says what its tabs choose.
+    RzPageControl1->setAccessibleName(QStringLiteral("Code Language"));
+    RzPageControl1->tabBar()->setAccessibleName(QStringLiteral("Code Language"));
     // The bold caption marks the active tab.
     RzPageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
     const struct {
@@ -518,7 +531,9 @@ QWidget* Form1Ui::createCodeGroup(QMainWindow* Form1) {
 
 // The menus. Captions carry mnemonics (Alt+F opens File); the Copy All and Export buttons own
 // Alt+C and Alt+E, so the Edit menu answers to Alt+D. The shortcuts are the usual ones and
-// differ from F4 and F5.
+// differ from F4 and F5. None is a key the desktops keep for themselves (Ctrl+Alt or Alt+Shift
+// with an arrow switch workspaces or move the window to another, Super belongs to the desktop):
+// the shifts take Ctrl+Shift with an arrow, moving a frame Ctrl+Shift+Page Up and Page Down.
 void Form1Ui::createMenus(QMainWindow* Form1) {
     QMenuBar* MainMenu1 = Form1->menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -582,13 +597,13 @@ void Form1Ui::createMenus(QMainWindow* Form1) {
     QMenu* Image1 = MainMenu1->addMenu(QStringLiteral("&Image"));
     Image1->setObjectName(QStringLiteral("ImageMenu1"));
     ShiftLeft1 = item(Image1, "ShiftLeft1", QStringLiteral("Shift &Left"),
-                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left));
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left));
     ShiftRight1 = item(Image1, "ShiftRight1", QStringLiteral("Shift &Right"),
-                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right));
-    ShiftUp1 =
-        item(Image1, "ShiftUp1", QStringLiteral("Shift &Up"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up));
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right));
+    ShiftUp1 = item(Image1, "ShiftUp1", QStringLiteral("Shift &Up"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
     ShiftDown1 = item(Image1, "ShiftDown1", QStringLiteral("Shift &Down"),
-                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down));
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
     ShiftWrap1 = item(Image1, "ShiftWrap1", QStringLiteral("Shifts &Wrap Around"), QKeySequence());
     ShiftWrap1->setCheckable(true);
     Image1->addSeparator();
@@ -633,8 +648,8 @@ void Form1Ui::createFrameMenu(QMainWindow* Form1, QMenu* menu) {
     frameItem(DuplicateFrame1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     frameItem(DeleteFrame1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
     menu->addSeparator();
-    frameItem(MoveFrameLeft1, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left));
-    frameItem(MoveFrameRight1, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right));
+    frameItem(MoveFrameLeft1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp));
+    frameItem(MoveFrameRight1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown));
     frameItem(PreviousFrame1, QKeySequence(Qt::ALT | Qt::Key_Left));
     frameItem(NextFrame1, QKeySequence(Qt::ALT | Qt::Key_Right));
     menu->addSeparator();

@@ -19,6 +19,8 @@ template <class F> void runGuarded(F&& f) noexcept {
         std::forward<F>(f)();
     } catch (const std::bad_alloc&) {
         Application::showError(outOfMemoryText());
+    } catch (const Hint& hint) {
+        Application::showHint(QString::fromLocal8Bit(hint.what()));
     } catch (const std::exception& e) {
         Application::showError(QString::fromLocal8Bit(e.what()));
     }

@@ -9,6 +9,7 @@
 #include "GenerateWorker.h"
 #include "Guard.h"
 #include "ImageLists.h"
+#include "KeyRouting.h"
 #include "LayoutChoice.h"
 #include "OpenArrayDialog.h"
 #include "PictureDialog.h"
@@ -97,6 +98,7 @@ TForm1::TForm1(QWidget* parent)
     StopGenerate->setShortcutContext(Qt::WindowShortcut);
     StopGenerate->setEnabled(false);
     addAction(StopGenerate);
+    new KeyRouting(this, Undo1, Redo1);
     wireHandlers();
     runGuarded([this] { FormCreate(); });
 }
@@ -159,6 +161,8 @@ void TForm1::wireHandlers() {
     connect(ImageEnVect1, &MatrixView::mousePressed, this, guarded(this, &TForm1::ImageEnVect1MouseDown));
     connect(ImageEnVect1, &MatrixView::mouseMoved, this, guarded(this, &TForm1::ImageEnVect1MouseMove));
     connect(ImageEnVect1, &MatrixView::mouseReleased, this, guarded(this, &TForm1::ImageEnVect1MouseUp));
+    connect(ImageEnVect1, &MatrixView::cellKeyPressed, this, guarded(this, &TForm1::ImageEnVect1CellKey));
+    connect(ImageEnVect1, &MatrixView::cursorMoved, this, guarded(this, &TForm1::showPointerCell));
 
     connect(RzPageControl1, &QTabWidget::currentChanged, this, guarded(this, &TForm1::RzPageControl1Change));
     connect(RzToolButton10, &QToolButton::clicked, this, guarded(this, &TForm1::RzToolButton10Click));
@@ -408,8 +412,14 @@ void TForm1::renderRecorded(const QString& stepName) {
     const TextRenderSettings settings = renderSettings();
     TextRenderResult result;
     editor_.dropSelection();
+    const std::uint64_t steps = history_.stepsKept();
     changeFrame(stepName, [&] { result = renderText(canvas_, settings); });
     openedTextLength_.reset();
+    // The step knows the settings it rendered with and those the fields showed before, so that
+    // undo and redo put the fields back with the matrix.
+    if (history_.stepsKept() != steps)
+        history_.setTextSettings(shownText_, settings);
+    shownText_ = settings;
     updateUndoActions();
     // The size fields show the size the rendering chose; setting them starts no second rendering.
     if (settings.autoSize) {
@@ -419,6 +429,40 @@ void TForm1::renderRecorded(const QString& stepName) {
     ImageEnVect1->updateImage();
     showSizeStatus();
     FrameStrip1->refresh();
+}
+
+// The text settings a step of the history gives back, shown in their fields without rendering
+// again: the matrix is already what they render.
+void TForm1::showTextSettings(const TextRenderSettings& settings) {
+    {
+        const QSignalBlocker quiet(RzEditText);
+        RzEditText->setText(settings.text);
+    }
+    if (!settings.fontName.isEmpty()) {
+        const QSignalBlocker quiet(RzFontComboBox1);
+        RzFontComboBox1->setCurrentFamily(settings.fontName);
+    }
+    RzSpinFontSize->setValueQuietly(settings.fontSize);
+    state_.BoldOn = settings.bold;
+    state_.ItalicOn = settings.italic;
+    state_.UnderlineOn = settings.underline;
+    setStyleButton(RzToolButton1, styleButtonImage(StyleButton::Bold, state_.BoldOn));
+    setStyleButton(RzToolButton2, styleButtonImage(StyleButton::Italic, state_.ItalicOn));
+    setStyleButton(RzToolButton3, styleButtonImage(StyleButton::Underline, state_.UnderlineOn));
+    for (const auto& [bar, value] :
+         {std::pair{ScrollBar1, settings.offsetX}, std::pair{ScrollBar2, settings.offsetY}}) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(value);
+        bar->setToolTip(QString::number(bar->value()));
+    }
+    for (const auto& [box, on] :
+         {std::pair{RzCheckH, settings.flipHorizontal}, std::pair{RzCheckV, settings.flipVertical},
+          std::pair{AutoSizeCheckBox, settings.autoSize}}) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(on);
+    }
+    showOffsetStatus();
+    shownText_ = settings;
 }
 
 // Text, typeface, font size, offsets and flips.
@@ -566,6 +610,8 @@ void TForm1::Undo1Execute() {
         selectFrame(frame);
     const QSize before(matrix_.Width(), matrix_.Height());
     if (editor_.undo()) {
+        if (const std::optional<TextRenderSettings>& text = history_.textSettingsShown())
+            showTextSettings(*text);
         afterMatrixChange(before != QSize(matrix_.Width(), matrix_.Height()));
         showFrames();
     }
@@ -577,6 +623,8 @@ void TForm1::Redo1Execute() {
         selectFrame(frame);
     const QSize before(matrix_.Width(), matrix_.Height());
     if (editor_.redo()) {
+        if (const std::optional<TextRenderSettings>& text = history_.textSettingsShown())
+            showTextSettings(*text);
         afterMatrixChange(before != QSize(matrix_.Width(), matrix_.Height()));
         showFrames();
     }
@@ -639,6 +687,30 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton, const QPoint& pos) {
     showSelection();
     updateUndoActions();
     FrameStrip1->update();
+}
+
+// Space (ink) or Shift+Space (background) on the view's cell cursor: the tool acts on that cell as
+// a click there does, one step of the history a key.
+void TForm1::ImageEnVect1CellKey(const QPoint& cell, bool ink) {
+    // A mouse button held keeps its stroke.
+    if (state_.Drawing || editor_.dragging())
+        return;
+    stopPlaying();
+    bool changed = editor_.press(cell, ink);
+    if (editor_.dragging())
+        changed = editor_.release(cell) || changed;
+    if (changed)
+        ImageEnVect1->updateImage();
+    showSelection();
+    updateUndoActions();
+    FrameStrip1->update();
+    showPointerCell(cell);
+}
+
+// The pointer pane shows the cell under the mouse, or the keyboard's cell cursor when it moves.
+void TForm1::showPointerCell(const QPoint& cell) {
+    RzStatusPane5->setText(pointerStatusText(pointerPaneIndex(cell.x(), matrix_.Width()),
+                                             pointerPaneIndex(cell.y(), matrix_.Height())));
 }
 
 // Edit > Cut, Copy, Paste, Delete, Select All: the selection, with the system clipboard.
@@ -1123,7 +1195,7 @@ void TForm1::RzToolButton12Click() {
     if (index < 0 || index >= int(codeViews_.size()))
         return;
     if (!hasCode(static_cast<CodeMode>(index)))
-        throw Error("Nothing to copy yet: press Generate (F5) first.");
+        throw Hint("Nothing to copy yet: press Generate (F5) first.");
     const CodeTextFile& text = codeTexts_[std::size_t(index)];
     if (text.copyAllSize() > copyAllAskAbove_ &&
         QMessageBox::question(this, QStringLiteral("Bitloom"),
@@ -1140,7 +1212,7 @@ void TForm1::RzToolButton12Click() {
 void TForm1::RzToolButton14Click() {
     // Said before the dialog, so no name is chosen for nothing.
     if (!hasCode(state_.CurrentCodeMode))
-        throw Error(kNothingToExport);
+        throw Hint(kNothingToExport);
     const ExportFilters filters = exportFilters(state_.CurrentCodeMode);
     QFileDialog SaveDialog1(this);
     SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
@@ -1163,7 +1235,7 @@ void TForm1::RzToolButton14Click() {
 
 void TForm1::exportTo(CodeMode mode, const QString& path) {
     if (!hasCode(mode))
-        throw Error(kNothingToExport);
+        throw Hint(kNothingToExport);
     const OutputTarget target(QFile::encodeName(path).toStdString());
     if (isTextCode(mode)) {
         const CodeTextFile& text = codeTexts_[std::size_t(mode)];

@@ -119,6 +119,8 @@ public:
     void ImageEnVect1MouseDown(Qt::MouseButton button, const QPoint& pos);
     void ImageEnVect1MouseMove(const QPoint& pos);
     void ImageEnVect1MouseUp(Qt::MouseButton button, const QPoint& pos);
+    void ImageEnVect1CellKey(const QPoint& cell, bool ink);
+    void showPointerCell(const QPoint& cell);
     void RzPageControl1Change(int index);
     void RzToolButton10Click(); // Open Image BMP
     void PrepareAgain1Click();
@@ -222,6 +224,7 @@ private:
     void showOpenedFrames(Animation frames, const QString& path, const QString& stepName);
     void showOpened(const QString& path);
     void renderRecorded(const QString& stepName);
+    void showTextSettings(const TextRenderSettings& settings);
     // After the matrix changed outside a stroke: the view and its selection, the panes, the undo
     // commands; with syncFields the size fields show the matrix's size.
     void afterMatrixChange(bool syncFields);
@@ -265,6 +268,7 @@ private:
     MatrixEditor editor_{matrix_, history_};
     MatrixBitmap generatorCopy_;
     Canvas canvas_;
+    TextRenderSettings shownText_; // what the text fields showed at the last rendering or undo
     Unit1State state_;
     QString codeFilePath_;
     QDateTime generateTime_;

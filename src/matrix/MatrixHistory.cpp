@@ -303,6 +303,8 @@ struct MatrixHistory::Step {
     int y = 0;
     PackedPicture before;
     PackedPicture after;
+    // A rendering's text settings: before and after the step.
+    std::shared_ptr<const std::pair<TextRenderSettings, TextRenderSettings>> text;
 
     void apply(MatrixBitmap& matrix, const PackedPicture& content) const {
         // Generate leaves the picture in two colours without a step; a one-bit rectangle goes back
@@ -472,6 +474,7 @@ bool MatrixHistory::commit(const MatrixBitmap& matrix) {
 }
 
 void MatrixHistory::push(std::unique_ptr<Step> step) {
+    ++stepsKept_;
     redo_.clear();
     undo_.push_back(std::move(step));
     while (int(undo_.size()) > depth_)
@@ -508,11 +511,20 @@ QString MatrixHistory::redoName() const {
     return redo_.empty() ? QString() : redo_.back()->name;
 }
 
+void MatrixHistory::setTextSettings(const TextRenderSettings& before, const TextRenderSettings& after) {
+    if (!undo_.empty())
+        undo_.back()->text =
+            std::make_shared<const std::pair<TextRenderSettings, TextRenderSettings>>(before, after);
+}
+
 bool MatrixHistory::undo(MatrixBitmap& matrix) {
     if (open_)
         commit(matrix);
+    textShown_.reset();
     if (undo_.empty())
         return false;
+    if (undo_.back()->text)
+        textShown_ = undo_.back()->text->first;
     if (undo_.back()->action)
         undo_.back()->action(false);
     else
@@ -525,8 +537,11 @@ bool MatrixHistory::undo(MatrixBitmap& matrix) {
 bool MatrixHistory::redo(MatrixBitmap& matrix) {
     if (open_)
         commit(matrix);
+    textShown_.reset();
     if (redo_.empty())
         return false;
+    if (redo_.back()->text)
+        textShown_ = redo_.back()->text->second;
     if (redo_.back()->action)
         redo_.back()->action(true);
     else
@@ -537,6 +552,7 @@ bool MatrixHistory::redo(MatrixBitmap& matrix) {
 }
 
 void MatrixHistory::clear() {
+    textShown_.reset();
     undo_.clear();
     redo_.clear();
     open_.reset();

@@ -12,6 +12,7 @@
 // back as it was at begin() (a tool redrawing its preview).
 
 #include "matrix/MatrixBitmap.h"
+#include "matrix/TextRenderSettings.h"
 
 #include <QString>
 
@@ -20,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bitloom {
@@ -128,6 +130,17 @@ public:
     void pushAction(const MatrixBitmap& matrix, const QString& name, std::function<void(bool redo)> apply,
                     std::size_t bytes);
 
+    // A step counter that grows by one with every step kept (whatever the depth drops), so that a
+    // caller sees whether a change made a step.
+    std::uint64_t stepsKept() const noexcept { return stepsKept_; }
+    // The text settings of a rendering, given to the newest step: those it rendered with (after)
+    // and those of the picture it replaced (before). Undo and redo hand them back
+    // (textSettingsShown()) so that the fields show what the matrix shows. Nothing without a step.
+    void setTextSettings(const TextRenderSettings& before, const TextRenderSettings& after);
+    // After undo() or redo(): the text settings the picture now shows, when the step taken back
+    // (done again) carries them; nothing otherwise.
+    const std::optional<TextRenderSettings>& textSettingsShown() const noexcept { return textShown_; }
+
     bool canUndo() const noexcept { return !undo_.empty(); }
     bool canRedo() const noexcept { return !redo_.empty(); }
     // The name of the step undo (redo) would take back (do again); empty when there is none.
@@ -152,6 +165,8 @@ private:
     int depth_;
     std::size_t budget_;
     int frame_ = 0;
+    std::uint64_t stepsKept_ = 0;
+    std::optional<TextRenderSettings> textShown_;
     std::deque<std::unique_ptr<Step>> undo_;
     std::vector<std::unique_ptr<Step>> redo_;
     std::unique_ptr<Open> open_;

@@ -106,6 +106,25 @@ QByteArray HexView::bytes(qint64 offset, qint64 n) const {
     return out;
 }
 
+CharacterGridView::ScreenText HexView::screenText() const {
+    ScreenText shown;
+    const qint64 end = std::min<qint64>(layout_.lineCount(), top_ + pageLines());
+    const qint64 caretLine = caret_ >= 0 ? HexLayout::lineOf(caret_) : -1;
+    const auto add = [&](qint64 line) {
+        const QByteArray read = bytes(HexLayout::lineStart(line), layout_.bytesInLine(line));
+        if (line == caretLine) {
+            shown.caretLine = int(shown.lines.size());
+            shown.caretCharacter = layout_.hexColumn(HexLayout::byteInLineOf(caret_));
+        }
+        shown.lines.append(layout_.lineText(line, read.constData(), int(read.size())));
+    };
+    for (qint64 line = top_; line < end; ++line)
+        add(line);
+    if (caretLine >= 0 && (caretLine < top_ || caretLine >= end) && caretLine < layout_.lineCount())
+        add(caretLine);
+    return shown;
+}
+
 int HexView::pageLines() const noexcept {
     return std::max(1, viewport()->height() / cell().lineHeight);
 }
@@ -144,6 +163,7 @@ void HexView::scrollToLine(qint64 line) {
     verticalScrollBar()->setValue(scale_.toBar(top_));
     syncingBar_ = false;
     viewport()->update();
+    announceCaret();
 }
 
 // Steps of the scroll bar move by lines even when one step of the bar stands for many.
@@ -244,6 +264,7 @@ void HexView::mousePressEvent(QMouseEvent* event) {
         const HexLayout::Hit hit = layout_.hitTest(line, column);
         caret_ = hit.offset;
         viewport()->update();
+        announceCaret();
         event->accept();
         return;
     }

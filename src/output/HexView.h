@@ -42,6 +42,9 @@ public:
     qint64 caretOffset() const noexcept { return caret_; }
     // Bytes read from the file since it was loaded: what painting costs, never the whole file.
     qint64 bytesReadFromFile() const noexcept { return bytesRead_; }
+    // The lines on screen and the byte last clicked, for a screen reader; without a caret on
+    // screen the reading starts at the first line shown.
+    ScreenText screenText() const override;
 
     static QColor evenGroupColour();
     static QColor oddGroupColour();

@@ -122,6 +122,28 @@ std::string PagedCodeView::readLine(std::int64_t line, std::uint64_t maxBytes) c
     return bytes;
 }
 
+CharacterGridView::ScreenText PagedCodeView::screenText() const {
+    ScreenText shown;
+    const std::int64_t end = std::min<std::int64_t>(lines_.lineCount(), first_ + std::max(1, pageLines()));
+    const auto add = [&](std::int64_t line) {
+        const std::string bytes = readLine(line, kScreenLineBytes);
+        if (line == caretLine_) {
+            // The caret's column as a character of the line.
+            const std::vector<std::int64_t> columns = CodePaging::byteColumns(bytes);
+            const auto at = std::lower_bound(columns.begin(), columns.end() - 1, caretColumn_);
+            const std::size_t byte = std::size_t(at - columns.begin());
+            shown.caretLine = int(shown.lines.size());
+            shown.caretCharacter = int(QString::fromUtf8(bytes.data(), qsizetype(byte)).size());
+        }
+        shown.lines.append(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    };
+    for (std::int64_t line = first_; line < end; ++line)
+        add(line);
+    if ((caretLine_ < first_ || caretLine_ >= end) && caretLine_ < lines_.lineCount())
+        add(caretLine_);
+    return shown;
+}
+
 std::string PagedCodeView::lineBytes(std::int64_t line) const {
     if (line < 0 || line >= lines_.lineCount())
         throw ListIndexError(line);
@@ -283,6 +305,7 @@ void PagedCodeView::moveCaret(std::int64_t line, std::int64_t column, bool exten
     }
     ensureCaretVisible();
     viewport()->update();
+    announceCaret();
 }
 
 void PagedCodeView::ensureCaretVisible() {

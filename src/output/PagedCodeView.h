@@ -55,6 +55,9 @@ public:
     std::uint64_t bytesReadFromFile() const noexcept { return bytesRead_; }
     // Token class of each byte of the line as painted (tests).
     std::vector<TokenClass> lineClasses(std::int64_t line);
+    // The lines on screen and the caret, for a screen reader (each line up to kScreenLineBytes).
+    ScreenText screenText() const override;
+    static constexpr std::uint64_t kScreenLineBytes = 64 * 1024;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,8 @@
 #include "matrix/MatrixBitmap.h"
 #include "matrix/view/ViewPainter.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -91,6 +93,8 @@ QPoint MatrixView::pixelAt(const QPoint& clientPoint) const {
 void MatrixView::updateImage() {
     updateScrollBars();
     viewport()->update();
+    // The cursor's cell may hold something else now, or lie outside a smaller matrix.
+    updateCursor();
 }
 
 void MatrixView::updatePixel(int x, int y) {
@@ -142,6 +146,123 @@ void MatrixView::paintEvent(QPaintEvent* event) {
     paintMatrixView(painter, bitmap_, layout, gridVisible_, event->rect(), onionSkin_);
     if (!selection_.isEmpty())
         paintSelectionFrame(painter, layout, selection_);
+    if (hasFocus() && bitmap_ && bitmap_->Width() > 0 && bitmap_->Height() > 0)
+        paintCellCursor(painter, layout, cursorCell());
+}
+
+QPoint MatrixView::cursorCell() const {
+    const int width = bitmap_ ? bitmap_->Width() : 0;
+    const int height = bitmap_ ? bitmap_->Height() : 0;
+    return ViewLayout::movedCell(cursor_, 0, 0, width, height);
+}
+
+void MatrixView::setCursorCell(QPoint cell) {
+    const QPoint before = cursorCell();
+    cursor_ = cell;
+    cursor_ = cursorCell();
+    if (cursor_ != before)
+        updateCursor();
+}
+
+QString MatrixView::cursorDescription() const {
+    if (!bitmap_ || bitmap_->Width() <= 0 || bitmap_->Height() <= 0)
+        return QString();
+    const QPoint cell = cursorCell();
+    return QStringLiteral("Column %1 of %2, row %3 of %4: %5")
+        .arg(cell.x() + 1)
+        .arg(bitmap_->Width())
+        .arg(cell.y() + 1)
+        .arg(bitmap_->Height())
+        .arg(bitmap_->isInk(cell.x(), cell.y()) ? QStringLiteral("ink") : QStringLiteral("background"));
+}
+
+void MatrixView::moveCursorTo(QPoint cell) {
+    const QPoint before = cursorCell();
+    cursor_ = cell;
+    const QPoint now = cursorCell();
+    cursor_ = now;
+    const auto [x, y] = viewLayout().scrollShowing(now.x(), now.y());
+    if (x != scrollX_ || y != scrollY_) {
+        scrollX_ = x;
+        scrollY_ = y;
+        updateScrollBars();
+    }
+    // The old frame goes, the new one comes.
+    updatePixel(before.x(), before.y());
+    updateCursor();
+    emit cursorMoved(now);
+}
+
+void MatrixView::updateCursor() {
+    const QPoint cell = cursorCell();
+    updatePixel(cell.x(), cell.y());
+    const QString description = cursorDescription();
+    if (description != accessibleDescription()) {
+        setAccessibleDescription(description);
+        if (hasFocus()) {
+            QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&changed);
+            // Screen readers speak the focused control again on a focus event: its cell now.
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+}
+
+void MatrixView::keyPressEvent(QKeyEvent* event) {
+    const int width = bitmap_ ? bitmap_->Width() : 0;
+    const int height = bitmap_ ? bitmap_->Height() : 0;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const QPoint cell = cursorCell();
+    const bool control = mods == Qt::ControlModifier;
+    if (width <= 0 || height <= 0 || (mods != Qt::NoModifier && !control && mods != Qt::ShiftModifier)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (mods != Qt::NoModifier)
+            break;
+        const int dx = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+        const int dy = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+        moveCursorTo(ViewLayout::movedCell(cell, dx, dy, width, height));
+        return;
+    }
+    case Qt::Key_Home:
+        if (mods == Qt::ShiftModifier)
+            break;
+        moveCursorTo(QPoint(0, control ? 0 : cell.y()));
+        return;
+    case Qt::Key_End:
+        if (mods == Qt::ShiftModifier)
+            break;
+        moveCursorTo(QPoint(width - 1, control ? height - 1 : cell.y()));
+        return;
+    case Qt::Key_Space:
+        if (control)
+            break;
+        modifiers_ = mods;
+        emit cellKeyPressed(cell, mods == Qt::NoModifier);
+        updateCursor();
+        return;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void MatrixView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    updateCursor();
+    viewport()->update();
+}
+
+void MatrixView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void MatrixView::setSelection(const QRect& pixels) {
@@ -165,6 +286,15 @@ void MatrixView::scrollContentsBy(int, int) {
 
 void MatrixView::mousePressEvent(QMouseEvent* event) {
     modifiers_ = event->modifiers();
+    // The keyboard goes on from the cell clicked.
+    const QPoint pixel = pixelAt(event->position().toPoint());
+    if (bitmap_ && QRect(0, 0, bitmap_->Width(), bitmap_->Height()).contains(pixel) &&
+        pixel != cursorCell()) {
+        const QPoint before = cursorCell();
+        cursor_ = pixel;
+        updatePixel(before.x(), before.y());
+        updateCursor();
+    }
     setFocus(Qt::MouseFocusReason);
     emit mousePressed(event->button(), event->position().toPoint());
 }

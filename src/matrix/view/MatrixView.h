@@ -2,6 +2,7 @@
 // The matrix view: the matrix bitmap enlarged, centred or scrolled with the view's own scroll bars,
 // with a pixel grid. It draws nothing by itself: it reports the mouse, and the window paints
 // pixels into the bitmap and tells the view what changed. The wheel over the focused view zooms.
+// The keyboard has a cell cursor of its own: it reports the keys that paint, as it does the mouse.
 //
 // The client area is the viewport; every position the view takes or reports is in its
 // coordinates. The layout maths live in ViewLayout, the painting in ViewPainter.
@@ -57,12 +58,27 @@ public:
     // The layout as it stands: sizes, scroll position, zoom.
     ViewLayout viewLayout() const;
 
+    // The cell cursor: the matrix pixel the keyboard works on. The arrow keys move it (Home and End
+    // to the row's ends, Ctrl+Home and Ctrl+End to the corners), scrolling it into view, and a
+    // click puts it on the cell clicked; Space
+    // asks for ink there, Shift+Space for background (cellKeyPressed). It shows as a frame while
+    // the view has the focus, and a screen reader reads its cell and what the cell holds in the
+    // view's accessible description. Kept within the matrix.
+    QPoint cursorCell() const;
+    void setCursorCell(QPoint cell);
+    // The description a screen reader reads for the cursor's cell.
+    QString cursorDescription() const;
+
 signals:
     // A press (a double click counts as a press) of a mouse button over the client area.
     void mousePressed(Qt::MouseButton button, const QPoint& clientPos);
     // The pointer moved over the client area, with or without a button held.
     void mouseMoved(const QPoint& clientPos);
     void mouseReleased(Qt::MouseButton button, const QPoint& clientPos);
+    // The cell cursor moved to cell.
+    void cursorMoved(const QPoint& cell);
+    // Space (ink) or Shift+Space (background) pressed on the cursor's cell.
+    void cellKeyPressed(const QPoint& cell, bool ink);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,12 +89,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The scroll bars mirror scrollX_/scrollY_; a picture too wide for an int of screen pixels
     // (a huge zoom) moves the bars in coarser units.
     void updateScrollBars();
     void readScrollBars();
+    void moveCursorTo(QPoint cell);
+    void updateCursor(); // repaints its frame, tells a screen reader
 
     MatrixBitmap* bitmap_ = nullptr;
     const MatrixBitmap* onionSkin_ = nullptr;
@@ -91,6 +112,7 @@ private:
     bool settingBars_ = false;
     Qt::KeyboardModifiers modifiers_;
     QRect selection_;
+    QPoint cursor_;
 };
 
 } // namespace bitloom

@@ -123,6 +123,42 @@ ViewLayout ViewLayout::zoomed(double newZoom) const {
     return ViewLayout(x_.cells, y_.cells, newZoom, clientSize(), sx, sy);
 }
 
+QPoint ViewLayout::movedCell(QPoint cell, int dx, int dy, int width, int height) noexcept {
+    const auto move = [](int at, int by, int side) {
+        if (side <= 0)
+            return 0;
+        const qint64 to = qint64(std::clamp(at, 0, side - 1)) + by;
+        return int(std::clamp<qint64>(to, 0, side - 1));
+    };
+    return QPoint(move(cell.x(), dx, width), move(cell.y(), dy, height));
+}
+
+qint64 ViewLayout::Axis::scrollShowing(int cell, double zoom) const noexcept {
+    if (maxScroll == 0 || cells <= 0)
+        return scroll;
+    cell = std::clamp(cell, 0, cells - 1);
+    // The cells from the first visible one that show whole.
+    const qint64 whole = std::clamp<qint64>(toInt64(std::floor(double(client) * 100.0 / zoom)), 1, cells);
+    qint64 wantedFirst;
+    if (cell < first)
+        wantedFirst = cell;
+    else if (cell >= first + whole)
+        wantedFirst = cell - whole + 1;
+    else
+        return scroll;
+    if (wantedFirst >= cells - whole)
+        return maxScroll;
+    // The first visible cell is the one the scroll position falls in: its start, which below
+    // 100 % may share its screen pixel with the cell before.
+    const double start = double(wantedFirst) * zoom / 100.0;
+    const qint64 position = zoom >= 100.0 ? ceilTo64(start) : toInt64(std::floor(start));
+    return std::clamp<qint64>(position, 0, maxScroll);
+}
+
+QPair<qint64, qint64> ViewLayout::scrollShowing(int column, int row) const {
+    return {x_.scrollShowing(column, zoom_), y_.scrollShowing(row, zoom_)};
+}
+
 double ViewLayout::wheelStep(double zoom) noexcept {
     return std::max(1.0, std::round(zoom * 8.0 / 100.0));
 }

@@ -101,6 +101,15 @@ public:
     // One wheel step: 8 % of the zoom, rounded, at least 1 (a double: there is no upper limit).
     static double wheelStep(double zoom) noexcept;
 
+    // The keyboard's cell cursor moved by (dx, dy), kept within a matrix of width x height
+    // ((0, 0) for an empty one). A cursor outside the matrix (after the matrix shrank) comes to
+    // its nearest cell first.
+    static QPoint movedCell(QPoint cell, int dx, int dy, int width, int height) noexcept;
+    // The scroll position that shows cell (column, row) whole with the least movement: the
+    // present one when it shows whole already; in a scrolled direction, the one that makes it the
+    // first visible cell when it lies before the visible ones, the last whole one when after.
+    QPair<qint64, qint64> scrollShowing(int column, int row) const;
+
 private:
     // One direction of the layout.
     struct Axis {
@@ -119,6 +128,7 @@ private:
         qint64 cellStart(qint64 cellFromFirst, double zoom) const noexcept;
         int line(int i) const noexcept;
         QPair<int, int> linesWithin(int first, int last) const noexcept;
+        qint64 scrollShowing(int cell, double zoom) const noexcept;
     };
 
     static qint64 scrollKeepingCentre(const Axis& axis, double oldZoom, double newZoom);

@@ -175,4 +175,21 @@ void paintSelectionFrame(QPainter& painter, const ViewLayout& layout, const QRec
     painter.restore();
 }
 
+void paintCellCursor(QPainter& painter, const ViewLayout& layout, QPoint cell) {
+    QRect square = layout.pixelRect(cell.x(), cell.y());
+    // A cell too small for a frame inside it gets one around it, in the pixel the repaint of a
+    // cell covers beside it.
+    if (square.width() < 4 || square.height() < 4)
+        square.adjust(-1, -1, 1, 1);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 140, 0), 1));
+    painter.drawRect(square.adjusted(0, 0, -1, -1));
+    if (square.width() >= 4 && square.height() >= 4) {
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(square.adjusted(1, 1, -2, -2));
+    }
+    painter.restore();
+}
+
 } // namespace bitloom

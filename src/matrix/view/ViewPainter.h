@@ -48,5 +48,8 @@ void paintMatrixView(QPainter& painter, const MatrixBitmap* bitmap, const ViewLa
 // The selection's frame around the matrix pixels of selection: a dashed line, black over white,
 // along its outer edges.
 void paintSelectionFrame(QPainter& painter, const ViewLayout& layout, const QRect& selection);
+// The keyboard's cell cursor: a frame around the cell, in two tones so that it shows on ink and on
+// background alike.
+void paintCellCursor(QPainter& painter, const ViewLayout& layout, QPoint cell);
 
 } // namespace bitloom

@@ -23,10 +23,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bitloom {
 
-class GreyScaler;
+class RowScaler;
 
 // Where the picture goes. Sizes in the source's orientation are those of step 1; the matrix
 // size and the place are after step 2.
@@ -68,8 +69,10 @@ MatrixBitmap finishPreparation(const GreyPicture& scaled, const PrepareSettings&
 // All steps.
 MatrixBitmap preparePicture(const GreyPicture& source, const PrepareSettings& settings);
 
-// The steps fed a row at a time by a reader: the source is never held whole, only the scaled
-// picture (or, at the picture's own size, the picture itself).
+// The steps fed a row at a time by a reader. Of the picture and its scaled form only the smaller
+// is held: a picture scaled down is scaled as its rows come, one scaled up (or kept at its own
+// size) is kept as it comes and scaled a row at a time as the matrix is made. Besides it, only
+// the matrix and a few rows, whatever the target's size.
 class PictureSink : public GreyRowSink {
 public:
     explicit PictureSink(const PrepareSettings& settings);
@@ -85,8 +88,12 @@ private:
     PreparedGeometry geometry_;
     int fullWidth_ = 0; // the picture's own size, when the reader asked acceptedReduction
     int fullHeight_ = 0;
-    std::unique_ptr<GreyScaler> scaler_;
+    bool keepSource_ = false;
+    std::unique_ptr<RowScaler> scaler_;
+    GreyPicture scaled_;
     GreyPictureCollector whole_;
+    std::vector<int> arrival_; // each source row's place in the order the rows came
+    int arrived_ = 0;
 };
 
 // A picture prepared again and again as the settings change (the window's preview, Prepare

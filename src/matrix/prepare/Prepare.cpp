@@ -832,6 +832,12 @@ int PictureSink::acceptedReduction(int width, int height) {
     return decoderReduction(settings_, width, height);
 }
 
+int PictureSink::largestReduction(int width, int height) {
+    fullWidth_ = width;
+    fullHeight_ = height;
+    return largestDecoderReduction(settings_, width, height);
+}
+
 void PictureSink::begin(int width, int height, bool hasAlpha) {
     if (fullWidth_ > 0 && (width != fullWidth_ || height != fullHeight_))
         geometry_ = reducedGeometry(preparedGeometry(settings_, fullWidth_, fullHeight_), fullWidth_,
@@ -930,6 +936,16 @@ int decoderReduction(const PrepareSettings& settings, int sourceWidth, int sourc
         return 1;
     for (int k = 8; k > 1; k /= 2)
         if (g.cropWidth >= 2.0 * k * g.scaledWidth && g.cropHeight >= 2.0 * k * g.scaledHeight)
+            return k;
+    return 1;
+}
+
+int largestDecoderReduction(const PrepareSettings& settings, int sourceWidth, int sourceHeight) {
+    const PreparedGeometry g = preparedGeometry(settings, sourceWidth, sourceHeight);
+    if (g.identity())
+        return 1;
+    for (int k = 8; k > 1; k /= 2)
+        if (g.cropWidth >= double(k) * g.scaledWidth && g.cropHeight >= double(k) * g.scaledHeight)
             return k;
     return 1;
 }

@@ -56,6 +56,8 @@ void checkPrepareSettings(const PrepareSettings& settings);
 // step 1 without loss: the largest factor that leaves at least twice the scaled size on both
 // sides; 1 at the picture's own size and for small reductions.
 int decoderReduction(const PrepareSettings& settings, int sourceWidth, int sourceHeight);
+// The largest such factor that leaves at least the scaled size on both sides.
+int largestDecoderReduction(const PrepareSettings& settings, int sourceWidth, int sourceHeight);
 // The geometry of a picture of sourceWidth x sourceHeight for the same picture decoded at
 // width x height: its crop moved into the smaller picture, the rest unchanged.
 PreparedGeometry reducedGeometry(const PreparedGeometry& geometry, int sourceWidth, int sourceHeight,
@@ -78,6 +80,7 @@ public:
     explicit PictureSink(const PrepareSettings& settings);
     ~PictureSink() override;
     int acceptedReduction(int width, int height) override;
+    int largestReduction(int width, int height) override;
     void begin(int width, int height, bool hasAlpha) override;
     void row(int y, const std::uint8_t* grey, const std::uint8_t* alpha) override;
     // The matrix, once every row has come.

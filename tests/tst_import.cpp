@@ -915,6 +915,22 @@ private slots:
         QTest::newRow("JPEG cut before its picture data")
             << jpeg.left(2) + "\xFF"
             << QStringLiteral("The file is truncated: it ends after 3 bytes, before the JPEG");
+        // The picture data ends, with the end mark, before the last row the header gives: libjpeg
+        // fills the rest with grey and says nothing.
+        const QString stops =
+            QStringLiteral("The file is truncated: its JPEG picture data stops after %1 of the %2 "
+                           "rows its header gives.");
+        QTest::newRow("JPEG whose data stops after two rows of blocks and two blocks")
+            << flatJpeg(16384, 16384, false, 2 * 2048 + 2) << stops.arg(16).arg(16384);
+        QTest::newRow("JPEG in colour whose data stops after its first unit")
+            << flatJpeg(16384, 16384, true, 1) << stops.arg(0).arg(16384);
+        QTest::newRow("JPEG, every row") << flatJpeg(100, 60, true) << QString();
+        const QByteArray grey =
+            encoded(halves(64, 64).convertToFormat(QImage::Format_Grayscale8), "JPEG", 90);
+        const int data = int(grey.indexOf("\xFF\xDA")) + 10; // after the scan header of its one component
+        QTest::newRow("JPEG whose data stops halfway, then its end mark")
+            << grey.left(data + 40) + "\xFF\xD9"
+            << QStringLiteral("The file is truncated: its JPEG picture data stops after ");
         const QByteArray webp = encoded(halves(64, 64), "WEBP", 90);
         QTest::newRow("WebP cut") << webp.left(webp.size() - 10)
                                   << QStringLiteral(

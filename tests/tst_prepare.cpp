@@ -551,6 +551,9 @@ private slots:
     }
 
     void largeTargetsTakeRows() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("The address sanitizer's shadow memory leaves no room for a limit on the address space.");
+#endif
         QFETCH(bool, alpha);
         QFETCH(int, rotation);
         QFETCH(Reduction, reduction);

@@ -265,6 +265,71 @@ QImage halves(int width, int height) {
     return image;
 }
 
+// The JPEG with an Exif segment just after its start mark that states the orientation (1 to 8).
+QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
+    QByteArray exif("Exif\0\0MM\0\x2A\0\0\0\x08", 14);          // big-endian TIFF header, IFD at 8
+    exif += QByteArray("\0\x01\x01\x12\0\x03\0\0\0\x01\0", 11); // one entry: tag 0x0112, one SHORT
+    exif += char(orientation);
+    exif += QByteArray(6, '\0'); // the entry's padding, no next IFD
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((exif.size() + 2) >> 8);
+    segment += char((exif.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+// A baseline JPEG of one flat grey (every block's coefficients 0) of any size, written without
+// the picture in memory: the header of Qt's encoding of a small picture (Huffman tables as
+// libjpeg's defaults: DC category 0 "00", luminance end of block "1010", chrominance "00"), its
+// size patched, and the picture data written for the first mcus units (all: -1), then the end
+// mark.
+QByteArray flatJpeg(int width, int height, bool colour, qint64 mcus = -1) {
+    QImage small(16, 16, colour ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
+    small.fill(qRgb(128, 128, 128));
+    QByteArray jpeg = encoded(small, "JPEG", 75);
+    const int sof = int(jpeg.indexOf("\xFF\xC0"));
+    const int sos = int(jpeg.indexOf("\xFF\xDA"));
+    if (sof < 0 || sos < 0)
+        qFatal("no baseline JPEG");
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width);
+    const int components = jpeg[sof + 9];
+    std::vector<int> blocks; // per component, blocks a unit
+    int hMax = 1, vMax = 1;
+    for (int c = 0; c < components; ++c) {
+        const int factors = std::uint8_t(jpeg[sof + 11 + 3 * c]);
+        blocks.push_back((factors >> 4) * (factors & 15));
+        hMax = std::max(hMax, factors >> 4);
+        vMax = std::max(vMax, factors & 15);
+    }
+    const qint64 all = qint64((width + 8 * hMax - 1) / (8 * hMax)) * ((height + 8 * vMax - 1) / (8 * vMax));
+    jpeg.truncate(sos + 2 + (std::uint8_t(jpeg[sos + 2]) << 8 | std::uint8_t(jpeg[sos + 3])));
+    QByteArray bits; // one unit's bits as '0' and '1'
+    for (int c = 0; c < components; ++c)
+        for (int b = 0; b < blocks[std::size_t(c)]; ++b)
+            bits += c == 0 ? "001010" : "0000";
+    QByteArray data;
+    unsigned byte = 0;
+    int used = 0;
+    const auto put = [&](char bit) {
+        byte = byte << 1 | (bit == '1');
+        if (++used == 8) {
+            data += char(byte);
+            if (byte == 0xFF)
+                data += '\0';
+            byte = 0;
+            used = 0;
+        }
+    };
+    for (qint64 u = 0, n = mcus < 0 ? all : mcus; u < n; ++u)
+        for (const char bit : bits)
+            put(bit);
+    while (used != 0)
+        put('1');
+    return jpeg + data + "\xFF\xD9";
+}
+
 // The grey road that preparation takes, at the default settings, gives the matrix the direct
 // road gives: whole, and a row at a time through the preparation.
 void checkGreyRoad(const QString& path, const MatrixBitmap& direct) {
@@ -540,6 +605,79 @@ private slots:
         }
     }
 
+    // A JPEG that states its orientation (6: the camera was turned, the picture is to be shown
+    // turned clockwise) opens as it is to be shown, on every road, before the preparation's own
+    // turns; decoded smaller, the scaled size is the file's own and the result turned.
+    void statedOrientation() {
+        QTemporaryDir dir;
+        // Ink on the left half: shown turned, ink on the top half.
+        const QString path = writeFile(dir, withOrientation(encoded(halves(16, 8), "JPEG", 100), 6),
+                                       QStringLiteral("turned.jpg"));
+        const QString top = QStringLiteral("########\n").repeated(8) +
+                            QStringLiteral("........\n").repeated(7) + QStringLiteral("........");
+        TABLE_ROW({
+            QCOMPARE(testpics::rows(readPictureFile(path)), top);
+            const PictureFacts facts = PictureReader(path).facts();
+            QCOMPARE(facts.width, 8);
+            QCOMPARE(facts.height, 16);
+            PrepareSettings s;
+            s.reduction = Reduction::FloydSteinberg;
+            QCOMPARE(testpics::rows(readPictureFile(path, s)), top);
+            s.rotation = 90; // then the picture's own turn: ink on the right
+            QCOMPARE(testpics::rows(readPictureFile(path, s)),
+                     QStringLiteral("........########\n").repeated(7) + QStringLiteral("........########"));
+        });
+
+        const QString large = writeFile(dir, withOrientation(encoded(halves(256, 128), "JPEG", 100), 6),
+                                        QStringLiteral("large.jpg"));
+        PrepareSettings fit;
+        fit.size = SizeMode::Fit;
+        fit.width = 16;
+        fit.height = 32;
+        TABLE_ROW({
+            const QString expected = QStringLiteral("################\n").repeated(16) +
+                                     QStringLiteral("................\n").repeated(15) +
+                                     QStringLiteral("................");
+            QCOMPARE(decoderReduction(fit, 128, 256), 4);
+            QCOMPARE(testpics::rows(readPictureFile(large, fit)), expected);
+            PreparedPicture kept = PictureReader(large).readPrepared();
+            QCOMPARE(testpics::rows(kept.prepare(fit)), expected);
+        });
+    }
+
+    // Large JPEGs: a grey one takes a byte a pixel, so it opens up to the matrix's limit; a
+    // colour one too large to decode whole opens where the preparation shrinks it, decoded
+    // smaller (libjpeg's scaled decoding) as far as the target's size allows; a refusal names
+    // the limit.
+    void largeJpegs() {
+        QTemporaryDir dir;
+        const QString small = writeFile(dir, flatJpeg(40, 24, true), QStringLiteral("small.jpg"));
+        const MatrixBitmap flat = readPictureFile(small); // the fixture: a grey of 128, no ink
+        QCOMPARE(flat.Height(), 24);
+        QCOMPARE(flat.planeBitCount(), 0u);
+        const QString grey = writeFile(dir, flatJpeg(16400, 16400, false), QStringLiteral("grey.jpg"));
+        TABLE_ROW({
+            const MatrixBitmap m = readPictureFile(grey);
+            QCOMPARE(m.Width(), 16400);
+            QCOMPARE(m.planeBitCount(), 0u);
+        });
+        const QString colour = writeFile(dir, flatJpeg(17000, 17000, true), QStringLiteral("colour.jpg"));
+        PrepareSettings fit;
+        fit.size = SizeMode::Fit;
+        fit.width = 128;
+        fit.height = 64;
+        fit.threshold = 129; // the flat grey 128 is ink
+        TABLE_ROW({
+            QCOMPARE(readPictureFile(colour, fit).planeBitCount(), 64u * 64u);
+            fit.width = fit.height = 8000; // decoded at half its size, 8500 x 8500
+            QCOMPARE(readPictureFile(colour, fit).planeBitCount(), 8000u * 8000u);
+        });
+        const QString message = failure(colour);
+        QVERIFY2(message.contains(QStringLiteral("17000 x 17000 pixels at 32 bits a pixel, 1102 MiB decoded; "
+                                                 "Bitloom decodes JPEG pictures of at most 1024 MiB.")),
+                 qPrintable(message));
+    }
+
     // Sizes Qt's decoder refused, up to the matrix's limit.
     void largeSides_data() {
         QTest::addColumn<int>("width");
@@ -777,6 +915,22 @@ private slots:
         QTest::newRow("JPEG cut before its picture data")
             << jpeg.left(2) + "\xFF"
             << QStringLiteral("The file is truncated: it ends after 3 bytes, before the JPEG");
+        // The picture data ends, with the end mark, before the last row the header gives: libjpeg
+        // fills the rest with grey and says nothing.
+        const QString stops =
+            QStringLiteral("The file is truncated: its JPEG picture data stops after %1 of the %2 "
+                           "rows its header gives.");
+        QTest::newRow("JPEG whose data stops after two rows of blocks and two blocks")
+            << flatJpeg(16384, 16384, false, 2 * 2048 + 2) << stops.arg(16).arg(16384);
+        QTest::newRow("JPEG in colour whose data stops after its first unit")
+            << flatJpeg(16384, 16384, true, 1) << stops.arg(0).arg(16384);
+        QTest::newRow("JPEG, every row") << flatJpeg(100, 60, true) << QString();
+        const QByteArray grey =
+            encoded(halves(64, 64).convertToFormat(QImage::Format_Grayscale8), "JPEG", 90);
+        const int data = int(grey.indexOf("\xFF\xDA")) + 10; // after the scan header of its one component
+        QTest::newRow("JPEG whose data stops halfway, then its end mark")
+            << grey.left(data + 40) + "\xFF\xD9"
+            << QStringLiteral("The file is truncated: its JPEG picture data stops after ");
         const QByteArray webp = encoded(halves(64, 64), "WEBP", 90);
         QTest::newRow("WebP cut") << webp.left(webp.size() - 10)
                                   << QStringLiteral(

@@ -10,8 +10,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace bitloom;
 
@@ -50,6 +56,53 @@ GreyPicture grey(std::initializer_list<const char*> rows) {
 
 QString rowsOf(std::initializer_list<const char*> rows) {
     return testpics::rows(testpics::picture(rows));
+}
+
+// Runs work in a child process whose address space may grow by at most extra bytes beyond what
+// it holds at the start: true when the work ended without an exception (a failed allocation
+// throws), false when it threw or the child died.
+bool runsWithin(std::size_t extra, const std::function<void()>& work) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        std::size_t kB = 0;
+        if (FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status))
+                if (std::sscanf(line, "VmSize: %zu kB", &kB) == 1)
+                    break;
+            std::fclose(status);
+        }
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = rlim_t(kB * 1024 + extra);
+        if (kB == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        try {
+            work();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A small picture of every grey, with alpha where asked.
+GreyPicture noise(int width, int height, bool alpha) {
+    GreyPicture p;
+    p.width = width;
+    p.height = height;
+    for (int i = 0; i < width * height; ++i) {
+        p.grey.push_back(std::uint8_t((i * 97 + 31) % 256));
+        if (alpha)
+            p.alpha.push_back(std::uint8_t((i * 53 + 7) % 256));
+    }
+    return p;
 }
 
 std::vector<std::uint8_t> ramp() {
@@ -476,6 +529,107 @@ private slots:
         QCOMPARE(r.cropWidth, 500.0);
         QCOMPARE(r.cropHeight, 250.0);
         QCOMPARE(r.scaledWidth, 128);
+    }
+
+    // A picture scaled far beyond its own size is worked out a row at a time into the matrix:
+    // the memory it takes is the matrix's one bit a pixel and a few rows, not grey (or sums)
+    // of the scaled picture's size. Each road runs in a child process allowed 12 MiB more than
+    // it has; a 4000 x 4000 matrix takes 1.9 MiB, a grey picture of that size 15.3 MiB (and
+    // sums of it in floats four times as much).
+    void largeTargetsTakeRows_data() {
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<Reduction>("reduction");
+        QTest::addColumn<int>("road"); // 0 preparePicture, 1 PictureSink (rows bottom up), 2 PreparedPicture
+        const Reduction fs = Reduction::FloydSteinberg, t = Reduction::Threshold;
+        QTest::newRow("grey, threshold") << false << 0 << t << 0;
+        QTest::newRow("grey, turned, dithered") << false << 90 << fs << 0;
+        QTest::newRow("alpha, automatic threshold") << true << 180 << t << 0;
+        QTest::newRow("rows bottom up") << true << 270 << fs << 1;
+        QTest::newRow("rows, grey") << false << 0 << t << 1;
+        QTest::newRow("kept for the preview") << true << 90 << fs << 2;
+    }
+
+    void largeTargetsTakeRows() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("The address sanitizer's shadow memory leaves no room for a limit on the address space.");
+#endif
+        QFETCH(bool, alpha);
+        QFETCH(int, rotation);
+        QFETCH(Reduction, reduction);
+        QFETCH(int, road);
+        const GreyPicture source = noise(3, 2, alpha);
+        PrepareSettings s;
+        s.size = SizeMode::Stretch;
+        s.width = s.height = 4000;
+        s.rotation = rotation;
+        s.reduction = reduction;
+        s.transparent = TransparentAs::Ink;
+        if (reduction == Reduction::Threshold && alpha)
+            s.threshold = PrepareSettings::kAutoThreshold;
+        const auto work = [&] {
+            MatrixBitmap m;
+            if (road == 0) {
+                m = preparePicture(source, s);
+            } else if (road == 1) {
+                PictureSink sink(s);
+                sink.begin(source.width, source.height, alpha);
+                for (int y = source.height - 1; y >= 0; --y)
+                    sink.row(y, source.greyRow(y), source.alphaRow(y));
+                m = sink.finish();
+            } else {
+                PreparedPicture picture(source);
+                m = picture.prepare(s);
+                s.brightness = 10;
+                m = picture.prepare(s);
+            }
+            if (m.Width() != 4000 || m.Height() != 4000)
+                throw Error("wrong size");
+        };
+        QVERIFY2(runsWithin(std::size_t(12) << 20, work), "more than 12 MiB taken, or an error");
+    }
+
+    // Whether the scaled picture is kept or worked out from the source a line at a time, and
+    // whichever road the rows take, every turn, flip and tone gives the same matrix.
+    void scaledRoadsAgree_data() {
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<SizeMode>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("up, grey") << false << SizeMode::Stretch << 61 << 43;
+        QTest::newRow("up, alpha") << true << SizeMode::Fit << 70 << 50;
+        QTest::newRow("up across, down") << true << SizeMode::Stretch << 90 << 5;
+        QTest::newRow("down, fill") << true << SizeMode::Fill << 9 << 4;
+    }
+
+    void scaledRoadsAgree() {
+        QFETCH(bool, alpha);
+        QFETCH(SizeMode, size);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const GreyPicture source = noise(17, 13, alpha);
+        for (int turn = 0; turn < 16; ++turn) {
+            PrepareSettings s;
+            s.size = size;
+            s.width = width;
+            s.height = height;
+            s.rotation = (turn % 4) * 90;
+            s.flipHorizontal = turn & 4;
+            s.flipVertical = turn & 8;
+            s.reduction = turn % 3 == 0 ? Reduction::Atkinson : Reduction::FloydSteinberg;
+            s.serpentine = turn % 2;
+            s.transparent = turn % 5 == 0 ? TransparentAs::Stored : TransparentAs::Background;
+            const PreparedGeometry g = preparedGeometry(s, source.width, source.height);
+            const MatrixBitmap kept = finishPreparation(scalePicture(source, g), s, g);
+            QVERIFY2(preparePicture(source, s) == kept, qPrintable(QString::number(turn)));
+            PictureSink sink(s);
+            sink.begin(source.width, source.height, alpha);
+            for (int y = 0; y < source.height; ++y)
+                sink.row(y, source.greyRow(y), source.alphaRow(y));
+            QVERIFY(sink.finish() == kept);
+            PreparedPicture picture(source);
+            QVERIFY(picture.prepare(s) == kept);
+        }
     }
 
     // The default settings at the grey path give the plain import's rule: ink below 128.

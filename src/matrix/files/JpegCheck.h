@@ -1,8 +1,10 @@
 #pragma once
 // Qt's JPEG reader decodes a file whose data ends early, filling the missing rows with grey and
 // reporting nothing; its WebP reader is handed whatever the file holds. So these files are walked
-// here before Qt decodes them: a JPEG's segments up to the picture data and the end mark after
-// it, a WebP's RIFF size against the file's.
+// here before Qt decodes them: a JPEG's segments, the Huffman codes of each scan's picture data
+// (counted, not decoded: a scan that stops at a mark before its last block is a file cut short;
+// arithmetic coding and a progressive file's AC refinements are only searched for their marks)
+// and the end mark after them, a WebP's RIFF size against the file's.
 
 #include "base/InputFile.h"
 

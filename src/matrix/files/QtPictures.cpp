@@ -72,6 +72,9 @@ public:
             file.refuse(device_.errorString());
         reader_.setDevice(&device_);
         reader_.setDecideFormatFromContent(true);
+        // The orientation the file states (a JPEG's or a PNG's or WebP's Exif) applied as Qt reads
+        // the picture: the preparation's own turns and flips come after it.
+        reader_.setAutoTransform(true);
         format_ = reader_.format();
         // PBM and XBM have readers of our own: Qt's decode a picture whose data ends early without a
         // word, and refuse large ones that the matrix holds.
@@ -89,38 +92,52 @@ public:
                     .arg(size.width())
                     .arg(size.height()));
         const QImage::Format decodedFormat = reader_.imageFormat();
-        const int depth = decodedFormat == QImage::Format_Invalid
-                              ? 64
-                              : QImage::toPixelFormat(decodedFormat).bitsPerPixel();
-        const std::uint64_t decodedBytes =
-            std::uint64_t(size.width()) * std::uint64_t(size.height()) * std::uint64_t(depth) / 8;
-        if (decodedBytes > std::uint64_t(kQtAllocationLimitMB) << 20)
-            file.refuse(
-                QStringLiteral("The picture is %1 x %2 pixels at %3 bits a pixel, %4 MiB decoded; Bitloom "
-                               "decodes %5 pictures of at most %6 MiB.")
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(depth)
-                    .arg(decodedBytes >> 20)
-                    .arg(formatName())
-                    .arg(kQtAllocationLimitMB));
-        if (png)
-            checkPngPixelData(file, pngLayout);
-        // Qt's PNG reader decodes a one-bit picture at one bit a pixel, but judges it against its
-        // allocation limit as if it took 4 bytes a pixel: for such a picture, whose size is known
-        // and at most 32767 x 32767, the limit is raised to what that judgement needs.
-        limitMB_ = kQtAllocationLimitMB + 1;
-        if (png && decodedFormat == QImage::Format_Mono)
-            limitMB_ = std::max(
-                limitMB_, int((std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4 >> 20) + 1));
+        depth_ = decodedFormat == QImage::Format_Invalid
+                     ? 64
+                     : QImage::toPixelFormat(decodedFormat).bitsPerPixel();
+        // A JPEG is decoded smaller where the preparation shrinks it anyway (libjpeg's scaled
+        // decoding): by the factor the sink accepts, or, where the whole picture would pass the
+        // limit, by as much more as still leaves the sink at least its target's size. The sink
+        // is asked with the picture as it stands after its stated orientation; the scaled size
+        // is the file's own, before it.
+        const bool sideways = reader_.transformation() & QImageIOHandler::TransformationRotate90;
         wanted_ = size;
         if (asking && format_ == "jpeg") {
-            const int factor = asking->acceptedReduction(size.width(), size.height());
+            const int w = sideways ? size.height() : size.width();
+            const int h = sideways ? size.width() : size.height();
+            int factor = asking->acceptedReduction(w, h);
+            const int largest = asking->largestReduction(w, h);
+            while (factor < largest && decodedBytes(reducedSize(size, factor)) > limitBytes())
+                factor *= 2;
             if (factor > 1) {
                 wanted_ = reducedSize(size, factor);
                 reader_.setScaledSize(wanted_);
             }
         }
+        if (decodedBytes(wanted_) > limitBytes())
+            file.refuse(
+                QStringLiteral("The picture is %1 x %2 pixels at %3 bits a pixel, %4 MiB decoded; Bitloom "
+                               "decodes %5 pictures of at most %6 MiB.")
+                    .arg(wanted_.width())
+                    .arg(wanted_.height())
+                    .arg(depth_)
+                    .arg(decodedBytes(wanted_) >> 20)
+                    .arg(formatName())
+                    .arg(kQtAllocationLimitMB));
+        if (png)
+            checkPngPixelData(file, pngLayout);
+        // Qt's PNG reader decodes a one-bit picture at one bit a pixel, and its JPEG reader a grey
+        // one at a byte a pixel, but they judge them against the allocation limit as if they took
+        // 4 bytes a pixel: for such a picture, whose size is known and at most 32767 x 32767, the
+        // limit is raised to what that judgement needs.
+        limitMB_ = kQtAllocationLimitMB + 1;
+        if ((png && decodedFormat == QImage::Format_Mono) ||
+            (format_ == "jpeg" && decodedFormat == QImage::Format_Grayscale8))
+            limitMB_ = std::max(
+                limitMB_,
+                int((std::uint64_t(wanted_.width()) * std::uint64_t(wanted_.height()) * 4 >> 20) + 1));
+        if (sideways)
+            wanted_.transpose();
     }
 
     // The next frame (the picture, for a format of one).
@@ -135,7 +152,15 @@ public:
         limitHeld.unlock();
         if (!decoded)
             file_.refuse(
-                QStringLiteral("Its %1 data can't be decoded: %2.").arg(formatName(), reader_.errorString()));
+                QStringLiteral("Its %1 data can't be decoded (%2 x %3 pixels at %4 bits a pixel, %5 MiB "
+                               "decoded, where Bitloom decodes %1 pictures of at most %6 MiB): %7.")
+                    .arg(formatName())
+                    .arg(wanted_.width())
+                    .arg(wanted_.height())
+                    .arg(depth_)
+                    .arg(decodedBytes(wanted_) >> 20)
+                    .arg(kQtAllocationLimitMB)
+                    .arg(reader_.errorString()));
         if (image.size() != wanted_)
             file_.refuse(QStringLiteral("Its %1 data gives %2 x %3 pixels where the header says %4 x %5.")
                              .arg(formatName())
@@ -156,12 +181,17 @@ public:
 
 private:
     QString formatName() const { return QString::fromLatin1(format_.toUpper()); }
+    std::uint64_t decodedBytes(const QSize& size) const {
+        return std::uint64_t(size.width()) * std::uint64_t(size.height()) * std::uint64_t(depth_) / 8;
+    }
+    static std::uint64_t limitBytes() { return std::uint64_t(kQtAllocationLimitMB) << 20; }
 
     const InputFile& file_;
     QFile device_;
     QImageReader reader_;
     QByteArray format_;
-    QSize wanted_;
+    QSize wanted_; // the picture as read: scaled, and turned as the file states
+    int depth_ = 32;
     int limitMB_ = kQtAllocationLimitMB + 1;
 };
 
@@ -233,8 +263,11 @@ std::function<GreyPicture(int)> qtReducedDecoder(const InputFile& file, const st
         QBuffer buffer(bytes.get());
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "jpeg");
-        const QSize wanted = reducedSize(reader.size(), factor);
-        reader.setScaledSize(wanted);
+        reader.setAutoTransform(true); // as QtDecoding reads it
+        const QSize scaled = reducedSize(reader.size(), factor);
+        reader.setScaledSize(scaled);
+        const QSize wanted =
+            reader.transformation() & QImageIOHandler::TransformationRotate90 ? scaled.transposed() : scaled;
         QImage image;
         if (!reader.read(&image) || image.size() != wanted)
             cannotOpenFile(path, QStringLiteral("Its JPEG data can't be decoded at 1/%1 of its size: %2.")
@@ -316,7 +349,11 @@ PictureFacts qtFacts(const InputFile& file) {
         file.refuse(device.errorString());
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
+    // The size the picture opens at: turned as the file states.
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        size.transpose();
     if (!size.isValid())
         file.refuse(QStringLiteral("It is not a picture in a format Bitloom reads "
                                    "(BMP, PNG, GIF, JPEG, WebP, PBM, PGM, PPM, XBM)."));

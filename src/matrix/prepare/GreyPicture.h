@@ -39,6 +39,9 @@ public:
     // or 8) asks first, with the picture's own size, how far the sink lets it; begin then gets
     // the smaller size. 1: the picture as it is.
     virtual int acceptedReduction(int /*width*/, int /*height*/) { return 1; }
+    // The largest such factor that still leaves the sink all it needs (the decoder takes it where
+    // the picture at its own size would be too large to decode): 1, none.
+    virtual int largestReduction(int /*width*/, int /*height*/) { return 1; }
     virtual void begin(int width, int height, bool hasAlpha) = 0;
     // width grey values, and width alpha values or nullptr for an opaque row.
     virtual void row(int y, const std::uint8_t* grey, const std::uint8_t* alpha) = 0;

@@ -23,10 +23,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bitloom {
 
-class GreyScaler;
+class RowScaler;
 
 // Where the picture goes. Sizes in the source's orientation are those of step 1; the matrix
 // size and the place are after step 2.
@@ -55,6 +56,8 @@ void checkPrepareSettings(const PrepareSettings& settings);
 // step 1 without loss: the largest factor that leaves at least twice the scaled size on both
 // sides; 1 at the picture's own size and for small reductions.
 int decoderReduction(const PrepareSettings& settings, int sourceWidth, int sourceHeight);
+// The largest such factor that leaves at least the scaled size on both sides.
+int largestDecoderReduction(const PrepareSettings& settings, int sourceWidth, int sourceHeight);
 // The geometry of a picture of sourceWidth x sourceHeight for the same picture decoded at
 // width x height: its crop moved into the smaller picture, the rest unchanged.
 PreparedGeometry reducedGeometry(const PreparedGeometry& geometry, int sourceWidth, int sourceHeight,
@@ -68,13 +71,16 @@ MatrixBitmap finishPreparation(const GreyPicture& scaled, const PrepareSettings&
 // All steps.
 MatrixBitmap preparePicture(const GreyPicture& source, const PrepareSettings& settings);
 
-// The steps fed a row at a time by a reader: the source is never held whole, only the scaled
-// picture (or, at the picture's own size, the picture itself).
+// The steps fed a row at a time by a reader. Of the picture and its scaled form only the smaller
+// is held: a picture scaled down is scaled as its rows come, one scaled up (or kept at its own
+// size) is kept as it comes and scaled a row at a time as the matrix is made. Besides it, only
+// the matrix and a few rows, whatever the target's size.
 class PictureSink : public GreyRowSink {
 public:
     explicit PictureSink(const PrepareSettings& settings);
     ~PictureSink() override;
     int acceptedReduction(int width, int height) override;
+    int largestReduction(int width, int height) override;
     void begin(int width, int height, bool hasAlpha) override;
     void row(int y, const std::uint8_t* grey, const std::uint8_t* alpha) override;
     // The matrix, once every row has come.
@@ -85,8 +91,12 @@ private:
     PreparedGeometry geometry_;
     int fullWidth_ = 0; // the picture's own size, when the reader asked acceptedReduction
     int fullHeight_ = 0;
-    std::unique_ptr<GreyScaler> scaler_;
+    bool keepSource_ = false;
+    std::unique_ptr<RowScaler> scaler_;
+    GreyPicture scaled_;
     GreyPictureCollector whole_;
+    std::vector<int> arrival_; // each source row's place in the order the rows came
+    int arrived_ = 0;
 };
 
 // A picture prepared again and again as the settings change (the window's preview, Prepare

@@ -1127,6 +1127,7 @@ private slots:
         const qint64 epoch = 1767225600; // 2026-01-01 00:00:00 UTC
         form->setGenerateTime(QDateTime::fromSecsSinceEpoch(epoch, QTimeZone::utc()));
         form->openPicture(picture);
+        waitForPicture();
         QCOMPARE(form->animation().count(), frames);
         get<QTabWidget>("RzPageControl1")->setCurrentIndex(tab);
         get<QCheckBox>("RzCheckBox2")->setChecked(hex);

@@ -60,8 +60,13 @@ bool KeyRouting::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (QApplication::activePopupWidget()) {
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            // Accepted: the key goes to the popup as a key press, not to a shortcut.
+        // A letter typed into an open menu or list is the menu's (its items' underlined letters,
+        // a list's search), never a one-letter tool key. Accepted, the key goes to the popup as
+        // a key press, not to a shortcut. Keys that type nothing (arrows, Return, Esc, F-keys)
+        // take their usual road.
+        const QString text = key->text();
+        const bool typesText = !text.isEmpty() && text.front().isPrint();
+        if (typesText && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             key->accept();
             return true;
         }

@@ -4,9 +4,9 @@
 // - Undo and Redo pressed in a text field (a line edit, a spin box, an editable combo box) take
 //   back the field's own typing when it has some, and otherwise reach the window's Undo and Redo,
 //   which take back the last change of the matrix.
-// - While a menu or another popup is open, a key without Ctrl, Alt or Meta belongs to the popup
-//   (a menu's underlined letters, a list's first letters): no single-key shortcut (the drawing
-//   tools) takes it.
+// - While a menu or another popup is open, a key that types a character without Ctrl, Alt or
+//   Meta belongs to the popup (a menu's underlined letters, a list's first letters): no
+//   single-key shortcut (the drawing tools) takes it. Arrows, Return and Esc go their usual way.
 
 #include <QObject>
 

@@ -3,6 +3,7 @@
 // the same through our decoder and through Qt's GIF reader; broken files are refused. A picture
 // file's frames are made ready as the import makes its picture ready.
 
+#include "AddressSpaceLimit.h"
 #include "AnimatedWebp.h"
 #include "TableRow.h"
 #include "TestPictures.h"
@@ -19,9 +20,6 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace bitloom;
 
@@ -267,25 +265,12 @@ private slots:
         GifAnimation animation;
         bool outOfMemory = false;
         {
-#if !defined(__SANITIZE_ADDRESS__) // which ends the process at an allocation the limit refuses
-            long pages = 0;
-            QFile statm(QStringLiteral("/proc/self/statm"));
-            QVERIFY(statm.open(QIODevice::ReadOnly));
-            pages = statm.readAll().split(' ').value(0).toLong();
-            rlimit old{};
-            QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
-            rlimit tight = old;
-            tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
-            QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
-#endif
+            const testsupport::AddressSpaceLimit limit(rlim_t(256) << 20);
             try {
                 animation = readGifAnimation(InputFile(path));
             } catch (const std::bad_alloc&) {
                 outOfMemory = true;
             }
-#if !defined(__SANITIZE_ADDRESS__)
-            QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
-#endif
         }
         QVERIFY(!outOfMemory);
         QCOMPARE(frameRows(animation), frameList({"....\n....", "....\n..##", ".##.\n..##", ".##.\n#.##",

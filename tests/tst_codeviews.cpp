@@ -2,6 +2,7 @@
 // gives it in and as Copy All and Export take it out, each language's lexer with its colours,
 // the font, column selection; the hex view's lines, colours, errors and large files.
 
+#include "AddressSpaceLimit.h"
 #include "TestPictures.h"
 #include "base/Errors.h"
 #include "codegen/Generate.h"
@@ -21,9 +22,6 @@
 #include <QtTest>
 
 #include <memory>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace bitloom;
 
@@ -374,24 +372,16 @@ void TestCodeViews::textTooLargeForMemory() {
     CodeView view(CodeLanguage::C);
     view.setCodeText("before\r\n");
     const std::string big(std::size_t(128) << 20, 'x');
-    long pages = 0;
-    {
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        QVERIFY(statm.open(QIODevice::ReadOnly));
-        pages = statm.readAll().split(' ').value(0).toLong();
-    }
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
-    rlimit tight = old;
-    tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
-    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
     bool thrown = false;
-    try {
-        view.setCodeText(big);
-    } catch (const OutOfMemoryError&) {
-        thrown = true;
+    {
+        const testsupport::AddressSpaceLimit limit(rlim_t(64) << 20);
+        QVERIFY(limit.active());
+        try {
+            view.setCodeText(big);
+        } catch (const OutOfMemoryError&) {
+            thrown = true;
+        }
     }
-    QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
     QVERIFY(thrown);
     QVERIFY(view.isReadOnly());
     QCOMPARE(view.lines(), QStringList());

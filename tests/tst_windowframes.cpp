@@ -427,6 +427,36 @@ private slots:
         QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
     }
 
+    // Esc stops the reading of an animated picture as it stops a Generate: the frames shown stay,
+    // and no error is shown.
+    void escStopsAPictureReading() {
+        numberedFrames(3, {50, 120, 300});
+        const QString path = work.filePath(QStringLiteral("stopped.gif"));
+        form->savePicture(path);
+        blank(8, 4);
+        for (int i = 0; i < 2; ++i)
+            click("DeleteFrameButton");
+        const MatrixBitmap before = form->matrix();
+        auto* stop = get<QAction>("StopGenerate");
+        QVERIFY(!stop->isEnabled());
+        form->openPicture(path);
+        QVERIFY(form->isReadingPicture());
+        QVERIFY(stop->isEnabled());
+        ErrorBoxWatch box;
+        stop->trigger();
+        waitForPicture();
+        QTRY_VERIFY(!stop->isEnabled());
+        QCOMPARE(frameCount(), 1);
+        QVERIFY(form->matrix() == before);
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY2(box.text.isEmpty(), qPrintable(box.text));
+
+        // The next reading is not stopped by the last one's Esc.
+        form->openPicture(path);
+        waitForPicture();
+        QCOMPARE(frameCount(), 3);
+    }
+
     // The array of frames Generate wrote, opened again with Open Array, gives the frames with
     // their delays, in each language.
     void openArrayOfFrames_data() {

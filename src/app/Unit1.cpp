@@ -91,7 +91,8 @@ TForm1::TForm1(QWidget* parent)
     playTimer_ = new QTimer(this);
     playTimer_->setObjectName(QStringLiteral("PlayTimer"));
     playTimer_->setSingleShot(true);
-    // Esc stops a running Generate, as the Generate button does while it reads "Stop".
+    // Esc stops a running Generate, as the Generate button does while it reads "Stop", and the
+    // reading of an animated picture.
     StopGenerate = new QAction(QStringLiteral("Stop Generate"), this);
     StopGenerate->setObjectName(QStringLiteral("StopGenerate"));
     StopGenerate->setShortcut(Qt::Key_Escape);
@@ -127,6 +128,7 @@ void TForm1::wireHandlers() {
     connect(generator_, &GenerateWorker::finished, this, guarded(this, &TForm1::MakeCodeFinished));
     connect(framesReader_, &PictureFramesWorker::finished, this, guarded([this] {
                 unsetCursor();
+                StopGenerate->setEnabled(isGenerating());
                 framesReader_->deliver();
             }));
 
@@ -852,9 +854,11 @@ void TForm1::MakeCodeExecute() {
     showGenerateRunning(true);
 }
 
-// Esc: stops a running Generate; the code and the views stay as they were.
+// Esc: stops a running Generate, and the reading of an animated picture; the code, the views and
+// the frames stay as they were.
 void TForm1::StopGenerateExecute() {
     generator_->stop();
+    framesReader_->cancel();
 }
 
 bool TForm1::isGenerating() const noexcept {
@@ -863,7 +867,7 @@ bool TForm1::isGenerating() const noexcept {
 
 void TForm1::showGenerateRunning(bool running) {
     MakeCode->setText(running ? QStringLiteral("Stop") : QStringLiteral("Generate (F5)"));
-    StopGenerate->setEnabled(running);
+    StopGenerate->setEnabled(running || isReadingPicture());
 }
 
 // The end of a Generate: its output goes into the view of its code mode. A failed run shows its
@@ -1009,6 +1013,7 @@ void TForm1::openPicture(const QString& path, const PrepareSettings& settings,
             rememberPictureSettings(settings);
             rememberRecent(RecentFile::Kind::Picture, path);
         });
+        StopGenerate->setEnabled(true);
         return;
     }
     openStillPicture(path, settings, std::move(picture));

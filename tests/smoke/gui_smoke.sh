@@ -57,6 +57,26 @@ if ! cmp -s <(strip_date "$work/clipboard.txt") <(strip_date "$work/cli.txt"); t
 fi
 echo "gui_smoke: the C view copied from the window equals bitloom-cli's output ($(wc -c <"$work/cli.txt") bytes)"
 
+# F5, then the Copy All button (right of the Layout field), until the clipboard holds what
+# bitloom-cli wrote ($2) but for the date line, as a person on a busy machine would press again:
+# the first F5 may reach a file dialog still closing, and a Copy All pressed while Generate still
+# runs copies the code from before. Each round first clicks the Code group's banner: without a
+# window manager the keyboard focus leaves with a dialog, and the click gives it back.
+generate_and_copy() {
+  local round
+  for round in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --window "$window" 400 357 click 1
+    sleep 0.3
+    xdotool key F5
+    sleep "$round"
+    xdotool mousemove --window "$window" 540 392 click 1
+    sleep 0.5
+    timeout 10 xclip -o -selection clipboard >"$1" 2>/dev/null || true
+    cmp -s <(strip_date "$1") <(strip_date "$2") && return 0
+  done
+  return 1
+}
+
 # Open a BMP through Open Image BMP's dialog (its file name box has the focus), generate, and
 # Copy All: the clipboard holds what bitloom-cli --image gives for the same file.
 python3 - "$work/picture.bmp" <<'PY'
@@ -90,19 +110,10 @@ for _ in 1 2 3; do
   sleep 0.5
   xdotool search --onlyvisible --name '^Open$' >/dev/null || break
 done
-# Without a window manager the keyboard focus left with the dialog: a click on the Code group's
-# banner gives it back to the main window.
-xdotool mousemove --window "$window" 400 357 click 1
-sleep 0.3
-xdotool key F5
-sleep 0.5
-xdotool mousemove --window "$window" 540 392 click 1
-sleep 0.5
-timeout 10 xclip -o -selection clipboard >"$work/clipboard2.txt" || fail "Copy All put nothing on the clipboard"
 "$cli" --image "$work/picture.bmp" -o "$work/cli2.txt"
 # The window's text box still says "Hi 42": text_length counts it, whatever the picture.
 sed -i 's/text_length = 4;/text_length = 5;/' "$work/cli2.txt"
-if ! cmp -s <(strip_date "$work/clipboard2.txt") <(strip_date "$work/cli2.txt"); then
+if ! generate_and_copy "$work/clipboard2.txt" "$work/cli2.txt"; then
   diff <(strip_date "$work/clipboard2.txt" | head -30) <(strip_date "$work/cli2.txt" | head -30) || true
   fail "Copy All after opening a BMP differs from bitloom-cli --image"
 fi
@@ -115,15 +126,10 @@ xdotool mousemove --window "$window" 298 392 click 1
 sleep 0.5
 xdotool key Down Down Return
 sleep 0.3
-xdotool key F5
-sleep 0.5
-xdotool mousemove --window "$window" 540 392 click 1
-sleep 0.5
-timeout 10 xclip -o -selection clipboard >"$work/clipboard3.txt" || fail "Copy All put nothing on the clipboard"
 "$cli" --image "$work/picture.bmp" --layout pages -o "$work/cli3.txt"
 sed -i 's/text_length = 4;/text_length = 5;/' "$work/cli3.txt"
 grep -q 'Layout: Vertical pages (SSD1306' "$work/cli3.txt" || fail "bitloom-cli --layout pages wrote no layout line"
-if ! cmp -s <(strip_date "$work/clipboard3.txt") <(strip_date "$work/cli3.txt"); then
+if ! generate_and_copy "$work/clipboard3.txt" "$work/cli3.txt"; then
   diff <(strip_date "$work/clipboard3.txt" | head -30) <(strip_date "$work/cli3.txt" | head -30) || true
   fail "Copy All with the vertical pages layout differs from bitloom-cli --layout pages"
 fi

@@ -155,7 +155,8 @@ int Lexer::plainStep(Token& t, unsigned& value) {
     } else {
         return 0;
     }
-    while (j < size && isWordChar(s_[j]))
+    const auto wordChar = [](char w) { return isAsciiLetter(w) || isAsciiDigit(w) || w == '_'; };
+    while (j < size && wordChar(s_[j]))
         ++j;
     const std::string_view text = s_.substr(i_, j - i_);
     int lines = 0;
@@ -169,14 +170,59 @@ int Lexer::plainStep(Token& t, unsigned& value) {
     // would take into the number, leaves it to next() as well.
     if (j >= size || s_[j] != ',')
         return 0;
-    const ParsedNumber parsed = parseNumber(text, d_);
-    if (parsed.kind != NumberKind::Integer || parsed.value > 255)
-        return 0;
+    if (!plainByte(text, value)) {
+        const ParsedNumber parsed = parseNumber(text, d_);
+        if (parsed.kind != NumberKind::Integer || parsed.value > 255)
+            return 0;
+        value = unsigned(parsed.value);
+    }
     i_ = j + 1;
     line_ += lines;
     lineStart_ = false;
-    value = unsigned(parsed.value);
     return 2;
+}
+
+bool Lexer::plainByte(std::string_view text, unsigned& value) const {
+    const auto hexDigit = [](char c) {
+        return isAsciiDigit(c)        ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    // One or two hexadecimal digits after 0x, $ or &H.
+    std::size_t prefix = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        prefix = 2;
+    else if (text.size() > 1 && text[0] == '$')
+        prefix = 1;
+    else if (text.size() > 2 && text[0] == '&' && (text[1] == 'h' || text[1] == 'H'))
+        prefix = 2;
+    if (prefix != 0) {
+        if (text.size() - prefix > 2)
+            return false;
+        unsigned v = 0;
+        for (std::size_t k = prefix; k < text.size(); ++k) {
+            const int h = hexDigit(text[k]);
+            if (h < 0)
+                return false;
+            v = v * 16 + unsigned(h);
+        }
+        value = v;
+        return true;
+    }
+    // Up to three decimal digits; C reads a leading 0 as octal, which is left to parseNumber().
+    if (text.empty() || text.size() > 3 || (d_ == Dialect::C && text.size() > 1 && text[0] == '0'))
+        return false;
+    unsigned v = 0;
+    for (const char c : text) {
+        if (!isAsciiDigit(c))
+            return false;
+        v = v * 10 + unsigned(c - '0');
+    }
+    if (v > 255)
+        return false;
+    value = v;
+    return true;
 }
 
 Token Lexer::make(Token::Kind kind, std::size_t skipFront, std::size_t skipBack) const {

@@ -55,6 +55,9 @@ public:
 private:
     // What plainElements() takes next: 0 nothing, 1 a comment (token in `t`), 2 a byte in `value`.
     int plainStep(Token& t, unsigned& value);
+    // The value of a number in the commonest notations (up to three decimal digits, one or two
+    // hexadecimal ones after 0x, $ or &H), as parseNumber() gives it; false for any other.
+    bool plainByte(std::string_view text, unsigned& value) const;
 
     Token make(Token::Kind kind, std::size_t skipFront = 0, std::size_t skipBack = 0) const;
 

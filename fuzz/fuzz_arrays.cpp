@@ -66,7 +66,7 @@ void decodeAt(const ArrayFile& file, const std::string& name, std::optional<int>
     try {
         const DecodedArray decoded = decodeArray(file, request);
         check(array.error.empty() && sized);
-        checkMatrix(decoded.matrix, array, *w, *h, l);
+        checkMatrix(decoded.matrix(), array, *w, *h, l);
     } catch (const ByteCountError&) {
         check(array.error.empty() && sized);
         check(std::uint64_t(layoutGeometry(*w, *h, l).byteCount()) != array.bytes.size());

@@ -7,6 +7,7 @@
 #include "codegen/ArrayDecode.h"
 #include "codegen/ByteSink.h"
 #include "codegen/Generate.h"
+#include "codegen/SourceLexer.h"
 #include "matrix/files/ImageImport.h"
 
 #include <QDir>
@@ -212,6 +213,80 @@ private slots:
             // Asked for no name, the first array without an error is the one.
             request.arrayName.clear();
             QCOMPARE(decodeArray(file, request).name, std::string("ok"));
+        });
+    }
+
+    // Plain numbers are read by the lexer's fast road and anything else by the general parser;
+    // texts that switch between the two read the same with the fast road off, values, lines and
+    // errors alike.
+    void fastRoadAgrees_data() {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("arrays");
+        QTest::newRow("C notations, comments, LF")
+            << QByteArray("uint8_t a[] = {0x01, 2, 0x03, // two\n 0b101, 017, /* three\n four */ -1, B101,\n"
+                          "0x0F, 1'0, + 7 ,8\n, 9};\nuint8_t b[] = {1,2};")
+            << QStringList{QStringLiteral("a: 01 02 03 05 0f ff 05 0f 0a 07 08 09"),
+                           QStringLiteral("b: 01 02")};
+        QTest::newRow("C CR LF, error after comments")
+            << QByteArray(
+                   "uint8_t a[] = {\r\n1, 2, // x\r\n/* y\r\n*/ 3,\r\n 0x1FF, 4};\r\nuint8_t ok[] = {0};")
+            << QStringList{QStringLiteral("a:"), QStringLiteral("ok: 00")};
+        QTest::newRow("C octal error")
+            << QByteArray("uint8_t a[] = {1,\n2,\n08,\n3};") << QStringList{QStringLiteral("a:")};
+        QTest::newRow("C 300") << QByteArray("int a[] = {1, 2,\r\n 300, 4};")
+                               << QStringList{QStringLiteral("a:")};
+        QTest::newRow("C directive") << QByteArray("uint8_t a[] = {1,\n#if X\n2,\n#endif\n3};")
+                                     << QStringList{QStringLiteral("a: 01 02 03")};
+        QTest::newRow("C frames") << QByteArray(
+                                         "uint8_t a[2][2] = {{1, 2}, {3,\r\n 4}};\nuint8_t b[] = {{1, 2},"
+                                         "{3}};")
+                                  << QStringList{QStringLiteral("a: 01 02 03 04"),
+                                                 QStringLiteral("b: 01 02 03")};
+        QTest::newRow("C fraction") << QByteArray("float a[] = {1, 2, 1.5, 3};\nfloat b[] = {1, 2, 1e+5, 3};")
+                                    << QStringList{};
+        QTest::newRow("C name, string")
+            << QByteArray("int a[] = {1, 2, X, 3};\nchar b[] = {1, 2, 'a', 3};") << QStringList{};
+        QTest::newRow("C no closing brace")
+            << QByteArray("uint8_t a[] = {1, 2, 3,\r\n") << QStringList{QStringLiteral("a:")};
+        QTest::newRow("C X10 shorts")
+            << QByteArray("#define x_width 16\n#define x_height 2\nstatic short x_bits[] = {\n0x0102, 3,\n};")
+            << QStringList{QStringLiteral("x_bits: 02 01 03 00")};
+        QTest::newRow("Pascal notations, comments")
+            << QByteArray("a: array[0..5] of byte = ($01, 2, { c\n } %101, (* d\r\n *) &17, $FF,\r\n 3);")
+            << QStringList{QStringLiteral("a: 01 02 05 0f ff 03")};
+        QTest::newRow("Pascal frames, error")
+            << QByteArray(
+                   "a: array[0..1, 0..1] of byte = (($01, 2), (3,\n $1G));\nok: array[0..0] of byte = (0);")
+            << QStringList{QStringLiteral("a:"), QStringLiteral("ok: 00")};
+        QTest::newRow("Pascal // and $100")
+            << QByteArray("a: array[0..2] of byte = (1, // x\r\n 2,\r\n $100);")
+            << QStringList{QStringLiteral("a:")};
+        QTest::newRow("Basic notations, comments")
+            << QByteArray(
+                   "a:\r\nData &H01, 2, &h03 ' c\r\nData 4, &B101, 5:REM x\r\nData 6, 7,\r\nREM gone\r\n"
+                   "Data 8, &H1FF, 9\r\nb:\nData 1, ' c\nData 2,3\n")
+            << QStringList{QStringLiteral("a:"), QStringLiteral("b: 01 02 03")};
+    }
+
+    void fastRoadAgrees() {
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, arrays);
+        TABLE_ROW({
+            const std::vector<SourceArray> fast = readSourceArrays(source.toStdString());
+            Lexer::setPlainElementsEnabled(false);
+            const std::vector<SourceArray> general = readSourceArrays(source.toStdString());
+            Lexer::setPlainElementsEnabled(true);
+            QCOMPARE(described(fast), arrays);
+            QCOMPARE(fast.size(), general.size());
+            for (std::size_t i = 0; i < fast.size(); ++i) {
+                QCOMPARE(fast[i].name, general[i].name);
+                QCOMPARE(fast[i].bytes, general[i].bytes);
+                QCOMPARE(fast[i].line, general[i].line);
+                QCOMPARE(fast[i].error, general[i].error);
+                QCOMPARE(fast[i].width, general[i].width);
+                QCOMPARE(fast[i].height, general[i].height);
+                QCOMPARE(fast[i].frameCount, general[i].frameCount);
+            }
         });
     }
 

@@ -107,6 +107,10 @@ public:
         bytes_.shrink_to_fit();
     }
 
+    // Between elements of an array of bytes still free of errors: where the lexer's plain
+    // elements may go straight to bytes().
+    bool acceptsPlain() const { return isBytes_ && error_.empty() && count_ == 0 && !wide_; }
+
     bool isBytes() const { return isBytes_; }
     bool hasNumbers() const { return !bytes_.empty() || !error_.empty(); }
     std::vector<std::uint8_t>& bytes() { return bytes_; }
@@ -256,6 +260,14 @@ protected:
             }
             return t;
         }
+    }
+    // The array's plain elements up to the next token the general reading must see (the lexer's
+    // fast road); whether an element was taken.
+    bool plainElements(ElementReader& elements) {
+        return back_.empty() && elements.acceptsPlain() &&
+               lexer_.plainElements(elements.bytes(), [this](const Token& comment) {
+                   readHeaderComment(comment.text, header_);
+               });
     }
     // Tokens pushed back come out of next() last in, first out.
     void pushBack(const Token& t) { back_.push_back(t); }
@@ -625,6 +637,8 @@ private:
         FrameGroups& groups = facts.groups;
         int depth = 1;
         while (depth > 0) {
+            if (plainElements(elements))
+                groups.element(depth);
             t = next();
             if (t.kind == Token::End) {
                 elements.finish(array.name);
@@ -718,6 +732,8 @@ private:
         FrameGroups& groups = facts.groups;
         int depth = 1;
         while (depth > 0) {
+            if (plainElements(elements))
+                groups.element(depth);
             t = next();
             if (t.kind == Token::End) {
                 elements.finish(array.name);
@@ -811,7 +827,9 @@ private:
             label_.clear();
             elements_.emplace(Dialect::Basic);
         }
-        for (Token t = next();; t = next()) {
+        for (;;) {
+            plainElements(*elements_);
+            const Token t = next();
             if (t.kind == Token::Newline || t.kind == Token::End || t.is(':') || t.is(',')) {
                 elements_->finish(run_->name);
                 if (t.is(':'))

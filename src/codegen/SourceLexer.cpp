@@ -102,6 +102,129 @@ Token Lexer::next() {
     }
 }
 
+bool Lexer::plainEnabled_ = true;
+
+void Lexer::setPlainElementsEnabled(bool enabled) {
+    plainEnabled_ = enabled;
+}
+
+int Lexer::plainStep(Token& t, unsigned& value) {
+    if (!plainEnabled_)
+        return 0;
+    const std::size_t size = s_.size();
+    const bool basic = d_ == Dialect::Basic;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+    for (;; ++i_) {
+        if (i_ >= size)
+            return 0;
+        const char c = s_[i_];
+        if (c == '\n' && !basic) {
+            ++line_;
+            lineStart_ = true;
+        } else if (!blank(c)) {
+            break;
+        }
+    }
+    const char c = s_[i_];
+    const char n = i_ + 1 < size ? s_[i_ + 1] : '\0';
+
+    // Comments, as next() cuts them.
+    const bool lineComment = (!basic && c == '/' && n == '/') || (basic && c == '\'');
+    const bool cComment = d_ == Dialect::C && c == '/' && n == '*';
+    const bool pascalComment = d_ == Dialect::Pascal && (c == '{' || (c == '(' && n == '*'));
+    if (lineComment || cComment || pascalComment) {
+        lineStart_ = false;
+        start_ = i_;
+        startLine_ = line_;
+        t = lineComment ? toLineEnd(Token::Comment, basic ? 1 : 2)
+            : cComment  ? delimited(Token::Comment, 2, "*/")
+            : c == '{'  ? delimited(Token::Comment, 1, "}")
+                        : delimited(Token::Comment, 2, "*)");
+        return 1;
+    }
+
+    // A number next() would cut as one token, followed by a comma.
+    std::size_t j = i_;
+    if (isAsciiDigit(c)) {
+    } else if (d_ == Dialect::Pascal &&
+               ((c == '$' && isWordChar(n)) || (c == '%' && (n == '0' || n == '1')) ||
+                (c == '&' && isAsciiDigit(n)))) {
+        ++j;
+    } else if (basic && c == '&' && isAsciiLetter(n)) {
+        ++j;
+    } else {
+        return 0;
+    }
+    const auto wordChar = [](char w) { return isAsciiLetter(w) || isAsciiDigit(w) || w == '_'; };
+    while (j < size && wordChar(s_[j]))
+        ++j;
+    const std::string_view text = s_.substr(i_, j - i_);
+    int lines = 0;
+    for (; j < size; ++j) {
+        if (s_[j] == '\n' && !basic)
+            ++lines;
+        else if (!blank(s_[j]))
+            break;
+    }
+    // Only a comma may follow: a point, a digit separator or an exponent's sign, which next()
+    // would take into the number, leaves it to next() as well.
+    if (j >= size || s_[j] != ',')
+        return 0;
+    if (!plainByte(text, value)) {
+        const ParsedNumber parsed = parseNumber(text, d_);
+        if (parsed.kind != NumberKind::Integer || parsed.value > 255)
+            return 0;
+        value = unsigned(parsed.value);
+    }
+    i_ = j + 1;
+    line_ += lines;
+    lineStart_ = false;
+    return 2;
+}
+
+bool Lexer::plainByte(std::string_view text, unsigned& value) const {
+    const auto hexDigit = [](char c) {
+        return isAsciiDigit(c)        ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    // One or two hexadecimal digits after 0x, $ or &H.
+    std::size_t prefix = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        prefix = 2;
+    else if (text.size() > 1 && text[0] == '$')
+        prefix = 1;
+    else if (text.size() > 2 && text[0] == '&' && (text[1] == 'h' || text[1] == 'H'))
+        prefix = 2;
+    if (prefix != 0) {
+        if (text.size() - prefix > 2)
+            return false;
+        unsigned v = 0;
+        for (std::size_t k = prefix; k < text.size(); ++k) {
+            const int h = hexDigit(text[k]);
+            if (h < 0)
+                return false;
+            v = v * 16 + unsigned(h);
+        }
+        value = v;
+        return true;
+    }
+    // Up to three decimal digits; C reads a leading 0 as octal, which is left to parseNumber().
+    if (text.empty() || text.size() > 3 || (d_ == Dialect::C && text.size() > 1 && text[0] == '0'))
+        return false;
+    unsigned v = 0;
+    for (const char c : text) {
+        if (!isAsciiDigit(c))
+            return false;
+        v = v * 10 + unsigned(c - '0');
+    }
+    if (v > 255)
+        return false;
+    value = v;
+    return true;
+}
+
 Token Lexer::make(Token::Kind kind, std::size_t skipFront, std::size_t skipBack) const {
     const std::size_t from = std::min(start_ + skipFront, i_);
     const std::size_t to = std::max(from, i_ - std::min(skipBack, i_));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bitloom {
 
@@ -38,7 +39,26 @@ public:
 
     Token next();
 
+    // The fast road through an array's plain elements, taken after its opening bracket (or Data)
+    // when no token is pending: each number of one token followed by a comma, as next() would cut
+    // it, whose value is a byte, goes to `bytes`; white space and line ends (not in Basic, where
+    // they end the statement) are passed over and comments handed to `comment` as next() would
+    // return them. It stops before anything else (a number of another kind or out of range, a
+    // sign, a name, a bracket, a directive, the last element before the closing bracket), where
+    // next() goes on, so the general reading gives the same results, errors and lines. Returns
+    // whether an element was taken.
+    template <class CommentFn> bool plainElements(std::vector<std::uint8_t>& bytes, CommentFn&& comment);
+
+    // Off makes plainElements() take nothing, for a test comparing the two roads.
+    static void setPlainElementsEnabled(bool enabled);
+
 private:
+    // What plainElements() takes next: 0 nothing, 1 a comment (token in `t`), 2 a byte in `value`.
+    int plainStep(Token& t, unsigned& value);
+    // The value of a number in the commonest notations (up to three decimal digits, one or two
+    // hexadecimal ones after 0x, $ or &H), as parseNumber() gives it; false for any other.
+    bool plainByte(std::string_view text, unsigned& value) const;
+
     Token make(Token::Kind kind, std::size_t skipFront = 0, std::size_t skipBack = 0) const;
 
     std::size_t lineEnd(std::size_t from) const;
@@ -66,6 +86,24 @@ private:
     int line_ = 1;
     int startLine_ = 1;
     bool lineStart_ = true;
+    static bool plainEnabled_;
 };
+
+template <class CommentFn> bool Lexer::plainElements(std::vector<std::uint8_t>& bytes, CommentFn&& comment) {
+    bool taken = false;
+    Token t;
+    unsigned value = 0;
+    for (;;) {
+        const int step = plainStep(t, value);
+        if (step == 0)
+            return taken;
+        if (step == 1) {
+            comment(t);
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(value));
+            taken = true;
+        }
+    }
+}
 
 } // namespace bitloom

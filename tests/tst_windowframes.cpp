@@ -74,6 +74,17 @@ class WindowFramesTest : public QObject, private testsupport::WindowFixture {
             key(Qt::Key_Right, Qt::AltModifier);
         }
     }
+    // Three numbered frames of 50, 120 and 300 ms saved as an animated GIF of this name in the work
+    // folder; the window is left with one blank 8 x 4 frame.
+    QString savedThreeFrames(const QString& name) {
+        numberedFrames(3, {50, 120, 300});
+        const QString path = work.filePath(name);
+        form->savePicture(path);
+        blank(8, 4);
+        for (int i = 0; i < 2; ++i)
+            click("DeleteFrameButton");
+        return path;
+    }
     // Which frame's mark a picture has, -1 for another picture.
     static int markOf(const MatrixBitmap& picture) {
         for (int x = 0; x < picture.Width(); ++x)
@@ -389,12 +400,7 @@ private slots:
     // reading ends. A file beyond the decode limit is refused there, through the error box, the
     // frames kept.
     void animatedPictureReadOnAWorker() {
-        numberedFrames(3, {50, 120, 300});
-        const QString path = work.filePath(QStringLiteral("worker.gif"));
-        form->savePicture(path);
-        blank(8, 4);
-        for (int i = 0; i < 2; ++i)
-            click("DeleteFrameButton");
+        const QString path = savedThreeFrames(QStringLiteral("worker.gif"));
         const MatrixBitmap before = form->matrix();
         form->openPicture(path);
         QVERIFY(form->isReadingPicture());
@@ -430,12 +436,7 @@ private slots:
     // Esc stops the reading of an animated picture as it stops a Generate: the frames shown stay,
     // and no error is shown.
     void escStopsAPictureReading() {
-        numberedFrames(3, {50, 120, 300});
-        const QString path = work.filePath(QStringLiteral("stopped.gif"));
-        form->savePicture(path);
-        blank(8, 4);
-        for (int i = 0; i < 2; ++i)
-            click("DeleteFrameButton");
+        const QString path = savedThreeFrames(QStringLiteral("stopped.gif"));
         const MatrixBitmap before = form->matrix();
         auto* stop = get<QAction>("StopGenerate");
         QVERIFY(!stop->isEnabled());

@@ -311,6 +311,28 @@ private slots:
         QCOMPARE(rows(m), lines({"#.....", "#####.", "......"}));
     }
 
+    // A click (or Space on the view's cell cursor) is one step with every tool: a pencil dot, a
+    // line or box of one pixel, a fill; with the select tool a selection of one pixel, nothing drawn.
+    void clickIsOneStep() {
+        MatrixBitmap m = picture({"...", "...", "..."});
+        MatrixHistory history;
+        MatrixEditor editor(m, history);
+        QVERIFY(editor.click({1, 1}, true));
+        QCOMPARE(rows(m), lines({"...", ".#.", "..."}));
+        editor.setTool(Tool::Line);
+        QVERIFY(editor.click({0, 0}, true));
+        QVERIFY(!editor.dragging());
+        QCOMPARE(rows(m), lines({"#..", ".#.", "..."}));
+        editor.setTool(Tool::Select);
+        QVERIFY(!editor.click({2, 2}, true));
+        QCOMPARE(editor.selection(), QRect(2, 2, 1, 1));
+        editor.setTool(Tool::Fill);
+        QVERIFY(editor.click({2, 0}, false) == false); // background on background
+        QVERIFY(editor.click({2, 0}, true));
+        QCOMPARE(rows(m), lines({"###", "###", "###"}));
+        QCOMPARE(history.undoCount(), 3);
+    }
+
     // Frames: the editing of the list keeps frames and delays together; every refusal leaves the
     // animation as it was.
     void framesAndDelaysMoveTogether() {

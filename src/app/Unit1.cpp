@@ -698,10 +698,7 @@ void TForm1::ImageEnVect1CellKey(const QPoint& cell, bool ink) {
     if (state_.Drawing || editor_.dragging())
         return;
     stopPlaying();
-    bool changed = editor_.press(cell, ink);
-    if (editor_.dragging())
-        changed = editor_.release(cell) || changed;
-    if (changed)
+    if (editor_.click(cell, ink))
         ImageEnVect1->updateImage();
     showSelection();
     updateUndoActions();

@@ -125,6 +125,13 @@ bool MatrixEditor::move(QPoint pixel, bool constrain) {
     return false;
 }
 
+bool MatrixEditor::click(QPoint pixel, bool ink) {
+    bool changed = press(pixel, ink);
+    if (dragging())
+        changed = release(pixel) || changed;
+    return changed;
+}
+
 bool MatrixEditor::release(QPoint pixel, bool constrain) {
     const bool changed = move(pixel, constrain);
     const Drag drag = drag_;

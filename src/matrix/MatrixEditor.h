@@ -38,6 +38,9 @@ public:
     bool move(QPoint pixel, bool constrain = false);
     bool release(QPoint pixel, bool constrain = false);
     bool dragging() const noexcept { return drag_ != Drag::None; }
+    // A press and a release at one pixel, as a click there or the keyboard's Space on a cell:
+    // one step of the history at most. Returns whether the picture changed.
+    bool click(QPoint pixel, bool ink);
 
     // The selection, cut to the picture's bounds when it is not floating; empty when none.
     QRect selection() const noexcept { return selection_; }

@@ -343,8 +343,10 @@ private slots:
         const int width = form->matrix().Width();
         get<QComboBox>("MarqueeDirectionBox")->setCurrentIndex(0); // Left
         get<QSpinBox>("MarqueeStepSpin")->setValue(1);
-        get<QCheckBox>("MarqueeLoopCheck")->setChecked(true);
         auto* gap = get<QSpinBox>("MarqueeGapSpin");
+        QVERIFY(!gap->isEnabled()); // no gap without a loop
+        get<QCheckBox>("MarqueeLoopCheck")->setChecked(true);
+        QVERIFY(gap->isEnabled());
         QCOMPARE(gap->accessibleName(), QStringLiteral("Marquee Gap"));
         QCOMPARE(gap->text(), QStringLiteral("Auto"));
         key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);

@@ -783,6 +783,9 @@ QWidget* Form1Ui::createFramePanel(QWidget* parent) {
     MarqueeGapSpin->setToolTip(QStringLiteral("With Loop, blank pixels between one pass of the text and the "
                                               "next; Auto: the matrix's width (its height up and down)"));
     marquee->addWidget(MarqueeGapSpin);
+    // The gap is between passes of a loop: without Loop there is none to set.
+    MarqueeGapSpin->setEnabled(MarqueeLoopCheck->isChecked());
+    QObject::connect(MarqueeLoopCheck, &QCheckBox::toggled, MarqueeGapSpin, &QWidget::setEnabled);
     auto* make = new QToolButton(marquee);
     make->setObjectName(QStringLiteral("MakeMarqueeButton"));
     make->setDefaultAction(MakeMarquee1);
